@@ -1,0 +1,231 @@
+// SPDX-License-Identifier: LGPL-2.1-or-later
+#include "interval.h"
+#include "datetime_p.h"
+
+#include <QAtomicInt>
+#include <QDebug>
+#include <QMetaEnum>
+
+using namespace Vantor;
+
+namespace Vantor {
+class IntervalPrivate
+{
+public:
+    QAtomicInt ref = 1;
+    QDateTime begin;
+    QDateTime end;
+    Interval::State state = Interval::Invalid;
+    bool openEndTime = false;
+    QString comment;
+    QDateTime estimatedEnd;
+};
+}
+
+/*!
+    \class Vantor::Interval
+    Implicitly shared: copies share one record until one of them is modified.
+*/
+
+Interval::Interval()
+    : d(new IntervalPrivate)
+{
+}
+
+Interval::Interval(const Interval &other)
+    : d(other.d)
+{
+    d->ref.ref();
+}
+
+Interval::Interval(Interval &&other) noexcept
+    : d(other.d)
+{
+    other.d = nullptr;
+}
+
+Interval::~Interval()
+{
+    if (d && !d->ref.deref()) {
+        delete d;
+    }
+}
+
+Interval &Interval::operator=(const Interval &other)
+{
+    if (d != other.d) {
+        other.d->ref.ref();
+        if (d && !d->ref.deref()) {
+            delete d;
+        }
+        d = other.d;
+    }
+    return *this;
+}
+
+Interval &Interval::operator=(Interval &&other) noexcept
+{
+    if (this != &other) {
+        if (d && !d->ref.deref()) {
+            delete d;
+        }
+        d = other.d;
+        other.d = nullptr;
+    }
+    return *this;
+}
+
+void Interval::detach()
+{
+    if (d->ref.loadRelaxed() != 1) {
+        auto copy = new IntervalPrivate(*d);
+        copy->ref.storeRelaxed(1);
+        if (!d->ref.deref()) {
+            delete d;
+        }
+        d = copy;
+    }
+}
+
+bool Interval::isValid() const
+{
+    return d->state != Invalid;
+}
+
+QDateTime Interval::begin() const
+{
+    return d->begin;
+}
+
+void Interval::setBegin(const QDateTime &begin)
+{
+    detach();
+    d->begin = begin;
+}
+
+bool Interval::hasOpenBegin() const
+{
+    return !d->begin.isValid();
+}
+
+QDateTime Interval::end() const
+{
+    return d->end;
+}
+
+void Interval::setEnd(const QDateTime &end)
+{
+    detach();
+    d->end = end;
+}
+
+bool Interval::hasOpenEnd() const
+{
+    return !d->end.isValid();
+}
+
+bool Interval::hasOpenEndTime() const
+{
+    return d->openEndTime;
+}
+
+void Interval::setOpenEndTime(bool openEndTime)
+{
+    detach();
+    d->openEndTime = openEndTime;
+}
+
+Interval::State Interval::state() const
+{
+    return d->state;
+}
+
+void Interval::setState(State state)
+{
+    detach();
+    d->state = state;
+}
+
+QString Interval::comment() const
+{
+    return d->comment;
+}
+
+void Interval::setComment(const QString &comment)
+{
+    detach();
+    d->comment = comment;
+}
+
+/// The estimate only counts for an interval that ends at an open end time; otherwise the end itself.
+QDateTime Interval::estimatedEnd() const
+{
+    if (d->openEndTime && d->estimatedEnd.isValid()) {
+        return d->estimatedEnd;
+    }
+    return d->end;
+}
+
+void Interval::setEstimatedEnd(const QDateTime &estimatedEnd)
+{
+    detach();
+    d->estimatedEnd = estimatedEnd;
+}
+
+/// Change of the UTC offset across the interval in seconds, positive when it runs into a later offset.
+int Interval::dstOffset() const
+{
+    const auto end = estimatedEnd();
+    if (!d->begin.isValid() || !end.isValid()) {
+        return 0;
+    }
+    return end.offsetFromUtc() - d->begin.offsetFromUtc();
+}
+
+/// Open begins first, then by begin, then by end (an open end before a known one).
+bool Interval::operator<(const Interval &other) const
+{
+    if (hasOpenBegin() && !other.hasOpenBegin()) {
+        return true;
+    }
+    if (other.hasOpenBegin() && !hasOpenBegin()) {
+        return false;
+    }
+    if (d->begin == other.d->begin) {
+        return compareDateTime(d->end, other.d->end) < 0;
+    }
+    return compareDateTime(d->begin, other.d->begin) < 0;
+}
+
+bool Interval::contains(const QDateTime &dt) const
+{
+    if (d->openEndTime && d->begin.isValid() && d->begin == d->end) {
+        return dt == d->begin;
+    }
+    if (d->begin.isValid() && compareDateTime(d->begin, dt) > 0) {
+        return false;
+    }
+    return d->end.isValid() ? compareDateTime(dt, d->end) < 0 : true;
+}
+
+bool Interval::intersects(const Interval &other) const
+{
+    if (d->end.isValid() && other.d->begin.isValid() && compareDateTime(d->end, other.d->begin) <= 0) {
+        return false;
+    }
+    if (other.d->end.isValid() && d->begin.isValid() && compareDateTime(other.d->end, d->begin) <= 0) {
+        return false;
+    }
+    return true;
+}
+
+QDebug operator<<(QDebug debug, const Interval &interval)
+{
+    QDebugStateSaver saver(debug);
+    debug.nospace().noquote();
+    const auto format = QStringLiteral("yyyy-MM-ddThh:mm");
+    debug << "[" << interval.begin().toString(format) << " - " << interval.end().toString(format) << " ";
+    debug << interval.state();
+    debug << " (\"" << interval.comment() << "\")]";
+    return debug;
+}

@@ -1,0 +1,49 @@
+// SPDX-License-Identifier: LGPL-2.1-or-later
+// Not public API: the record shared by all copies of one OpeningHours value.
+#ifndef VANTOR_OPENINGHOURS_P_H
+#define VANTOR_OPENINGHOURS_P_H
+
+#include "openinghours.h"
+#include "parser/rule_p.h"
+
+#include <feriale/holidayregion.h>
+
+#include <QSharedData>
+#include <QTimeZone>
+
+#include <cmath>
+#include <limits>
+#include <memory>
+#include <vector>
+
+namespace Vantor {
+
+class OpeningHoursPrivate : public QSharedData
+{
+public:
+    // Parse pipeline: run on the bytes, turning them into `rules` and `error`.
+    void setExpression(const char *data, unsigned int size, OpeningHours::Modes modes);
+    // Parser context, called from the grammar's actions.
+    void addRule(Rule *rule);
+    void restartFrom(int column, int ruleType);
+    bool hasRestartPosition() const { return restartPosition > 0; }
+    void mergeAdjacentRules();
+    // Recomputes `error` from the rules, modes, location and region.
+    void validate();
+
+    std::vector<std::unique_ptr<Rule>> rules;
+    OpeningHours::Modes modes = OpeningHours::IntervalMode;
+    OpeningHours::Error error = OpeningHours::NoError;
+    float latitude = std::numeric_limits<float>::quiet_NaN();
+    float longitude = std::numeric_limits<float>::quiet_NaN();
+    int32_t restartPosition = 0;
+    int16_t initialRuleType = 0;
+    int16_t restartRuleType = 0;
+    bool recoveryPending = false;
+    Feriale::HolidayRegion region{QString()};
+    QTimeZone timeZone = QTimeZone::systemTimeZone();
+};
+
+}
+
+#endif

@@ -1,0 +1,20 @@
+// SPDX-License-Identifier: LGPL-2.1-or-later
+// Not public API.
+#ifndef VANTOR_SERIALIZER_P_H
+#define VANTOR_SERIALIZER_P_H
+
+#include <QByteArray>
+
+namespace Vantor {
+
+struct Rule;
+struct WeekdayRange;
+
+/// Canonical text of one rule, without a separator in front.
+QByteArray toExpression(const Rule &rule);
+/// Canonical text of a weekday chain; equal texts mean equal weekday selectors.
+QByteArray toExpression(const WeekdayRange &range);
+
+}
+
+#endif
