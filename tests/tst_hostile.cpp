@@ -1,0 +1,158 @@
+// SPDX-License-Identifier: LGPL-2.1-or-later
+// Inputs that have broken parsers of this kind: each must finish with an error code or a result.
+#include "openinghours.h"
+
+#include <QTest>
+
+using namespace Vantor;
+
+namespace {
+
+QByteArray repeated(const QByteArray &unit, qsizetype totalBytes)
+{
+    QByteArray out;
+    out.reserve(totalBytes + unit.size());
+    while (out.size() < totalBytes) {
+        out += unit;
+    }
+    return out;
+}
+
+// Multi-byte spellings the lexer knows; truncating them leaves invalid UTF-8 behind.
+const char *const multiByteSpellings[] = {
+    "‑", "‒", "–", "—", "―", "−", "ー", "－", "ː", "︓", "：", "時", "→", "〜", "～", "、", "à", "às", "ás",
+    "до", "дo", "пo", "от", "с", "分", "\u00a0", "\u202f", "\u3000", "“", "”", "„", "откры", "Вых", "закрыто",
+    "неизв", "рассвет", "восход", "закат", "сумерки", "jours fériés", "祝日", "月曜日", "火曜", "水", "木曜日",
+    "金", "土曜日", "日曜", "Понедельник", "Вторник", "Среда", "Четверг", "Пятница", "Суббота", "Воскресенье",
+    "Январь", "Февраль", "Март", "Апрель", "Май", "Июнь", "Июль", "Август", "Сентябрь", "Октябрь", "Ноябрь",
+    "Декабрь", "février", "août", "décembre", "fermé", "lunedì", "miércoles", "sábado", "terça",
+};
+
+void exercise(const QByteArray &expression)
+{
+    const OpeningHours::Modes modeSets[] = {OpeningHours::IntervalMode, OpeningHours::PointInTimeMode,
+                                            OpeningHours::IntervalMode | OpeningHours::PointInTimeMode};
+    for (const auto modes : modeSets) {
+        OpeningHours oh(expression, modes);
+        QVERIFY(oh.error() >= OpeningHours::Null && oh.error() <= OpeningHours::UnsupportedFeature);
+        const auto normalized = oh.normalizedExpression();
+        const auto simplified = oh.simplifiedExpression();
+        if (oh.error() == OpeningHours::SyntaxError) {
+            QVERIFY(normalized.isEmpty());
+            QVERIFY(simplified.isEmpty());
+            continue;
+        }
+        if (modes != OpeningHours::IntervalMode) {
+            continue;
+        }
+        oh.setLocation(60.17f, 24.94f);
+        oh.setRegion(u"FI");
+        if (oh.error() != OpeningHours::NoError) {
+            continue;
+        }
+        const QDateTime points[] = {
+            QDateTime(QDate(1, 1, 1), QTime(0, 0)),
+            QDateTime(QDate(2024, 2, 29), QTime(23, 59)),
+            QDateTime(QDate(2026, 12, 31), QTime(12, 0)),
+            QDateTime(QDate(9999, 12, 31), QTime(23, 0)),
+        };
+        for (const auto &dt : points) {
+            auto iv = oh.interval(dt);
+            for (int i = 0; i < 30 && iv.isValid() && !iv.hasOpenEnd(); ++i) {
+                const auto next = oh.nextInterval(iv);
+                if (next.isValid() && !next.hasOpenBegin()) {
+                    QVERIFY(next.begin() >= iv.end());
+                }
+                iv = next;
+            }
+        }
+    }
+}
+
+}
+
+class HostileTest : public QObject
+{
+    Q_OBJECT
+private Q_SLOTS:
+    void inputs_data()
+    {
+        QTest::addColumn<QByteArray>("expression");
+
+        QTest::newRow("size: 1 MB of Mo,") << repeated("Mo,", 1 << 20);
+        QTest::newRow("size: 1 MB of Mo, with a time") << repeated("Mo,", 1 << 20) + "Tu 10:00-12:00";
+        QTest::newRow("size: 100000 rules") << repeated("Mo 10:00-12:00; ", 100000 * 16);
+        QTest::newRow("size: 100000 additional rules") << repeated("Mo 10:00-12:00, ", 100000 * 16);
+        QTest::newRow("size: 100000 times") << "Mo " + repeated("10:00-12:00,", 100000 * 12) + "13:00-14:00";
+        QTest::newRow("size: 100000 dates") << repeated("Jan 01,", 100000 * 7) + "Feb 02 off";
+        QTest::newRow("size: 1 MB of spaces before an error") << QByteArray(1 << 20, ' ') + "Mo 10:00-";
+        QTest::newRow("size: 1 MB comment") << "\"" + QByteArray(1 << 20, 'x') + "\"";
+        QTest::newRow("size: 1 MB typographic comment") << "“" + QByteArray(1 << 20, 'y') + "”";
+        QTest::newRow("size: 1 MB unclosed quote") << "Mo \"" + QByteArray(1 << 20, 'z');
+        QTest::newRow("nesting: 10000 parentheses") << QByteArray(10000, '(') + "sunrise" + QByteArray(10000, ')');
+        QTest::newRow("nesting: 10000 open parentheses") << QByteArray(10000, '(');
+        QTest::newRow("nesting: 10000 brackets") << "Mo" + QByteArray(10000, '[') + "1" + QByteArray(10000, ']');
+        QTest::newRow("nesting: unbalanced brackets") << repeated("Su[1]]", 60000);
+        QTest::newRow("numbers: 100 digits") << "Mo " + QByteArray(100, '9') + ":00-12:00";
+        QTest::newRow("numbers: 100-digit week") << "week " + QByteArray(100, '7');
+        QTest::newRow("numbers: 100-digit nth") << "Su[" + QByteArray(100, '1') + "]";
+        QTest::newRow("numbers: 100-digit interval") << "10:00-16:00/" + QByteArray(100, '5');
+        QTest::newRow("values: week 0-255/0") << QByteArray("week 0-255/0");
+        QTest::newRow("values: week 255-0") << QByteArray("week 255-0 Mo 10:00-12:00");
+        QTest::newRow("values: week 53") << QByteArray("week 53 Mo-Su 10:00-12:00");
+        QTest::newRow("values: Su[-5]-Su[5]") << QByteArray("Su[-5]-Su[5]");
+        QTest::newRow("values: Mar Su[-5]-Oct Su[5]") << QByteArray("Mar Su[-5]-Oct Su[5] 10:00-12:00");
+        QTest::newRow("values: PH +32768 days") << QByteArray("PH +32768 days");
+        QTest::newRow("values: PH -32768 days") << QByteArray("PH -32768 days off; Mo-Su 09:00-10:00");
+        QTest::newRow("values: Su[1] +32767 days") << QByteArray("Su[1] +32767 days 10:00-11:00");
+        QTest::newRow("values: easter -32768 days") << QByteArray("easter -32768 days 10:00-11:00");
+        QTest::newRow("values: Dec 25 +32767 days") << QByteArray("Dec 25 +32767 days");
+        QTest::newRow("values: Feb 30") << QByteArray("Feb 30 10:00-12:00");
+        QTest::newRow("values: Feb 29-Feb 31") << QByteArray("Feb 29-31 off; 24/7");
+        QTest::newRow("values: year 0000") << QByteArray("0000 Jan 01");
+        QTest::newRow("values: year 99999") << QByteArray("99999");
+        QTest::newRow("values: years 2020-2099/1000") << QByteArray("2020-2099/1000 Mo 10:00-12:00");
+        QTest::newRow("values: year 1900") << QByteArray("1900 Mo 10:00-12:00");
+        QTest::newRow("values: 48:00") << QByteArray("Mo 47:59-48:00");
+        QTest::newRow("values: sun offsets") << QByteArray("(sunrise-48:00)-(sunset+48:00)");
+        QTest::newRow("values: polar sun") << QByteArray("Jun dusk-dawn");
+        QTest::newRow("values: fallback chain") << repeated("Mo 10:00-12:00 || ", 5000) + "off";
+
+        for (int b = 0; b < 256; ++b) {
+            QTest::addRow("byte: %02x", b) << QByteArray(1, char(b));
+        }
+        int n = 0;
+        for (const char *spelling : multiByteSpellings) {
+            const QByteArray s(spelling);
+            for (int cut = 1; cut < s.size(); ++cut) {
+                QTest::addRow("truncated: %d/%d", n, cut) << "Mo " + s.left(cut) + " 10:00-12:00";
+                QTest::addRow("truncated at end: %d/%d", n, cut) << "Mo 10:00-12:00 " + s.left(cut);
+            }
+            ++n;
+        }
+    }
+    void inputs()
+    {
+        QFETCH(QByteArray, expression);
+        exercise(expression);
+    }
+
+    // Every pair of bytes, in one pass so that the table stays small.
+    void bytePairs()
+    {
+        for (int a = 0; a < 256; ++a) {
+            for (int b = 0; b < 256; ++b) {
+                const char pair[2] = {char(a), char(b)};
+                OpeningHours oh(pair, 2, OpeningHours::IntervalMode);
+                QVERIFY(oh.error() >= OpeningHours::Null && oh.error() <= OpeningHours::UnsupportedFeature);
+                if (oh.error() != OpeningHours::SyntaxError) {
+                    const auto normalized = oh.normalizedExpression();
+                    QCOMPARE(OpeningHours(normalized, OpeningHours::IntervalMode).normalizedExpression(), normalized);
+                }
+            }
+        }
+    }
+};
+
+QTEST_GUILESS_MAIN(HostileTest)
+#include "tst_hostile.moc"
