@@ -24,8 +24,10 @@ static QString openFor(Unit unit, int count, const QString &comment)
             // form of your language also covers counts other than one (21, 31, ...), write %1 in it.
             return Glossa::translatePlural(Domain, "Open for one more minute", "Open for %1 more minutes").arg(count).toString();
         case Unit::Hours:
+            // TRANSLATORS: %1 is the number of hours; see "Open for one more minute" on singular forms.
             return Glossa::translatePlural(Domain, "Open for one more hour", "Open for %1 more hours").arg(count).toString();
         case Unit::Days:
+            // TRANSLATORS: %1 is the number of days; see "Open for one more minute" on singular forms.
             return Glossa::translatePlural(Domain, "Open for one more day", "Open for %1 more days").arg(count).toString();
         }
     }
@@ -48,10 +50,13 @@ static QString opensIn(Unit unit, int count, const QString &comment)
     if (comment.isEmpty()) {
         switch (unit) {
         case Unit::Minutes:
+            // TRANSLATORS: %1 is the number of minutes; see "Open for one more minute" on singular forms.
             return Glossa::translatePlural(Domain, "Currently closed, opens in one minute", "Currently closed, opens in %1 minutes").arg(count).toString();
         case Unit::Hours:
+            // TRANSLATORS: %1 is the number of hours; see "Open for one more minute" on singular forms.
             return Glossa::translatePlural(Domain, "Currently closed, opens in one hour", "Currently closed, opens in %1 hours").arg(count).toString();
         case Unit::Days:
+            // TRANSLATORS: %1 is the number of days; see "Open for one more minute" on singular forms.
             return Glossa::translatePlural(Domain, "Currently closed, opens in one day", "Currently closed, opens in %1 days").arg(count).toString();
         }
     }
