@@ -1,5 +1,6 @@
 // SPDX-License-Identifier: LGPL-2.1-or-later
 #include "display.h"
+#include "display_p.h"
 
 #include <glossa/message.h>
 
@@ -82,10 +83,14 @@ static QString opensIn(Unit unit, int count, const QString &comment)
 */
 QString Display::currentState(const OpeningHours &oh)
 {
+    return currentStateAt(oh, QDateTime::currentDateTime());
+}
+
+QString Vantor::currentStateAt(const OpeningHours &oh, const QDateTime &now)
+{
     if (oh.error() != OpeningHours::NoError) {
         return {};
     }
-    const QDateTime now = QDateTime::currentDateTime();
     const Interval current = oh.interval(now);
     const QString comment = current.comment();
 
