@@ -533,6 +533,12 @@ private Q_SLOTS:
         while (megabyte.size() < 1024 * 1024) {
             megabyte += "Mo 10:00-12:00 \"note\"; ";
         }
+        // Weekday lists keep two readings alive to their end; 700 still fit the stack limit.
+        QByteArray forked = "Mo";
+        for (int i = 1; i < 700; ++i) {
+            forked += ",Tu";
+        }
+        QTest::newRow("700 forked weekdays") << forked << int(OpeningHours::NoError) << 1 << 0;
         QTest::newRow("1 MB of rules") << megabyte << int(OpeningHours::NoError) << int(megabyte.count(';')) << int(megabyte.count(';'));
     }
     void longLists()
