@@ -190,13 +190,9 @@ Span Vantor::intervalAt(EvaluationContext &context, WallTime t, WallTime callerT
     WallTime begin = best.begin;
     WallTime end = best.end;
     Span covering;
-    for (const auto &rule : context.d->rules) {
-        if (rule->effectiveState() != Interval::Closed) {
-            continue;
-        }
-        const Span r = evaluateRule(*rule, best.hasOpenBegin() ? t : best.begin, context).interval;
+    const auto apply = [&](const Span &r) {
         if (!r.isValid() || !r.intersects(best)) {
-            continue;
+            return;
         }
         if (r.contains(t)) {
             if (covering.isValid()) {
@@ -209,6 +205,17 @@ Span Vantor::intervalAt(EvaluationContext &context, WallTime t, WallTime callerT
             end = earlierEnd(end, r.begin);
         } else if (r.end != OpenTime && r.end <= t) {
             begin = std::max(begin, r.end);
+        }
+    };
+    for (const auto &rule : context.d->rules) {
+        if (rule->effectiveState() != Interval::Closed) {
+            continue;
+        }
+        apply(evaluateRule(*rule, best.hasOpenBegin() ? t : best.begin, context).interval);
+        // A result that began before t ("2019+") is also checked at t itself: from its begin
+        // alone only the closed rule's first occurrence would be seen, never the ones now due.
+        if (!best.hasOpenBegin() && best.begin < t) {
+            apply(evaluateRule(*rule, t, context).interval);
         }
     }
     if (covering.isValid()) {
@@ -307,7 +314,9 @@ Interval OpeningHours::nextInterval(const Interval &interval) const
     Span span = intervalAt(context, wholeMinute(caller.wall), caller.wall, caller.hasFraction, &beginsAtCaller);
     const WallTime previousEnd = wallTime(interval.end());
     bool beginsAtPreviousEnd = false;
-    if (!beginsAtCaller && span.begin < previousEnd && span.end != OpenTime && span.end > previousEnd) {
+    // An open end counts as later than the previous end here too, so that what follows never
+    // begins before it.
+    if (!beginsAtCaller && span.begin < previousEnd && (span.end == OpenTime || span.end > previousEnd)) {
         beginsAtPreviousEnd = true;
     }
     Interval result = span.toInterval();

@@ -90,6 +90,11 @@ SelectorResult Vantor::nextInterval(const Timespan &span, const Span &input, Wal
     if (e < b || (endTime.hour > 23 && span.begin.hour <= 23)) {
         e += SecondsPerDay;
     }
+    if (b == e && !span.openEnd) {
+        // "24:00-00:00" and the like: a span of no length, which would be an empty interval
+        // containing nothing; only an open end time makes a single point meaningful.
+        return SelectorResult::never();
+    }
     if ((b <= dt && dt < e) || (b == e && b == dt)) {
         Span matched = matchedSpan(input, b, e);
         matched.openEndTime = span.openEnd;
