@@ -8,9 +8,12 @@
 #include <QMetaEnum>
 #include <QSet>
 #include <QTest>
+#include <QThread>
 
 #include <cmath>
 #include <limits>
+#include <memory>
+#include <vector>
 
 using namespace Vantor;
 
@@ -475,6 +478,36 @@ private Q_SLOTS:
             }
         }
         QVERIFY(evaluated > 50000 / stride);
+    }
+
+    void parallelValues()
+    {
+        // Distinct values share only the holiday caches, which are locked: evaluating them in
+        // parallel gives what one thread gives.
+        const QString regions[] = {QStringLiteral("FR"), QStringLiteral("IT"), QStringLiteral("ES"), QStringLiteral("PL")};
+        const auto yearOf = [](const QString &region) {
+            const OpeningHours oh = value("Mo-Sa 09:00-19:00; PH off", region);
+            QStringList result;
+            Interval current = oh.interval(at("2031-01-01T00:00"));
+            for (int i = 0; i < 700 && current.isValid(); ++i) {
+                result.push_back(show(current));
+                current = oh.nextInterval(current);
+            }
+            return result;
+        };
+        QStringList parallel[4];
+        std::vector<std::unique_ptr<QThread>> threads;
+        for (int i = 0; i < 4; ++i) {
+            threads.emplace_back(QThread::create([&, i] { parallel[i] = yearOf(regions[i]); }));
+            threads.back()->start();
+        }
+        for (auto &thread : threads) {
+            QVERIFY(thread->wait(60000));
+        }
+        for (int i = 0; i < 4; ++i) {
+            QCOMPARE(parallel[i].size(), 700);
+            QCOMPARE(parallel[i], yearOf(regions[i]));
+        }
     }
 
     void recursionLimit()
