@@ -17,6 +17,7 @@
 
 #include <cstdint>
 #include <limits>
+#include <utility>
 
 namespace Vantor {
 
@@ -73,6 +74,20 @@ struct SelectorResult {
     bool matches() const { return valid && secondsToNext <= 0; }
     bool operator<(const SelectorResult &other) const;
 };
+
+/// The least result of matching every element of a chain at the same point with the same input.
+template<typename Element, typename Match>
+SelectorResult chainResult(const Element *first, Match &&match)
+{
+    SelectorResult best; // not valid, no jump: every result with `valid` set beats it
+    for (const Element *element = first; element; element = element->next.get()) {
+        SelectorResult result = match(*element);
+        if (result < best) {
+            best = std::move(result);
+        }
+    }
+    return best;
+}
 
 struct RuleResult {
     enum Mode {

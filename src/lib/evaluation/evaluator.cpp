@@ -7,20 +7,6 @@ using namespace Vantor;
 
 namespace {
 
-/// The least result of matching every element of a chain at the same point with the same input.
-template<typename Element, typename Match>
-SelectorResult chainResult(const Element *first, Match &&match)
-{
-    SelectorResult best; // invalid, no jump: every real result with `valid` set beats it
-    for (const Element *element = first; element; element = element->next.get()) {
-        SelectorResult result = match(*element);
-        if (result < best) {
-            best = std::move(result);
-        }
-    }
-    return best;
-}
-
 /// Ends compared so that an open end is later than every time.
 WallTime earlierEnd(WallTime a, WallTime b)
 {

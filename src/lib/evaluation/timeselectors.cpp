@@ -24,19 +24,6 @@ Span matchedSpan(const Span &input, WallTime begin, WallTime end)
     return span;
 }
 
-template<typename Element, typename Match>
-SelectorResult chainResult(const Element *first, Match &&match)
-{
-    SelectorResult best;
-    for (const Element *element = first; element; element = element->next.get()) {
-        SelectorResult result = match(*element);
-        if (result < best) {
-            best = std::move(result);
-        }
-    }
-    return best;
-}
-
 }
 
 WallTime Vantor::resolveTime(const Time &time, const QDate &date, EvaluationContext &context)
