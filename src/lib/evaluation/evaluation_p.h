@@ -60,7 +60,8 @@ struct Span {
     /// Open begins first, then by begin, then by end, an open end before a known one.
     bool operator<(const Span &other) const;
 
-    Interval toInterval() const;
+    /// The Interval for this span; @p begin, when given, is the local-time value of `begin` already at hand.
+    Interval toInterval(const QDateTime *begin = nullptr) const;
 };
 
 struct SelectorResult {

@@ -298,18 +298,16 @@ Interval OpeningHours::nextInterval(const Interval &interval) const
     EvaluationContext context(d.data());
     bool beginsAtCaller = false;
     Span span = intervalAt(context, wholeMinute(caller.wall), caller.wall, caller.hasFraction, &beginsAtCaller);
-    const WallTime previousEnd = wallTime(interval.end());
-    bool beginsAtPreviousEnd = false;
+    const QDateTime previous = interval.end();
+    const WallTime previousEnd = wallTime(previous);
     // An open end counts as later than the previous end here too, so that what follows never
     // begins before it.
-    if (!beginsAtCaller && span.begin < previousEnd && (span.end == OpenTime || span.end > previousEnd)) {
-        beginsAtPreviousEnd = true;
-    }
-    Interval result = span.toInterval();
+    const bool clipped = !beginsAtCaller && span.begin < previousEnd && (span.end == OpenTime || span.end > previousEnd);
+    // Most intervals begin where the previous one ended: reuse that value rather than build it again.
+    const bool continues = clipped || (!beginsAtCaller && span.begin == previousEnd && previous.timeSpec() == Qt::LocalTime);
+    Interval result = span.toInterval(continues ? &previous : nullptr);
     if (beginsAtCaller) {
         result.setBegin(closingBegin(u, caller));
-    } else if (beginsAtPreviousEnd) {
-        result.setBegin(interval.end());
     }
     return result;
 }
