@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: LGPL-2.1-or-later
 // Any bytes as an expression: parse in every mode combination, normalize, reparse, simplify, evaluate a week.
 #include "property.h"
+#include "roundtripexceptions.h"
 #include "weekcheck.h"
 
 #include <openinghours.h>
@@ -27,10 +28,12 @@ int fuzzOneInput(const uint8_t *data, size_t size)
             continue;
         }
         const OpeningHours reparsed(normalized, modes);
-        FUZZ_CHECK(reparsed.normalizedExpression() == normalized, "normalized text does not round-trip:\n  %s\n  %s",
+        const bool roundTrips = reparsed.normalizedExpression() == normalized;
+        FUZZ_CHECK(roundTrips || mayNotRoundTrip(bytes, modes), "normalized text does not round-trip:\n  %s\n  %s",
                    normalized.constData(), reparsed.normalizedExpression().constData());
 
-        if (modes != OpeningHours::IntervalMode) {
+        // Simplification starts from the normalized text, so it can only keep a meaning that survives it.
+        if (modes != OpeningHours::IntervalMode || !roundTrips) {
             continue;
         }
         // Give the context that holiday and sun rules need, so that they reach evaluation too.

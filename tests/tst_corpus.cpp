@@ -1,5 +1,6 @@
 // SPDX-License-Identifier: LGPL-2.1-or-later
 #include "openinghours.h"
+#include "roundtripexceptions.h"
 
 #include <QFile>
 #include <QTest>
@@ -23,10 +24,6 @@ QByteArray unescape(const QByteArray &line)
     return out;
 }
 
-// Some normalized texts do not read back the same, because the writing rules drop a month, a year
-// or a day offset that the grammar then supplies differently (see tst_normalize): 57 of the
-// corpus' values. Anything beyond one in a thousand parsed values is a new fault.
-constexpr int nonRoundTripsPerThousand = 1;
 }
 
 class CorpusTest : public QObject
@@ -59,18 +56,18 @@ private Q_SLOTS:
             ++parsed;
             QVERIFY(oh.error() != OpeningHours::EvaluationError);
             const OpeningHours again(normalized, OpeningHours::IntervalMode);
-            if (again.normalizedExpression() != normalized) {
+            if (again.normalizedExpression() != normalized && !mayNotRoundTrip(expression, OpeningHours::IntervalMode)) {
                 ++mismatches;
-                if (examples.size() < 5) {
+                if (examples.size() < 20) {
                     examples += expression + " -> " + normalized + " -> " + again.normalizedExpression();
                 }
             }
         }
-        qInfo("replayed %d values, %d parsed, %d without a stable normalized text", replayed, parsed, mismatches);
+        qInfo("replayed %d values, %d parsed, %d without a stable normalized text outside the known exceptions", replayed, parsed, mismatches);
         QVERIFY(replayed > 30000);
         // Most real values parse; a collapse here means the lexer or grammar lost a construct.
         QVERIFY(parsed * 10 > replayed * 6);
-        QVERIFY2(mismatches * 1000 <= parsed * nonRoundTripsPerThousand, examples.join('\n').constData());
+        QVERIFY2(mismatches == 0, examples.join('\n').constData());
     }
 };
 

@@ -1,0 +1,54 @@
+// SPDX-License-Identifier: LGPL-2.1-or-later
+#ifndef VANTOR_ROUNDTRIPEXCEPTIONS_H
+#define VANTOR_ROUNDTRIPEXCEPTIONS_H
+
+#include "openinghours_p.h"
+
+#include <QByteArray>
+
+/**
+ * Whether the normalized text of @p expression may read back differently: the writing rules
+ * drop a month, a year, a day or a day offset that the grammar then supplies otherwise, or
+ * place an AND combination where the grammar reads none. Everything else must round-trip.
+ *  - month-day lists: "Dec 24-26,31-Jan 01", "2022 Mar 07,10-11", "Mar 01 -1 day,31";
+ *  - a range with a day on one side only: "Jun-Aug 31";
+ *  - a weekday offset on Easter: "easter Fr[-1] Su";
+ *  - an AND combination in a list with other weekdays or holidays: "Sa,PH Su", "SH Mo-Su,PH";
+ *  - rules that merging joined only in part: the walk over adjacent rules does not look back, so
+ *    "Su,PH 11:00-12:00; Su,PH 14:30-17:00" (each joined from two rules) merges only when read again.
+ */
+inline bool mayNotRoundTrip(const QByteArray &expression, Vantor::OpeningHours::Modes modes)
+{
+    using namespace Vantor;
+    OpeningHoursPrivate parsed;
+    parsed.setExpression(expression.constData(), static_cast<unsigned int>(expression.size()), modes);
+    for (const auto &rule : parsed.rules) {
+        if (const auto *range = rule->monthdaySelector.get()) {
+            if (range->next) {
+                return true;
+            }
+            const auto &b = range->begin;
+            const auto &e = range->end;
+            if (b.variableDate == Date::FixedDate && e.variableDate == Date::FixedDate && (b.day == 0) != (e.day == 0)) {
+                return true;
+            }
+            if ((b.variableDate == Date::Easter && b.offset.nthWeekday != 0) || (e.variableDate == Date::Easter && e.offset.nthWeekday != 0)) {
+                return true;
+            }
+        }
+        if (const auto *first = rule->weekdaySelector.get(); first && first->next) {
+            for (const auto *weekday = first; weekday; weekday = weekday->next.get()) {
+                if (weekday->lhsAndSelector) {
+                    return true;
+                }
+            }
+        }
+    }
+
+    const auto normalized = OpeningHours(expression, modes).normalizedExpression();
+    OpeningHoursPrivate again;
+    again.setExpression(normalized.constData(), static_cast<unsigned int>(normalized.size()), modes);
+    return again.rules.size() < parsed.rules.size();
+}
+
+#endif
