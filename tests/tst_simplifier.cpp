@@ -473,7 +473,7 @@ private Q_SLOTS:
             QSKIP("corpus not available");
         }
 #ifdef VANTOR_UNDER_ASAN
-        const int stride = 8;
+        const int stride = 16;
 #else
         const int stride = 1;
 #endif
