@@ -27,12 +27,14 @@ int fuzzOneInput(const uint8_t *data, size_t size)
     OpeningHours oh(expression, OpeningHours::IntervalMode);
     oh.setLocation(47.37f, 8.54f);
     oh.setRegion(u"CH-ZH");
+    // Evaluation may hit its recursion limit while the rows are built, so read the error first.
+    const bool evaluable = oh.error() == OpeningHours::NoError;
     model.setBeginDate(begin);
     model.setEndDate(begin.addDays(days));
     model.setOpeningHours(oh);
 
     const int rows = model.rowCount();
-    FUZZ_CHECK(rows == (oh.error() == OpeningHours::NoError && days > 0 ? days : 0), "%d rows for %d days", rows, days);
+    FUZZ_CHECK(rows == (evaluable && days > 0 ? days : 0), "%d rows for %d days", rows, days);
     for (int row = 0; row < rows; ++row) {
         const auto index = model.index(row, 0);
         const auto dayBegin = model.data(index, IntervalModel::DayBeginRole).toDateTime();

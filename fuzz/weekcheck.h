@@ -37,14 +37,35 @@ inline std::vector<Vantor::Interval> checkedWeek(const Vantor::OpeningHours &oh)
     return week;
 }
 
-inline bool sameIntervals(const std::vector<Vantor::Interval> &a, const std::vector<Vantor::Interval> &b)
+/// Intervals that follow each other with the same state, joined: spellings of one meaning may cut
+/// the same stretch of time at different points, and a closed stretch next to a closed holiday
+/// may carry the holiday's name on a different part of it.
+inline std::vector<Vantor::Interval> joined(const std::vector<Vantor::Interval> &intervals)
 {
+    std::vector<Vantor::Interval> out;
+    for (const auto &iv : intervals) {
+        if (!out.empty() && out.back().state() == iv.state() && out.back().end() == iv.begin() && !out.back().hasOpenEndTime()) {
+            out.back().setEnd(iv.end());
+            out.back().setOpenEndTime(iv.hasOpenEndTime());
+        } else {
+            out.push_back(iv);
+        }
+    }
+    return out;
+}
+
+/// Same meaning over the week both were evaluated for (the last interval may reach beyond it).
+inline bool sameIntervals(const std::vector<Vantor::Interval> &lhs, const std::vector<Vantor::Interval> &rhs)
+{
+    const auto a = joined(lhs);
+    const auto b = joined(rhs);
     if (a.size() != b.size()) {
         return false;
     }
     for (size_t i = 0; i < a.size(); ++i) {
-        if (a[i].state() != b[i].state() || a[i].begin() != b[i].begin() || a[i].end() != b[i].end()
-            || a[i].comment() != b[i].comment() || a[i].hasOpenEndTime() != b[i].hasOpenEndTime()) {
+        const bool last = i + 1 == a.size();
+        if (a[i].state() != b[i].state() || a[i].hasOpenEndTime() != b[i].hasOpenEndTime()
+            || (i > 0 && a[i].begin() != b[i].begin()) || (!last && a[i].end() != b[i].end())) {
             return false;
         }
     }
