@@ -1,0 +1,32 @@
+// SPDX-License-Identifier: LGPL-2.1-or-later
+#include "openinghoursfactory.h"
+
+#include <QCoreApplication>
+#include <QJSValue>
+#include <QQmlEngine>
+#include <QQmlExtensionPlugin>
+
+using namespace Vantor;
+
+class VantorQmlPlugin : public QQmlExtensionPlugin
+{
+    Q_OBJECT
+    Q_PLUGIN_METADATA(IID QQmlExtensionInterface_iid)
+
+public:
+    void registerTypes(const char *uri) override;
+};
+
+void VantorQmlPlugin::registerTypes(const char *)
+{
+    // qmlplugindump instantiates every singleton to describe it; ours need a live engine only to
+    // wrap a gadget, so they are left out of the dump.
+    if (QCoreApplication::applicationName() == QLatin1String("qmlplugindump")) {
+        return;
+    }
+    qmlRegisterSingletonType("org.norvik.vantor", 1, 0, "OpeningHoursParser", [](QQmlEngine *engine, QJSEngine *) -> QJSValue {
+        return engine->toScriptValue(OpeningHoursFactory());
+    });
+}
+
+#include "vantorqmlplugin.moc"
