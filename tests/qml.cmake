@@ -2,6 +2,9 @@
 # week view rendered offscreen. Included from tests/CMakeLists.txt.
 find_package(Qt6 REQUIRED COMPONENTS Gui Quick QuickTest QmlTools)
 
+# Qt insists on a private runtime directory.
+file(CHMOD ${CMAKE_BINARY_DIR}/xdg-runtime DIRECTORY_PERMISSIONS OWNER_READ OWNER_WRITE OWNER_EXECUTE)
+
 set(qml_test_env
     TZ=Europe/Berlin LC_ALL=C.UTF-8 LANGUAGE= QT_QPA_PLATFORM=offscreen
     XDG_RUNTIME_DIR=${CMAKE_BINARY_DIR}/xdg-runtime)
@@ -46,3 +49,13 @@ foreach(app_name tst_qmlregistration qmlplugindump)
         TIMEOUT 300
         ENVIRONMENT "${qml_test_env};VANTOR_TEST_APPLICATION_NAME=${app_name}")
 endforeach()
+
+add_executable(tst_weekview qml/tst_weekview.cpp)
+target_link_libraries(tst_weekview PRIVATE Qt6::Quick Qt6::Test)
+target_compile_definitions(tst_weekview PRIVATE
+    VANTOR_QML_BUILD_DIR="${QT_QML_OUTPUT_DIRECTORY}"
+    VANTOR_SOURCE_DIR="${CMAKE_SOURCE_DIR}")
+add_dependencies(tst_weekview vantorqmlplugin)
+vantor_set_warnings(tst_weekview)
+add_test(NAME tst_weekview COMMAND tst_weekview)
+set_tests_properties(tst_weekview PROPERTIES TIMEOUT 300 ENVIRONMENT "${qml_test_env}")
