@@ -5,6 +5,7 @@
 // Registration declarations only: qmltyperegistrar turns them into the module's type registrations.
 
 #include <interval.h>
+#include <intervalmodel.h>
 #include <openinghours.h>
 
 #include <QtQml/qqml.h>
@@ -34,6 +35,12 @@ Q_NAMESPACE
 QML_NAMED_ELEMENT(Interval)
 QML_FOREIGN_NAMESPACE(IntervalEnums)
 }
+
+struct InvervalModelForeign {
+    Q_GADGET
+    QML_FOREIGN(Vantor::IntervalModel)
+    QML_NAMED_ELEMENT(IntervalModel)
+};
 
 struct OpeningHoursForeign {
     Q_GADGET

@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: LGPL-2.1-or-later
 #include "openinghoursfactory.h"
 
+#include <display.h>
+
 #include <QCoreApplication>
 #include <QJSValue>
 #include <QQmlEngine>
@@ -26,6 +28,9 @@ void VantorQmlPlugin::registerTypes(const char *)
     }
     qmlRegisterSingletonType("org.norvik.vantor", 1, 0, "OpeningHoursParser", [](QQmlEngine *engine, QJSEngine *) -> QJSValue {
         return engine->toScriptValue(OpeningHoursFactory());
+    });
+    qmlRegisterSingletonType("org.norvik.vantor", 1, 0, "Display", [](QQmlEngine *engine, QJSEngine *) -> QJSValue {
+        return engine->toScriptValue(Display());
     });
 }
 
