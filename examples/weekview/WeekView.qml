@@ -90,7 +90,7 @@ Item {
                     width: root.labelWidth - 8
                     anchors.verticalCenter: parent.verticalCenter
                     leftPadding: 6
-                    text: day.shortDayName + " " + day.dayBegin.getDate() + "."
+                    text: day.shortDayName + " " + day.dayBegin.getDate()
                     font.bold: day.isToday
                     font.pixelSize: 13
                 }

@@ -80,7 +80,7 @@ TestCase {
     }
 
     function test_intervals() {
-        var oh = OpeningHoursParser.parse("Mo-Fr 08:00-18:00 \"by appointment\"")
+        var oh = OpeningHoursParser.parse("Mo-Fr 08:00-18:00 open \"by appointment\"")
         var monday = oh.interval(new Date(2024, 0, 8, 12, 0))
         compare(monday.state, Interval.Open)
         compare(monday.begin.getTime(), new Date(2024, 0, 8, 8, 0).getTime())
@@ -110,7 +110,7 @@ TestCase {
     function test_currentState_data() {
         return [
             { tag: "open without end", expression: "24/7", text: "Open" },
-            { tag: "open without end, comment", expression: "24/7 \"call first\"", text: "Open (call first)" },
+            { tag: "open without end, comment", expression: "24/7 open \"call first\"", text: "Open (call first)" },
             { tag: "closed without end", expression: "off", text: "Closed" },
             { tag: "syntax error", expression: "Mo-Fr 08:00-18:00 Tu", text: "" },
         ]

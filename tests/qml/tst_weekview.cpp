@@ -76,12 +76,14 @@ void TestWeekView::bars_data()
     QTest::newRow("Monday: before opening") << 0 << QTime(4, 0) << QByteArray("closedColor");
     QTest::newRow("Monday: just before opening") << 0 << QTime(7, 40) << QByteArray("closedColor");
     QTest::newRow("Monday: just after opening") << 0 << QTime(8, 20) << QByteArray("openColor");
-    QTest::newRow("Monday: noon") << 0 << QTime(12, 0) << QByteArray("openColor");
+    QTest::newRow("Monday: late morning") << 0 << QTime(11, 0) << QByteArray("openColor");
+    QTest::newRow("Monday: just before closing") << 0 << QTime(17, 40) << QByteArray("openColor");
     QTest::newRow("Monday: evening") << 0 << QTime(20, 0) << QByteArray("closedColor");
-    QTest::newRow("Friday: noon") << 4 << QTime(12, 0) << QByteArray("openColor");
-    QTest::newRow("Saturday: unknown at noon") << 5 << QTime(12, 0) << QByteArray("unknownColor");
+    QTest::newRow("Friday: late morning") << 4 << QTime(11, 0) << QByteArray("openColor");
+    QTest::newRow("Saturday: unknown before noon") << 5 << QTime(11, 0) << QByteArray("unknownColor");
+    QTest::newRow("Saturday: closed morning") << 5 << QTime(8, 0) << QByteArray("closedColor");
     QTest::newRow("Saturday: closed afternoon") << 5 << QTime(16, 0) << QByteArray("closedColor");
-    QTest::newRow("Sunday: noon") << 6 << QTime(12, 0) << QByteArray("closedColor");
+    QTest::newRow("Sunday: early afternoon") << 6 << QTime(13, 0) << QByteArray("closedColor");
 }
 
 void TestWeekView::bars()
@@ -90,7 +92,7 @@ void TestWeekView::bars()
     QFETCH(QTime, time);
     QFETCH(QByteArray, colorProperty);
 
-    // A week in the past, so no row is today's and its mark cannot cover a bar.
+    // Times are off the three-hour grid lines. A week in the past, so no row is marked as today.
     const View view = load(QStringLiteral("Mo-Fr 08:00-18:00; Sa 10:00-14:00 unknown"), QDate(2024, 1, 8));
     QVERIFY(view.window);
     QVERIFY(view.weekView);
