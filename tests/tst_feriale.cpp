@@ -296,7 +296,9 @@ void FerialeTest::knownHolidays_data()
     QTest::newRow("julian calendar") << QStringLiteral("RU") << QDate(2024, 1, 7) << QDate(2024, 1, 7) << 1 << QStringLiteral("Рождество Христово");
     QTest::newRow("chinese calendar, several days") << QStringLiteral("CN") << QDate(2024, 2, 10) << QDate(2024, 2, 10) << 1 << QStringLiteral("春节");
     QTest::newRow("starts at noon: not a day off") << QStringLiteral("CN") << QDate(2024, 3, 8) << QDate(2024, 3, 8) << 5 << QStringLiteral("国际妇女节");
-    QTest::newRow("hijri calendar") << QStringLiteral("TR") << QDate(2024, 4, 10) << QDate(2024, 4, 12) << 1 << QStringLiteral("Ramazan Bayramı");
+    QTest::newRow("hijri calendar, several days") << QStringLiteral("BA") << QDate(2024, 4, 10) << QDate(2024, 4, 12) << 1 << QStringLiteral("Ramazanski bajram");
+    QTest::newRow("hebrew calendar, school") << QStringLiteral("IL") << QDate(2024, 12, 26) << QDate(2025, 1, 2) << 3 << QStringLiteral("חנוכה");
+    QTest::newRow("bank holiday from 14:00") << QStringLiteral("AD") << QDate(2024, 3, 28) << QDate(2024, 3, 28) << 2 << QStringLiteral("Jueves Santo");
     QTest::newRow("observance") << QStringLiteral("DE") << QDate(2024, 2, 14) << QDate(2024, 2, 14) << 0 << QStringLiteral("Valentinstag");
 }
 
@@ -322,13 +324,16 @@ void FerialeTest::window_data()
     QTest::addColumn<QDate>("to");
     QTest::addColumn<int>("count");
 
-    // Ramazan Bayramı in TR runs 2024-04-10 to 2024-04-12.
-    QTest::newRow("inside a multi-day holiday") << QDate(2024, 4, 11) << QDate(2024, 4, 11) << 1;
-    QTest::newRow("last day of it") << QDate(2024, 4, 12) << QDate(2024, 4, 12) << 1;
-    QTest::newRow("day after it") << QDate(2024, 4, 13) << QDate(2024, 4, 13) << 0;
-    QTest::newRow("reversed") << QDate(2024, 4, 12) << QDate(2024, 4, 10) << 0;
-    QTest::newRow("invalid start") << QDate() << QDate(2024, 4, 12) << 0;
-    QTest::newRow("invalid end") << QDate(2024, 4, 10) << QDate() << 0;
+    // Incwala in SZ runs from 2024-12-28 to 2025-01-02.
+    QTest::newRow("begun in the year before") << QDate(2025, 1, 2) << QDate(2025, 1, 2) << 1;
+    QTest::newRow("inside") << QDate(2024, 12, 30) << QDate(2024, 12, 31) << 1;
+    QTest::newRow("window ends on its first day") << QDate(2024, 12, 1) << QDate(2024, 12, 28) << 1;
+    QTest::newRow("day after it") << QDate(2025, 1, 3) << QDate(2025, 1, 3) << 0;
+    QTest::newRow("day before it") << QDate(2024, 12, 27) << QDate(2024, 12, 27) << 0;
+    QTest::newRow("two years: one each") << QDate(2024, 6, 1) << QDate(2026, 5, 31) << 2;
+    QTest::newRow("reversed") << QDate(2025, 1, 2) << QDate(2024, 12, 28) << 0;
+    QTest::newRow("invalid start") << QDate() << QDate(2025, 1, 2) << 0;
+    QTest::newRow("invalid end") << QDate(2024, 12, 28) << QDate() << 0;
     QTest::newRow("far future") << QDate(123456, 1, 1) << QDate(123456, 12, 31) << 0;
     QTest::newRow("far past") << QDate(-5000, 1, 1) << QDate(-5000, 12, 31) << 0;
 }
@@ -339,9 +344,9 @@ void FerialeTest::window()
     QFETCH(QDate, to);
     QFETCH(int, count);
 
-    const QList<Holiday> holidays = HolidayRegion(QStringLiteral("TR")).rawHolidays(from, to);
-    const auto bayram = std::count_if(holidays.begin(), holidays.end(), [](const Holiday &h) { return h.name() == QLatin1String("Ramazan Bayramı"); });
-    QCOMPARE(int(bayram), count);
+    const QList<Holiday> holidays = HolidayRegion(QStringLiteral("SZ")).rawHolidays(from, to);
+    const auto incwala = std::count_if(holidays.begin(), holidays.end(), [](const Holiday &h) { return h.name() == QLatin1String("Incwala"); });
+    QCOMPARE(int(incwala), count);
     for (const Holiday &holiday : holidays) {
         QVERIFY(holiday.observedStartDate() <= to);
         QVERIFY(holiday.observedEndDate() >= from);
