@@ -9,30 +9,28 @@ set(qml_test_env
     TZ=Europe/Berlin LC_ALL=C.UTF-8 LANGUAGE= QT_QPA_PLATFORM=offscreen
     XDG_RUNTIME_DIR=${CMAKE_BINARY_DIR}/xdg-runtime)
 
-# qmltestrunner is not instrumented, so an instrumented plug-in needs the sanitizer runtime
-# preloaded; it must come first in the link order.
-set(qmltestrunner_env ${qml_test_env})
+# The QML test files run under Qt's qmltestrunner, and in sanitizer builds under an instrumented
+# equivalent. Preloading the sanitizer runtime into qmltestrunner does not work here: the runtime
+# then initializes late, inside the first malloc of libgpg-error's constructor, which runs while
+# bindtextdomain holds glibc's translation lock; the runtime's own dlerror/gettext call unbalances
+# that lock, and the next bindtextdomain (the first translated sentence) blocks for ever.
 if(VANTOR_SANITIZE)
-    if(CMAKE_CXX_COMPILER_ID STREQUAL "Clang")
-        set(asan_runtime libclang_rt.asan-x86_64.so)
-    else()
-        set(asan_runtime libasan.so)
-    endif()
-    execute_process(COMMAND ${CMAKE_CXX_COMPILER} -print-file-name=${asan_runtime}
-        OUTPUT_VARIABLE asan_path OUTPUT_STRIP_TRAILING_WHITESPACE)
-    if(NOT IS_ABSOLUTE "${asan_path}" OR NOT EXISTS "${asan_path}")
-        message(FATAL_ERROR "Sanitizer runtime ${asan_runtime} not found for qmltestrunner")
-    endif()
-    list(APPEND qmltestrunner_env LD_PRELOAD=${asan_path})
+    add_executable(qmltestmain qml/qmltestmain.cpp)
+    target_link_libraries(qmltestmain PRIVATE Qt6::QuickTest)
+    vantor_set_warnings(qmltestmain)
+    add_dependencies(qmltestmain vantorqmlplugin)
+    set(qml_runner $<TARGET_FILE:qmltestmain>)
+else()
+    set(qml_runner $<TARGET_FILE:Qt6::qmltestrunner>)
 endif()
 
 add_test(NAME qml_module
-    COMMAND $<TARGET_FILE:Qt6::qmltestrunner>
+    COMMAND ${qml_runner}
         -import ${QT_QML_OUTPUT_DIRECTORY}
         -input ${CMAKE_CURRENT_SOURCE_DIR}/qml)
 set_tests_properties(qml_module PROPERTIES
     TIMEOUT 300
-    ENVIRONMENT "${qmltestrunner_env}")
+    ENVIRONMENT "${qml_test_env}")
 
 # Registration sticks for the whole process, so the application name is chosen per process:
 # the same checks run once as an ordinary application and once as qmlplugindump.

@@ -120,6 +120,22 @@ TestCase {
         compare(Display.currentState(OpeningHoursParser.parse(data.expression)), data.text)
     }
 
+    property list<interval> intervalList
+    property list<openingHours> openingHoursList
+
+    function test_listTypes() {
+        var oh = OpeningHoursParser.parse("Mo-Fr 08:00-18:00")
+        var monday = oh.interval(new Date(2024, 0, 8, 12, 0))
+        intervalList = [monday, oh.nextInterval(monday)]
+        compare(intervalList.length, 2)
+        compare(intervalList[0].state, Interval.Open)
+        compare(intervalList[1].state, Interval.Closed)
+
+        openingHoursList = [oh, OpeningHoursParser.parse("off")]
+        compare(openingHoursList.length, 2)
+        compare(openingHoursList[1].normalizedExpression, "off")
+    }
+
     function test_notCreatable_data() {
         return [
             { tag: "value type: interval", source: "interval {}" },
