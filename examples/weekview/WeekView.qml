@@ -75,8 +75,13 @@ Item {
                 required property date dayBegin
                 required property string shortDayName
                 required property bool isToday
-                // Days with a daylight-saving change are 23 or 25 hours long.
-                readonly property real dayLength: new Date(dayBegin.getFullYear(), dayBegin.getMonth(), dayBegin.getDate() + 1) - dayBegin
+                readonly property date dayEnd: new Date(dayBegin.getFullYear(), dayBegin.getMonth(), dayBegin.getDate() + 1)
+
+                // Along the wall-clock axis, so that bars line up with the hour labels also on
+                // days with a daylight-saving change, which are 23 or 25 hours long.
+                function position(t) {
+                    return t >= dayEnd ? 1 : (t.getHours() * 60 + t.getMinutes()) / 1440
+                }
 
                 width: root.width
                 height: root.rowHeight
@@ -99,8 +104,8 @@ Item {
 
                     Rectangle {
                         required property var modelData
-                        readonly property real from: (modelData.begin - day.dayBegin) / day.dayLength
-                        readonly property real to: (modelData.estimatedEnd - day.dayBegin) / day.dayLength
+                        readonly property real from: day.position(modelData.begin)
+                        readonly property real to: day.position(modelData.estimatedEnd)
                         visible: modelData.state !== Interval.Invalid
                         x: root.labelWidth + from * root.axisWidth
                         width: (to - from) * root.axisWidth

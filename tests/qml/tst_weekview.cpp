@@ -69,31 +69,45 @@ QPoint TestWeekView::pixelAt(const View &view, int day, QTime time)
 
 void TestWeekView::bars_data()
 {
+    QTest::addColumn<QString>("expression");
+    QTest::addColumn<QDate>("beginDate");
     QTest::addColumn<int>("day");
     QTest::addColumn<QTime>("time");
     QTest::addColumn<QByteArray>("colorProperty");
 
-    QTest::newRow("Monday: before opening") << 0 << QTime(4, 0) << QByteArray("closedColor");
-    QTest::newRow("Monday: just before opening") << 0 << QTime(7, 40) << QByteArray("closedColor");
-    QTest::newRow("Monday: just after opening") << 0 << QTime(8, 20) << QByteArray("openColor");
-    QTest::newRow("Monday: late morning") << 0 << QTime(11, 0) << QByteArray("openColor");
-    QTest::newRow("Monday: just before closing") << 0 << QTime(17, 40) << QByteArray("openColor");
-    QTest::newRow("Monday: evening") << 0 << QTime(20, 0) << QByteArray("closedColor");
-    QTest::newRow("Friday: late morning") << 4 << QTime(11, 0) << QByteArray("openColor");
-    QTest::newRow("Saturday: unknown before noon") << 5 << QTime(11, 0) << QByteArray("unknownColor");
-    QTest::newRow("Saturday: closed morning") << 5 << QTime(8, 0) << QByteArray("closedColor");
-    QTest::newRow("Saturday: closed afternoon") << 5 << QTime(16, 0) << QByteArray("closedColor");
-    QTest::newRow("Sunday: early afternoon") << 6 << QTime(13, 0) << QByteArray("closedColor");
+    // Times are off the three-hour grid lines. Weeks in the past, so no row is marked as today.
+    const QString week = QStringLiteral("Mo-Fr 08:00-18:00; Sa 10:00-14:00 unknown");
+    const QDate monday(2024, 1, 8);
+    QTest::newRow("Monday: before opening") << week << monday << 0 << QTime(4, 0) << QByteArray("closedColor");
+    QTest::newRow("Monday: just before opening") << week << monday << 0 << QTime(7, 40) << QByteArray("closedColor");
+    QTest::newRow("Monday: just after opening") << week << monday << 0 << QTime(8, 20) << QByteArray("openColor");
+    QTest::newRow("Monday: late morning") << week << monday << 0 << QTime(11, 0) << QByteArray("openColor");
+    QTest::newRow("Monday: just before closing") << week << monday << 0 << QTime(17, 40) << QByteArray("openColor");
+    QTest::newRow("Monday: evening") << week << monday << 0 << QTime(20, 0) << QByteArray("closedColor");
+    QTest::newRow("Friday: late morning") << week << monday << 4 << QTime(11, 0) << QByteArray("openColor");
+    QTest::newRow("Saturday: unknown before noon") << week << monday << 5 << QTime(11, 0) << QByteArray("unknownColor");
+    QTest::newRow("Saturday: closed morning") << week << monday << 5 << QTime(8, 0) << QByteArray("closedColor");
+    QTest::newRow("Saturday: closed afternoon") << week << monday << 5 << QTime(16, 0) << QByteArray("closedColor");
+    QTest::newRow("Sunday: early afternoon") << week << monday << 6 << QTime(13, 0) << QByteArray("closedColor");
+
+    // 2024-03-31 has 23 hours in Europe/Berlin; the bars still sit under their wall-clock labels.
+    const QString daily = QStringLiteral("08:00-18:00");
+    const QDate dstWeek(2024, 3, 25);
+    QTest::newRow("DST start: just before opening") << daily << dstWeek << 6 << QTime(7, 50) << QByteArray("closedColor");
+    QTest::newRow("DST start: just after opening") << daily << dstWeek << 6 << QTime(8, 10) << QByteArray("openColor");
+    QTest::newRow("DST start: just before closing") << daily << dstWeek << 6 << QTime(17, 50) << QByteArray("openColor");
+    QTest::newRow("DST start: just after closing") << daily << dstWeek << 6 << QTime(18, 10) << QByteArray("closedColor");
 }
 
 void TestWeekView::bars()
 {
+    QFETCH(QString, expression);
+    QFETCH(QDate, beginDate);
     QFETCH(int, day);
     QFETCH(QTime, time);
     QFETCH(QByteArray, colorProperty);
 
-    // Times are off the three-hour grid lines. A week in the past, so no row is marked as today.
-    const View view = load(QStringLiteral("Mo-Fr 08:00-18:00; Sa 10:00-14:00 unknown"), QDate(2024, 1, 8));
+    const View view = load(expression, beginDate);
     QVERIFY(view.window);
     QVERIFY(view.weekView);
     QVERIFY(QTest::qWaitForWindowExposed(view.window));
