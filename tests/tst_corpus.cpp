@@ -23,19 +23,6 @@ QByteArray unescape(const QByteArray &line)
     return out;
 }
 
-// Sanitized builds replay every fourth value: the whole corpus takes minutes there.
-#if defined(__SANITIZE_ADDRESS__)
-constexpr int corpusStep = 4;
-#elif defined(__has_feature)
-#if __has_feature(address_sanitizer)
-constexpr int corpusStep = 4;
-#else
-constexpr int corpusStep = 1;
-#endif
-#else
-constexpr int corpusStep = 1;
-#endif
-
 // Some normalized texts do not read back the same, because the writing rules drop a month, a year
 // or a day offset that the grammar then supplies differently (see tst_normalize): 57 of the
 // corpus' values. Anything beyond one in a thousand parsed values is a new fault.
@@ -57,7 +44,7 @@ private Q_SLOTS:
         int parsed = 0;
         int mismatches = 0;
         QByteArrayList examples;
-        for (qsizetype i = 0; i < lines.size(); i += corpusStep) {
+        for (qsizetype i = 0; i < lines.size(); ++i) {
             if (lines[i].isEmpty()) {
                 continue;
             }

@@ -4,12 +4,16 @@
 #include "openinghours.h"
 #include "testutil.h"
 
+#include <QFile>
 #include <QMetaEnum>
 #include <QSet>
 #include <QTest>
+#include <QThread>
 
 #include <cmath>
 #include <limits>
+#include <memory>
+#include <vector>
 
 using namespace Vantor;
 
@@ -104,6 +108,8 @@ private Q_SLOTS:
                                       << "2024-01-09T08:00" << "2024-01-10T00:00" << Interval::Open << "";
         QTest::newRow("overnight: hours past 24") << QByteArray("10:00-26:00") << none << "2024-01-10T01:00"
                                         << "2024-01-09T10:00" << "2024-01-10T02:00" << Interval::Open << "";
+        QTest::newRow("overnight: a span of no length") << QByteArray("Mo-Su 08:00-08:00, 24:00-00:00") << none << "2024-01-09T00:00"
+                                                  << "2024-01-08T08:00" << "2024-01-09T08:00" << Interval::Open << "";
         QTest::newRow("overnight: weekend through Sunday") << QByteArray("Sa-Mo 10:00-12:00") << none << "2024-01-09T11:00"
                                                  << "2024-01-09T11:00" << "2024-01-13T10:00" << Interval::Closed << "";
 
@@ -263,6 +269,16 @@ private Q_SLOTS:
             << QStringList{"2024-01-12T12:00 - 2024-01-12T22:00 Closed \"\"", "2024-01-12T22:00 - 2024-01-13T03:00 Open \"\"",
                            "2024-01-13T03:00 - 2024-01-13T22:00 Closed \"\"", "2024-01-13T22:00 - 2024-01-14T03:00 Open \"\"",
                            "2024-01-14T03:00 - 2024-01-19T22:00 Closed \"\""};
+        // The closed rule is checked at t as well as at the result's old begin, and what follows
+        // an interval with an open end begins where the previous one ended.
+        QTest::newRow("closed rules due long after the result began")
+            << QByteArray("2019+; PH off") << "DE" << "2025-01-03T12:00"
+            << QStringList{"2019-01-02T00:00 - 2025-04-18T00:00 Open \"\"", "2025-04-18T00:00 - 2025-04-19T00:00 Closed \"Karfreitag\"",
+                           "2025-04-19T00:00 - 2025-04-21T00:00 Open \"\"", "2025-04-21T00:00 - 2025-04-22T00:00 Closed \"Ostermontag\""};
+        QTest::newRow("after an interval with an old begin")
+            << QByteArray("2018 May-Dec; 2019+; Mo-Fr 5:00-23:00; PH off") << "DE" << "2025-01-03T22:00"
+            << QStringList{"2025-01-03T05:00 - 2025-01-03T23:00 Open \"\"", "2025-01-03T23:00 - 2025-01-04T00:00 Closed \"\"",
+                           "2025-01-04T00:00 - 2025-04-18T00:00 Open \"\""};
         QTest::newRow("open end time: a point continues an hour later")
             << QByteArray("Mo-Fr 18:00+") << QString() << "2024-01-08T17:00"
             << QStringList{"2024-01-08T17:00 - 2024-01-08T18:00 Closed \"\"", "2024-01-08T18:00 - 2024-01-08T18:00 Open \"\"",
@@ -403,6 +419,94 @@ private Q_SLOTS:
         // Every day from Friday to Monday had its opening (the Friday one may lie before noon).
         for (QDate day = sunday.addDays(-1); day <= sunday.addDays(1); day = day.addDays(1)) {
             QVERIFY2(openDays.contains(day), qPrintable(day.toString(Qt::ISODate)));
+        }
+    }
+
+    void corpusWeeks_data()
+    {
+        QTest::addColumn<QDate>("monday");
+        QTest::addColumn<int>("stride");
+        QTest::newRow("spring clock change and Easter") << QDate(2024, 3, 25) << 10;
+        QTest::newRow("autumn clock change") << QDate(2024, 10, 21) << 10;
+        QTest::newRow("Christmas and the new year") << QDate(2024, 12, 30) << 10;
+    }
+    void corpusWeeks()
+    {
+        // Every tenth real-world value over a week: intervals follow each other without gap,
+        // overlap or empty stretch, and each one contains the point it was asked for.
+        QFETCH(QDate, monday);
+        QFETCH(int, stride);
+        QFile file(QStringLiteral(VANTOR_CORPUS));
+        QVERIFY(file.open(QIODevice::ReadOnly));
+        const QDateTime start(monday, QTime(0, 0));
+        const QDateTime nextMonday(monday.addDays(7), QTime(0, 0));
+        int evaluated = 0;
+        for (int lineNumber = 0; !file.atEnd(); ++lineNumber) {
+            QByteArray line = file.readLine();
+            if (lineNumber % stride != 0) {
+                continue;
+            }
+            line.chop(line.endsWith('\n') ? 1 : 0);
+            line.replace("\\n", "\n").replace("\\r", "\r").replace("\\\\", "\\");
+            OpeningHours oh = value(line, QStringLiteral("DE"), 48.78, 9.18);
+            if (oh.error() != OpeningHours::NoError) {
+                continue;
+            }
+            ++evaluated;
+            QDateTime point = start;
+            Interval current = oh.interval(point);
+            for (int guard = 0; guard < 500 && current.isValid(); ++guard) {
+                const auto describe = [&]() {
+                    return line + " at " + point.toString(Qt::ISODate).toUtf8() + ": " + show(current).toUtf8();
+                };
+                if (!current.contains(point)) {
+                    QFAIL(("does not contain its point: " + describe()).constData());
+                }
+                const bool single = current.hasOpenEndTime() && current.begin() == current.end();
+                if (!current.hasOpenBegin() && !current.hasOpenEnd() && !single && !(current.begin() < current.end())) {
+                    QFAIL(("empty or backwards: " + describe()).constData());
+                }
+                if (current.hasOpenEnd() || current.end() >= nextMonday) {
+                    break;
+                }
+                const Interval next = oh.nextInterval(current);
+                if (next.isValid() && !next.hasOpenBegin() && next.begin() < current.end()) {
+                    QFAIL(("followed by an overlap: " + describe()).constData());
+                }
+                point = single ? current.end().addSecs(3600) : current.end();
+                current = next;
+            }
+        }
+        QVERIFY(evaluated > 50000 / stride);
+    }
+
+    void parallelValues()
+    {
+        // Distinct values share only the holiday caches, which are locked: evaluating them in
+        // parallel gives what one thread gives.
+        const QString regions[] = {QStringLiteral("FR"), QStringLiteral("IT"), QStringLiteral("ES"), QStringLiteral("PL")};
+        const auto yearOf = [](const QString &region) {
+            const OpeningHours oh = value("Mo-Sa 09:00-19:00; PH off", region);
+            QStringList result;
+            Interval current = oh.interval(at("2031-01-01T00:00"));
+            for (int i = 0; i < 700 && current.isValid(); ++i) {
+                result.push_back(show(current));
+                current = oh.nextInterval(current);
+            }
+            return result;
+        };
+        QStringList parallel[4];
+        std::vector<std::unique_ptr<QThread>> threads;
+        for (int i = 0; i < 4; ++i) {
+            threads.emplace_back(QThread::create([&, i] { parallel[i] = yearOf(regions[i]); }));
+            threads.back()->start();
+        }
+        for (auto &thread : threads) {
+            QVERIFY(thread->wait(60000));
+        }
+        for (int i = 0; i < 4; ++i) {
+            QCOMPARE(parallel[i].size(), 700);
+            QCOMPARE(parallel[i], yearOf(regions[i]));
         }
     }
 

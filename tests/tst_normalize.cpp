@@ -157,11 +157,12 @@ private Q_SLOTS:
                                                       << QByteArray("Mo 10:00-12:00 open, 14:00-16:00");
         QTest::newRow("merge: fallback blocks") << QByteArray("Mo 10:00-12:00 || 14:00-16:00")
                                                 << QByteArray("Mo 10:00-12:00 || 14:00-16:00");
-        QTest::newRow("merge: later off is not folded") << QByteArray("Mo 10:00-12:00, 14:00-16:00 off")
-                                                        << QByteArray("Mo 10:00-12:00, 14:00-16:00 off");
-        QTest::newRow("merge: later off stays with a weekday") << QByteArray("Mo, 10:00-12:00 off")
-                                                               << QByteArray("Mo, 10:00-12:00 off");
-        QTest::newRow("merge: 24/7 off is not folded") << QByteArray("Mo, 24/7 off") << QByteArray("Mo, 24/7 off");
+        QTest::newRow("merge: later state applies to the joined times") << QByteArray("Mo 10:00-12:00, 14:00-16:00 off")
+                                                                        << QByteArray("Mo 10:00-12:00,14:00-16:00 off");
+        QTest::newRow("merge: later state kept with a weekday") << QByteArray("Mo, 10:00-12:00 unknown")
+                                                                << QByteArray("Mo 10:00-12:00 unknown");
+        QTest::newRow("merge: 24/7 off keeps its state") << QByteArray("Mo, 24/7 off") << QByteArray("Mo 00:00-24:00 off");
+        QTest::newRow("merge: later state for additional weekdays") << QByteArray("Sa, Su off") << QByteArray("Sa,Su off");
         QTest::newRow("merge: wide-range comment kept") << QByteArray("\"summer\": Mo, We 10:00-12:00")
                                                         << QByteArray("\"summer\": Mo,We 10:00-12:00");
     }

@@ -448,6 +448,12 @@ private Q_SLOTS:
         QTest::newRow("only separators") << QByteArray(";;;,,, || ;");
         QTest::newRow("deep brackets") << QByteArray(2000, '[') + QByteArray(2000, ']');
         QTest::newRow("deep parentheses") << QByteArray(2000, '(');
+        // Failing actions while two readings are alive: their values must be released once.
+        QTest::newRow("abort in a forked weekday list") << QByteArray("Mo,Tu[0] 10:00-12:00");
+        QTest::newRow("abort in a forked time") << QByteArray("Mo,Tu 49:00");
+        QTest::newRow("abort extending a forked date list") << QByteArray("Jan-Mar, 15");
+        QTest::newRow("abort in a forked year list") << QByteArray("2020,2022-2021");
+        QTest::newRow("ambiguity with owned values") << QByteArray("Mo 10:00; 2020,2021 Jan Mo 10:00-12:00 \"x\"");
     }
     void hostileBytes()
     {
@@ -527,6 +533,12 @@ private Q_SLOTS:
         while (megabyte.size() < 1024 * 1024) {
             megabyte += "Mo 10:00-12:00 \"note\"; ";
         }
+        // Weekday lists keep two readings alive to their end; 700 still fit the stack limit.
+        QByteArray forked = "Mo";
+        for (int i = 1; i < 700; ++i) {
+            forked += ",Tu";
+        }
+        QTest::newRow("700 forked weekdays") << forked << int(OpeningHours::NoError) << 1 << 0;
         QTest::newRow("1 MB of rules") << megabyte << int(OpeningHours::NoError) << int(megabyte.count(';')) << int(megabyte.count(';'));
     }
     void longLists()

@@ -156,11 +156,11 @@ bool Span::operator<(const Span &other) const
     return end < other.end;
 }
 
-Interval Span::toInterval() const
+Interval Span::toInterval(const QDateTime *knownBegin) const
 {
     Interval result;
     result.setState(state);
-    result.setBegin(localDateTime(begin));
+    result.setBegin(knownBegin ? *knownBegin : localDateTime(begin));
     result.setEnd(localDateTime(end));
     result.setOpenEndTime(openEndTime);
     result.setComment(comment);
