@@ -253,6 +253,99 @@ private Q_SLOTS:
         QCOMPARE(describe(d), tree);
     }
 
+    void ruleQueries_data()
+    {
+        QTest::addColumn<QByteArray>("input");
+        QTest::addColumn<int>("effectiveState");
+        QTest::addColumn<int>("selectorCount");
+        QTest::addColumn<bool>("implicitState");
+        QTest::addColumn<bool>("wideRange");
+        QTest::addColumn<bool>("smallRange");
+        QTest::newRow("weekday only") << QByteArray("Mo") << int(Interval::Open) << 1 << true << false << true;
+        QTest::newRow("comment only") << QByteArray("\"x\"") << int(Interval::Unknown) << 0 << true << false << false;
+        QTest::newRow("closed with comment") << QByteArray("Mo off \"x\"") << int(Interval::Closed) << 1 << false << false << true;
+        QTest::newRow("all five selectors") << QByteArray("2020-2021 Jan week 1 Mo 10:00-12:00") << int(Interval::Open) << 5 << true << true
+                                            << true;
+        QTest::newRow("wide-range comment") << QByteArray("\"w\": off") << int(Interval::Closed) << 0 << false << true << false;
+        QTest::newRow("24/7") << QByteArray("24/7") << int(Interval::Open) << 0 << true << false << false;
+    }
+    void ruleQueries()
+    {
+        QFETCH(QByteArray, input);
+        QFETCH(int, effectiveState);
+        QFETCH(int, selectorCount);
+        QFETCH(bool, implicitState);
+        QFETCH(bool, wideRange);
+        QFETCH(bool, smallRange);
+        OpeningHoursPrivate d;
+        d.setExpression(input.constData(), uint(input.size()), bothModes);
+        QCOMPARE(d.rules.size(), std::size_t(1));
+        const Rule &rule = *d.rules.front();
+        QCOMPARE(int(rule.effectiveState()), effectiveState);
+        QCOMPARE(rule.selectorCount(), selectorCount);
+        QCOMPARE(rule.hasImplicitState(), implicitState);
+        QCOMPARE(rule.hasWideRangeSelector(), wideRange);
+        QCOMPARE(rule.hasSmallRangeSelector(), smallRange);
+        QVERIFY(!rule.isEmpty());
+    }
+
+    void nodeOperations()
+    {
+        Timespan span;
+        span.begin = span.end = Time{Time::NoEvent, 10, 0};
+        QCOMPARE(span.adjustedEnd(), (Time{Time::NoEvent, 34, 0}));
+        span.pointInTime = true;
+        QCOMPARE(span.adjustedEnd(), (Time{Time::NoEvent, 10, 0}));
+        span.pointInTime = false;
+        span.end = Time{Time::Sunset, 10, 0};
+        QCOMPARE(span.adjustedEnd(), span.end);
+
+        Timespan a;
+        a.begin = Time{Time::NoEvent, 8, 0};
+        a.end = Time{Time::NoEvent, 12, 0};
+        a.next = std::make_unique<Timespan>();
+        Timespan b;
+        b.begin = a.begin;
+        b.end = a.end;
+        b.pointInTime = true;
+        b.next = std::make_unique<Timespan>();
+        QVERIFY(timespanChainsEqual(&a, &b));
+        b.next->interval = 5;
+        QVERIFY(!timespanChainsEqual(&a, &b));
+        b.next.reset();
+        QVERIFY(!timespanChainsEqual(&a, &b));
+
+        Date easter1;
+        easter1.variableDate = Date::Easter;
+        easter1.year = 2020;
+        Date easter2 = easter1;
+        easter2.year = 2021;
+        QVERIFY(easter1 == easter2);
+        easter2.offset.dayOffset = 1;
+        QVERIFY(easter1 != easter2);
+        Date fixed;
+        fixed.month = 1;
+        Date other = fixed;
+        other.day = 2;
+        QVERIFY(fixed != other);
+
+        DateOffset offset{30000, 7, 1};
+        offset += DateOffset{30000, 3, -1};
+        QCOMPARE(offset.weekday, int8_t(3));
+        QCOMPARE(offset.nthWeekday, int8_t(-1));
+        QCOMPARE(offset.dayOffset, int16_t(60000 - 65536));
+
+        Rule rule;
+        rule.setState(4);
+        QCOMPARE(rule.state, Interval::Closed);
+        QVERIFY(rule.writtenAsOff);
+        Rule copy;
+        copy.copyStateFrom(rule);
+        QVERIFY(copy.writtenAsOff);
+        rule.setState(3);
+        QCOMPARE(rule.state, Interval::Unknown);
+    }
+
     void restarts_data()
     {
         QTest::addColumn<QByteArray>("input");
