@@ -21,8 +21,8 @@ public:
 
 void VantorQmlPlugin::registerTypes(const char *)
 {
-    // qmlplugindump instantiates every singleton to describe it; ours need a live engine only to
-    // wrap a gadget, so they are left out of the dump.
+    // qmlplugindump describes a module by creating each of its singletons; these two are script
+    // values wrapping gadgets, with no object of their own to describe, so the dump goes without.
     if (QCoreApplication::applicationName() == QLatin1String("qmlplugindump")) {
         return;
     }

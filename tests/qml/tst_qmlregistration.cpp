@@ -10,6 +10,7 @@
 #include <QQmlComponent>
 #include <QQmlEngine>
 #include <QQmlExtensionInterface>
+#include <QQmlExtensionPlugin>
 #include <QResource>
 #include <QTest>
 
@@ -82,6 +83,13 @@ void TestQmlRegistration::pluginMetaData()
     QCOMPARE(metaData.value(QLatin1String("IID")).toString(), QStringLiteral(QQmlExtensionInterface_iid));
     QCOMPARE(metaData.value(QLatin1String("className")).toString(), QStringLiteral("VantorQmlPlugin"));
     QCOMPARE(metaData.value(QLatin1String("uri")).toArray(), QJsonArray{QStringLiteral("org.norvik.vantor")});
+
+    // The engine loaded the plug-in already; its instance is created once and shared.
+    QObject *instance = loader.instance();
+    QVERIFY(qobject_cast<QQmlExtensionPlugin *>(instance));
+    QCOMPARE(instance->metaObject()->className(), "VantorQmlPlugin");
+    QVERIFY(!instance->parent());
+    QCOMPARE(QPluginLoader(QStringLiteral(VANTOR_QML_PLUGIN)).instance(), instance);
 }
 
 void TestQmlRegistration::types_data()
