@@ -93,6 +93,7 @@ private Q_SLOTS:
         QTest::newRow("date: repeated month") << QByteArray("Jan 01-Jan 31") << QByteArray("Jan 01-31");
         QTest::newRow("date: across months") << QByteArray("Dec 25-Jan 5") << QByteArray("Dec 25-Jan 05");
         QTest::newRow("date: day list") << QByteArray("Jan 1,15") << QByteArray("Jan 01,15");
+        QTest::newRow("date: whole month after a day of it") << QByteArray("Dec 25,Dec Mo-Fr off") << QByteArray("Dec 25,Dec Mo-Fr off");
         QTest::newRow("date: day list after a comma and space") << QByteArray("Jan 1, 3") << QByteArray("Jan 01,03");
         QTest::newRow("date: list with months") << QByteArray("Jan 01-05,Feb 01") << QByteArray("Jan 01-05,Feb 01");
         QTest::newRow("date: with year") << QByteArray("2020 Jan 01-15") << QByteArray("2020 Jan 01-15");

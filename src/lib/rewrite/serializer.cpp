@@ -207,7 +207,8 @@ void appendDate(QByteArray &out, const Date &date, const Date &reference, const 
         if (date.month != 0) {
             const bool monthFromContext = date.month == reference.month
                 || (reference.month == 0 && previous.begin.month == date.month && previous.end.month == date.month);
-            const bool skipMonth = !writeYear && monthFromContext && date.offset.dayOffset == 0 && date.offset.weekday == 0;
+            // A whole month (day 0) has nothing but its month to write: leaving it out would drop the element.
+            const bool skipMonth = !writeYear && monthFromContext && date.offset.dayOffset == 0 && date.offset.weekday == 0 && date.day != 0;
             if (!skipMonth) {
                 part();
                 out += monthName(date.month);
