@@ -12,7 +12,8 @@
  * place an AND combination where the grammar reads none. Everything else must round-trip.
  *  - month-day lists: "Dec 24-26,31-Jan 01", "2022 Mar 07,10-11", "Mar 01 -1 day,31";
  *  - a range with a day on one side only: "Jun-Aug 31";
- *  - a weekday offset on Easter: "easter Fr[-1] Su", or with the index 0, which is not written: "May Mo[0]";
+ *  - a weekday offset where the grammar reads one only after a bare month: on Easter ("easter Fr[-1] Su"),
+ *    on a date with a day ("Apr 02-Apr 30 Su[-1]"), or with the index 0, which is not written ("May Mo[0]");
  *  - an AND combination in a list with other weekdays or holidays: "Sa,PH Su", "SH Mo-Su,PH";
  *  - rules that merging joined only in part: the walk over adjacent rules does not look back, so
  *    "Su,PH 11:00-12:00; Su,PH 14:30-17:00" (each joined from two rules) merges only when read again.
@@ -33,8 +34,9 @@ inline bool mayNotRoundTrip(const QByteArray &expression, Vantor::OpeningHours::
                 return true;
             }
             for (const auto *date : {&b, &e}) {
-                if ((date->variableDate == Date::Easter && date->offset.nthWeekday != 0)
-                    || (date->offset.weekday != 0 && date->offset.nthWeekday == 0)) {
+                const auto &offset = date->offset;
+                if ((offset.nthWeekday != 0 && (date->variableDate == Date::Easter || date->day != 0))
+                    || (offset.weekday != 0 && offset.nthWeekday == 0)) {
                     return true;
                 }
             }
