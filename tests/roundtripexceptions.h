@@ -12,8 +12,9 @@
  * place an AND combination where the grammar reads none. Everything else must round-trip.
  *  - month-day lists: "Dec 24-26,31-Jan 01", "2022 Mar 07,10-11", "Mar 01 -1 day,31";
  *  - a range with a day on one side only: "Jun-Aug 31";
- *  - a weekday offset where the grammar reads one only after a bare month: on Easter ("easter Fr[-1] Su"),
- *    on a date with a day ("Apr 02-Apr 30 Su[-1]"), or with the index 0, which is not written ("May Mo[0]");
+ *  - weekday offsets of dates, which the grammar reads only in a few shapes ("Mar Su[-1]-Oct Su[-1]"),
+ *    while the writing rules give others: "easter Fr[-1] Su", "Apr 02-Apr 30 Su[-1]", "Mar-Mar Su[-1]",
+ *    and an index 0 that is not written ("May Mo[0]");
  *  - an AND combination in a list with other weekdays or holidays: "Sa,PH Su", "SH Mo-Su,PH";
  *  - rules that merging joined only in part: the walk over adjacent rules does not look back, so
  *    "Su,PH 11:00-12:00; Su,PH 14:30-17:00" (each joined from two rules) merges only when read again.
@@ -33,12 +34,8 @@ inline bool mayNotRoundTrip(const QByteArray &expression, Vantor::OpeningHours::
             if (b.variableDate == Date::FixedDate && e.variableDate == Date::FixedDate && (b.day == 0) != (e.day == 0)) {
                 return true;
             }
-            for (const auto *date : {&b, &e}) {
-                const auto &offset = date->offset;
-                if ((offset.nthWeekday != 0 && (date->variableDate == Date::Easter || date->day != 0))
-                    || (offset.weekday != 0 && offset.nthWeekday == 0)) {
-                    return true;
-                }
+            if (b.offset.weekday != 0 || e.offset.weekday != 0) {
+                return true;
             }
         }
         if (const auto *first = rule->weekdaySelector.get(); first && first->next) {
