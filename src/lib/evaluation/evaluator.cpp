@@ -1,24 +1,320 @@
 // SPDX-License-Identifier: LGPL-2.1-or-later
+#include "evaluation_p.h"
+#include "logging_p.h"
 #include "openinghours_p.h"
 
 using namespace Vantor;
 
-// Interim: evaluation and region resolution land with the evaluation subsystem.
-Interval OpeningHours::interval(const QDateTime &) const
+namespace {
+
+/// The least result of matching every element of a chain at the same point with the same input.
+template<typename Element, typename Match>
+SelectorResult chainResult(const Element *first, Match &&match)
 {
-    return {};
+    SelectorResult best; // invalid, no jump: every real result with `valid` set beats it
+    for (const Element *element = first; element; element = element->next.get()) {
+        SelectorResult result = match(*element);
+        if (result < best) {
+            best = std::move(result);
+        }
+    }
+    return best;
 }
 
+/// Ends compared so that an open end is later than every time.
+WallTime earlierEnd(WallTime a, WallTime b)
+{
+    if (a == OpenTime) {
+        return b;
+    }
+    if (b == OpenTime) {
+        return a;
+    }
+    return std::min(a, b);
+}
+
+WallTime laterEnd(WallTime a, WallTime b)
+{
+    if (a == OpenTime || b == OpenTime) {
+        return OpenTime;
+    }
+    return std::max(a, b);
+}
+
+void reportRecursionLimit(OpeningHoursPrivate *d)
+{
+    d->error = OpeningHours::EvaluationError;
+    qCWarning(Log) << "Recursion limited reached!";
+}
+
+}
+
+EvaluationContext::EvaluationContext(OpeningHoursPrivate *record)
+    : d(record)
+{
+}
+
+/*
+    The recursion of forward jumps is unrolled: each jump starts the rule over at a later point
+    with one level less. Every level below the top reports Merge, so the result keeps the top
+    level's mode unless the top level jumped out of one of its date selectors.
+*/
+RuleResult Vantor::ruleNextInterval(const Rule &rule, WallTime dt, EvaluationContext &context, int depth)
+{
+    RuleResult::Mode mode = RuleResult::Merge;
+    if (depth == MaximumDepth && rule.ruleType == Rule::NormalRule) {
+        mode = rule.effectiveState() == Interval::Closed ? RuleResult::Merge : RuleResult::Override;
+    }
+    Span start;
+    start.state = rule.effectiveState();
+    start.comment = rule.comment;
+    if (rule.selectorCount() == 0) {
+        return {start, mode};
+    }
+
+    enum Outcome { Matched, Jumped, Never };
+    for (bool top = true;; top = false, --depth) {
+        if (depth <= 0) {
+            reportRecursionLimit(context.d);
+            return {Span(), mode};
+        }
+        Span current = start;
+        // Narrows `current` to a matching chain's interval, or moves dt to where the chain may match.
+        const auto apply = [&](SelectorResult &&result) {
+            if (!result.valid) {
+                return Never;
+            }
+            if (result.secondsToNext >= 1) {
+                dt += result.secondsToNext;
+                return Jumped;
+            }
+            current = std::move(result.interval);
+            return Matched;
+        };
+
+        Outcome outcome = Matched;
+        if (rule.yearSelector) {
+            outcome = apply(chainResult(rule.yearSelector.get(), [&](const YearRange &e) { return nextInterval(e, current, dt); }));
+        }
+        if (outcome == Matched && rule.monthdaySelector) {
+            outcome = apply(chainResult(rule.monthdaySelector.get(), [&](const MonthdayRange &e) { return nextInterval(e, current, dt); }));
+        }
+        if (outcome == Matched && rule.weekSelector) {
+            outcome = apply(chainResult(rule.weekSelector.get(), [&](const Week &e) { return nextInterval(e, current, dt); }));
+        }
+        if (outcome == Matched && rule.weekdaySelector) {
+            outcome = apply(
+                chainResult(rule.weekdaySelector.get(), [&](const WeekdayRange &e) { return nextInterval(e, current, dt, context); }));
+        }
+        if (outcome == Never) {
+            return {Span(), mode};
+        }
+        if (outcome == Jumped) {
+            if (top) {
+                mode = RuleResult::Merge;
+            }
+            continue;
+        }
+        if (!rule.timeSelector) {
+            return {std::move(current), mode};
+        }
+        // A jump out of the time selector keeps this level's mode for whatever the levels below find.
+        outcome = apply(chainResult(rule.timeSelector.get(), [&](const Timespan &e) { return nextInterval(e, current, dt, context); }));
+        if (outcome == Never) {
+            return {Span(), mode};
+        }
+        if (outcome == Matched) {
+            return {std::move(current), mode};
+        }
+    }
+}
+
+RuleResult Vantor::evaluateRule(const Rule &rule, WallTime dt, EvaluationContext &context)
+{
+    if (rule.timeSelector && spansMidnight(rule.timeSelector.get(), wallDate(dt), context)) {
+        RuleResult previous = ruleNextInterval(rule, dt - SecondsPerDay, context, MaximumDepth);
+        if (previous.interval.contains(dt)) {
+            return previous;
+        }
+    }
+    return ruleNextInterval(rule, dt, context, MaximumDepth);
+}
+
+Span Vantor::intervalAt(EvaluationContext &context, WallTime t, WallTime callerTime, bool callerHasFraction, bool *beginsAtCaller)
+{
+    *beginsAtCaller = false;
+    const auto containsCaller = [&](const Span &span) {
+        // The caller's point may carry milliseconds; only a point interval can tell them apart.
+        if (callerHasFraction && span.openEndTime && span.begin != OpenTime && span.begin == span.end) {
+            return false;
+        }
+        return span.contains(callerTime);
+    };
+    const WallTime nextMidnight = wallTime(wallDate(t).addDays(1));
+
+    Span best;
+    for (const auto &rule : context.d->rules) {
+        if (rule->effectiveState() == Interval::Closed) {
+            continue;
+        }
+        if (best.isValid() && rule->ruleType == Rule::FallbackRule && containsCaller(best)) {
+            continue;
+        }
+        RuleResult r = evaluateRule(*rule, t, context);
+        if (!r.interval.isValid()) {
+            continue;
+        }
+        if (!best.isValid()) {
+            best = std::move(r.interval);
+        } else if (r.mode == RuleResult::Override) {
+            if (r.interval.hasOpenBegin() || wallDate(r.interval.begin) <= wallDate(t)) {
+                best = std::move(r.interval);
+            } else {
+                // The rule applies today but opens only on a later day: today is closed.
+                best = Span();
+                best.state = Interval::Closed;
+                best.begin = t;
+                best.end = nextMidnight;
+            }
+        } else {
+            if (rule->ruleType == Rule::FallbackRule) {
+                // OpenTime is the least value, so min() is the earlier under the date-time order.
+                r.interval.end = r.interval.hasOpenEnd() ? best.begin : std::min(r.interval.end, best.begin);
+            }
+            if (r.interval < best) {
+                best = std::move(r.interval);
+            }
+        }
+    }
+
+    WallTime begin = best.begin;
+    WallTime end = best.end;
+    Span covering;
+    for (const auto &rule : context.d->rules) {
+        if (rule->effectiveState() != Interval::Closed) {
+            continue;
+        }
+        const Span r = evaluateRule(*rule, best.hasOpenBegin() ? t : best.begin, context).interval;
+        if (!r.isValid() || !r.intersects(best)) {
+            continue;
+        }
+        if (r.contains(t)) {
+            if (covering.isValid()) {
+                covering.begin = std::min(covering.begin, r.begin);
+                covering.end = laterEnd(covering.end, r.end);
+            } else {
+                covering = r;
+            }
+        } else if (t < r.begin) {
+            end = earlierEnd(end, r.begin);
+        } else if (r.end != OpenTime && r.end <= t) {
+            begin = std::max(begin, r.end);
+        }
+    }
+    if (covering.isValid()) {
+        best = std::move(covering);
+    } else {
+        best.begin = begin;
+        best.end = end;
+    }
+
+    if (!best.isValid() || containsCaller(best)) {
+        return best;
+    }
+    if (best.begin != OpenTime && best.begin <= callerTime) {
+        // Only a point interval at t itself gets here (the caller is a fraction past it); a
+        // closing interval from the caller's point to that begin would run backwards.
+        return best;
+    }
+    Span closing;
+    closing.state = Interval::Closed;
+    closing.begin = callerTime;
+    closing.end = best.begin;
+    *beginsAtCaller = true;
+    return closing;
+}
+
+namespace {
+
+/// The wall-clock reading of a caller's point in time.
+struct CallerPoint {
+    WallTime wall = OpenTime;
+    bool hasFraction = false;
+
+    explicit CallerPoint(const QDateTime &given)
+    {
+        const QTime time = given.time();
+        wall = wallTime(given.date(), time.msecsSinceStartOfDay() / 1000);
+        hasFraction = time.msec() != 0;
+    }
+};
+
+/// The begin of a closing interval at the caller's point: that value itself when it is local time,
+/// else the same reading on the local clock, so that the interval cannot run backwards.
+QDateTime closingBegin(const QDateTime &given, const CallerPoint &caller)
+{
+    if (given.timeSpec() == Qt::LocalTime) {
+        return given;
+    }
+    return localDateTime(caller.wall).addMSecs(given.time().msec());
+}
+
+WallTime wholeMinute(WallTime wall)
+{
+    return wall - wallSecondsOfDay(wall) % 60;
+}
+
+}
+
+/*!
+    The interval that contains @p dt; invalid when the expression cannot be evaluated.
+    Only the wall-clock reading of @p dt counts, cut to the minute.
+*/
+Interval OpeningHours::interval(const QDateTime &dt) const
+{
+    if (d->error != NoError || !dt.isValid()) {
+        return {};
+    }
+    const CallerPoint caller(dt);
+    EvaluationContext context(d.data());
+    bool beginsAtCaller = false;
+    const Span span = intervalAt(context, wholeMinute(caller.wall), caller.wall, caller.hasFraction, &beginsAtCaller);
+    Interval result = span.toInterval();
+    if (beginsAtCaller) {
+        result.setBegin(closingBegin(dt, caller));
+    }
+    return result;
+}
+
+/*!
+    The interval that follows @p interval; invalid after an open end.
+*/
 Interval OpeningHours::nextInterval(const Interval &interval) const
 {
     if (interval.hasOpenEnd()) {
         return {};
     }
-    return this->interval(interval.end());
-}
-
-void OpeningHours::setRegion(QStringView region)
-{
-    d->region = Feriale::HolidayRegion(region.toString());
-    d->validate();
+    if (d->error != NoError) {
+        return {};
+    }
+    QDateTime u = interval.end();
+    if (interval.hasOpenEndTime() && interval.begin() == interval.end()) {
+        u = u.addSecs(3600);
+    }
+    const CallerPoint caller(u);
+    EvaluationContext context(d.data());
+    bool beginsAtCaller = false;
+    Span span = intervalAt(context, wholeMinute(caller.wall), caller.wall, caller.hasFraction, &beginsAtCaller);
+    const WallTime previousEnd = wallTime(interval.end());
+    bool beginsAtPreviousEnd = false;
+    if (!beginsAtCaller && span.begin < previousEnd && span.end != OpenTime && span.end > previousEnd) {
+        beginsAtPreviousEnd = true;
+    }
+    Interval result = span.toInterval();
+    if (beginsAtCaller) {
+        result.setBegin(closingBegin(u, caller));
+    } else if (beginsAtPreviousEnd) {
+        result.setBegin(interval.end());
+    }
+    return result;
 }

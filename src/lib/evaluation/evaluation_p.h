@@ -1,0 +1,147 @@
+// SPDX-License-Identifier: LGPL-2.1-or-later
+// Not public API: evaluation of the rule tree against the calendar.
+#ifndef VANTOR_EVALUATION_P_H
+#define VANTOR_EVALUATION_P_H
+
+#include "interval.h"
+#include "parser/rule_p.h"
+
+#include <feriale/holiday.h>
+#include <feriale/holidayregion.h>
+
+#include <QDate>
+#include <QDateTime>
+#include <QList>
+#include <QString>
+#include <QTimeZone>
+
+#include <cstdint>
+#include <limits>
+
+namespace Vantor {
+
+class OpeningHoursPrivate;
+
+/*
+    Evaluation works on wall-clock readings of the local clock, held as seconds since
+    1970-01-01T00:00 with no time zone attached. Every comparison, day step and jump is then
+    plain integer arithmetic: it needs no C-library call, it cannot land an hour off across a
+    daylight-saving change, and midnight or 02:30 on a day the clock skips them is still an
+    ordinary value. Local-time QDateTime values are built only for the intervals handed out.
+*/
+using WallTime = int64_t;
+/// An open side of a span, and the result of a time that cannot be placed. Orders before every time.
+constexpr WallTime OpenTime = std::numeric_limits<int64_t>::min();
+constexpr int64_t SecondsPerDay = 86400;
+
+WallTime wallTime(const QDate &date, int secondsOfDay = 0);
+/// The date of a wall time; null for OpenTime.
+QDate wallDate(WallTime time);
+int wallSecondsOfDay(WallTime time);
+/// The wall-clock reading of @p dt in its own time representation, seconds kept, milliseconds dropped.
+WallTime wallTime(const QDateTime &dt);
+/// The local-time QDateTime for a wall-clock reading; invalid for OpenTime.
+QDateTime localDateTime(WallTime time);
+
+/// The working form of an Interval: same fields and comparisons, on wall-clock times.
+struct Span {
+    WallTime begin = OpenTime;
+    WallTime end = OpenTime;
+    Interval::State state = Interval::Invalid;
+    bool openEndTime = false;
+    QString comment;
+
+    bool isValid() const { return state != Interval::Invalid; }
+    bool hasOpenBegin() const { return begin == OpenTime; }
+    bool hasOpenEnd() const { return end == OpenTime; }
+    bool contains(WallTime time) const;
+    bool intersects(const Span &other) const;
+    /// Open begins first, then by begin, then by end, an open end before a known one.
+    bool operator<(const Span &other) const;
+
+    Interval toInterval() const;
+};
+
+struct SelectorResult {
+    Span interval;
+    int64_t secondsToNext = 0;
+    bool valid = false;
+
+    static SelectorResult match(Span span);
+    static SelectorResult jump(WallTime from, WallTime to);
+    static SelectorResult never() { return {}; }
+    bool matches() const { return valid && secondsToNext <= 0; }
+    bool operator<(const SelectorResult &other) const;
+};
+
+struct RuleResult {
+    enum Mode {
+        Override = 0,
+        Merge = 1,
+    };
+    Span interval;
+    Mode mode = Merge;
+};
+
+/// Evaluation context: the record's location, region and zone, plus a small memo of sun events.
+class EvaluationContext
+{
+public:
+    explicit EvaluationContext(OpeningHoursPrivate *d);
+
+    OpeningHoursPrivate *d;
+    /// Sun event on @p date on the wall clock of the record's zone, cut to the minute; OpenTime if it has none.
+    WallTime sunEvent(Time::Event event, const QDate &date);
+
+private:
+    struct SunEntry {
+        int64_t julianDay = 0;
+        Time::Event event = Time::NoEvent;
+        WallTime time = OpenTime;
+    };
+    SunEntry m_sun[8];
+    unsigned m_nextSun = 0;
+};
+
+constexpr int MaximumDepth = 64;
+
+// Driver.
+RuleResult ruleNextInterval(const Rule &rule, WallTime dt, EvaluationContext &context, int depth);
+RuleResult evaluateRule(const Rule &rule, WallTime dt, EvaluationContext &context);
+/// The interval at @p dt (whole minutes) for a caller whose own time point reads @p callerTime.
+Span intervalAt(EvaluationContext &context, WallTime dt, WallTime callerTime, bool callerHasFraction, bool *beginsAtCaller);
+
+// Times and weekdays.
+WallTime resolveTime(const Time &time, const QDate &date, EvaluationContext &context);
+bool spansMidnight(const Timespan *first, const QDate &date, EvaluationContext &context);
+SelectorResult nextInterval(const Timespan &span, const Span &input, WallTime dt, EvaluationContext &context);
+SelectorResult nextInterval(const WeekdayRange &range, const Span &input, WallTime dt, EvaluationContext &context);
+QDate nthWeekdayOfMonth(const QDate &date, int weekday, int n);
+
+// Weeks, dates and years.
+SelectorResult nextInterval(const Week &week, const Span &input, WallTime dt);
+SelectorResult nextInterval(const MonthdayRange &range, const Span &input, WallTime dt);
+SelectorResult nextInterval(const YearRange &range, const Span &input, WallTime dt);
+QDate resolveDate(const Date &date, int defaultYear);
+QDate resolveDateEnd(const Date &date, int defaultYear);
+QDate easterSunday(int year);
+
+// Holiday and sun-event services; the caches behind them are process-wide and locked.
+Feriale::HolidayRegion resolveRegion(QStringView region);
+Feriale::Holiday nextHoliday(const Feriale::HolidayRegion &region, const QDate &date);
+QDateTime sunEventTime(Time::Event event, const QDate &date, float latitude, float longitude, const QTimeZone &zone);
+/// The same moment as sunEventTime on the wall clock of @p zone, seconds kept; OpenTime when none.
+WallTime sunEventWallTime(Time::Event event, const QDate &date, float latitude, float longitude, const QTimeZone &zone);
+
+struct HolidayWindow {
+    QDate begin;
+    QDate end;
+    QList<Feriale::Holiday> holidays;
+};
+/// Inspection of the caches for tests: the stored window of a region code, and whether a text was resolved.
+bool cachedHolidayWindow(const QString &regionCode, HolidayWindow *window);
+bool cachedRegionCode(const QString &text, QString *code);
+
+}
+
+#endif

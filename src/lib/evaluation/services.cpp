@@ -1,0 +1,199 @@
+// SPDX-License-Identifier: LGPL-2.1-or-later
+#include "evaluation_p.h"
+#include "openinghours_p.h"
+
+#include <feriale/sunriseset.h>
+
+#include <QHash>
+#include <QMutex>
+#include <QMutexLocker>
+
+#include <algorithm>
+
+using namespace Vantor;
+
+namespace {
+
+// Both caches are process-wide; one lock guards them so that distinct values can be evaluated
+// in parallel threads. Feriale is called with the lock held, so each miss is fetched once.
+struct Caches {
+    QMutex mutex;
+    QHash<QString, QString> regionCodes;
+    QHash<QString, HolidayWindow> holidays;
+};
+
+Caches &caches()
+{
+    static Caches instance;
+    return instance;
+}
+
+}
+
+Feriale::HolidayRegion Vantor::resolveRegion(QStringView region)
+{
+    const qsizetype underscore = region.indexOf(QLatin1Char('_'));
+    const QString text = (underscore > 0 ? region.left(underscore) : region).toString();
+    QString code;
+    {
+        Caches &c = caches();
+        QMutexLocker lock(&c.mutex);
+        const auto it = c.regionCodes.constFind(text);
+        if (it != c.regionCodes.constEnd()) {
+            code = it.value();
+        } else {
+            code = Feriale::HolidayRegion::defaultRegionCode(text, QString());
+            c.regionCodes.insert(text, code);
+        }
+    }
+    return Feriale::HolidayRegion(code);
+}
+
+/*!
+    The first day-off holiday of @p region that is still observed on or after @p date, a holiday
+    in progress included, so that every day of a multi-day holiday is found.
+*/
+Feriale::Holiday Vantor::nextHoliday(const Feriale::HolidayRegion &region, const QDate &date)
+{
+    if (!region.isValid() || !date.isValid()) {
+        return {};
+    }
+    const QString code = region.regionCode();
+    Caches &c = caches();
+    QMutexLocker lock(&c.mutex);
+    auto it = c.holidays.find(code);
+    if (it == c.holidays.end() || date < it->begin || !(date.addYears(1) < it->end)) {
+        HolidayWindow window;
+        window.begin = date.addDays(-7);
+        window.end = date.addYears(2).addDays(7);
+        if (it != c.holidays.end()) {
+            window.begin = std::min(window.begin, it->begin);
+            window.end = std::max(window.end, it->end);
+        }
+        const QList<Feriale::Holiday> raw = region.rawHolidays(window.begin, window.end);
+        window.holidays.reserve(raw.size());
+        for (const Feriale::Holiday &holiday : raw) {
+            if (holiday.dayType() == 1) {
+                window.holidays.push_back(holiday);
+            }
+        }
+        std::sort(window.holidays.begin(), window.holidays.end(), [](const Feriale::Holiday &a, const Feriale::Holiday &b) {
+            return a.observedStartDate() < b.observedStartDate();
+        });
+        it = c.holidays.insert(code, std::move(window));
+    }
+    for (const Feriale::Holiday &holiday : std::as_const(it->holidays)) {
+        if (holiday.observedEndDate() >= date) {
+            return holiday;
+        }
+    }
+    return {};
+}
+
+bool Vantor::cachedHolidayWindow(const QString &regionCode, HolidayWindow *window)
+{
+    Caches &c = caches();
+    QMutexLocker lock(&c.mutex);
+    const auto it = c.holidays.constFind(regionCode);
+    if (it == c.holidays.constEnd()) {
+        return false;
+    }
+    *window = it.value();
+    return true;
+}
+
+bool Vantor::cachedRegionCode(const QString &text, QString *code)
+{
+    Caches &c = caches();
+    QMutexLocker lock(&c.mutex);
+    const auto it = c.regionCodes.constFind(text);
+    if (it == c.regionCodes.constEnd()) {
+        return false;
+    }
+    *code = it.value();
+    return true;
+}
+
+void OpeningHours::setRegion(QStringView region)
+{
+    d->region = resolveRegion(region);
+    d->validate();
+}
+
+namespace {
+
+QTime utcEvent(Time::Event event, const QDate &date, double latitude, double longitude)
+{
+    switch (event) {
+    case Time::Dawn:
+        return Feriale::SunRiseSet::utcDawn(date, latitude, longitude);
+    case Time::Sunrise:
+        return Feriale::SunRiseSet::utcSunrise(date, latitude, longitude);
+    case Time::Sunset:
+        return Feriale::SunRiseSet::utcSunset(date, latitude, longitude);
+    case Time::Dusk:
+        return Feriale::SunRiseSet::utcDusk(date, latitude, longitude);
+    case Time::NoEvent:
+        break;
+    }
+    return {};
+}
+
+/// A UTC moment on the wall clock of @p zone.
+WallTime onWallClock(const QDate &utcDate, int utcSeconds, const QTimeZone &zone)
+{
+    const WallTime utc = wallTime(utcDate, utcSeconds);
+    const QDateTime instant = QDateTime::fromSecsSinceEpoch(utc, Qt::UTC);
+    return utc + zone.offsetFromUtc(instant);
+}
+
+}
+
+/*
+    Feriale answers for one UTC calendar day, which for places far from UTC is not the local day:
+    in Sydney the sunrise of a local day falls on the UTC day before, in Los Angeles its sunset on
+    the UTC day after. So the three UTC days around the date are asked, and the event whose local
+    date is the asked date wins.
+*/
+WallTime Vantor::sunEventWallTime(Time::Event event, const QDate &date, float latitude, float longitude, const QTimeZone &zone)
+{
+    if (!date.isValid() || !zone.isValid() || event == Time::NoEvent) {
+        return OpenTime;
+    }
+    for (int shift : {0, -1, 1}) {
+        const QDate utcDate = date.addDays(shift);
+        const QTime time = utcEvent(event, utcDate, double(latitude), double(longitude));
+        if (!time.isValid()) {
+            continue;
+        }
+        const WallTime local = onWallClock(utcDate, time.msecsSinceStartOfDay() / 1000, zone);
+        if (wallDate(local) == date) {
+            return local;
+        }
+    }
+    // No event that day (polar day or night): midnight UTC of the date, as a missing time of day gives.
+    return onWallClock(date, 0, zone);
+}
+
+QDateTime Vantor::sunEventTime(Time::Event event, const QDate &date, float latitude, float longitude, const QTimeZone &zone)
+{
+    return localDateTime(sunEventWallTime(event, date, latitude, longitude, zone));
+}
+
+WallTime EvaluationContext::sunEvent(Time::Event event, const QDate &date)
+{
+    const int64_t day = date.toJulianDay();
+    for (const SunEntry &entry : m_sun) {
+        if (entry.event == event && entry.julianDay == day) {
+            return entry.time;
+        }
+    }
+    WallTime time = sunEventWallTime(event, date, d->latitude, d->longitude, d->timeZone);
+    if (time != OpenTime) {
+        // Every boundary is a whole minute, as the evaluated time points are.
+        time -= wallSecondsOfDay(time) % 60;
+    }
+    SunEntry &slot = m_sun[m_nextSun++ % (sizeof(m_sun) / sizeof(m_sun[0]))];
+    slot = {day, event, time};
+    return time;
+}

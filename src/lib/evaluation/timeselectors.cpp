@@ -1,0 +1,211 @@
+// SPDX-License-Identifier: LGPL-2.1-or-later
+#include "evaluation_p.h"
+#include "openinghours_p.h"
+
+using namespace Vantor;
+
+namespace {
+
+int mod7(int a)
+{
+    return ((a % 7) + 7) % 7;
+}
+
+WallTime midnight(const QDate &date)
+{
+    return wallTime(date);
+}
+
+Span matchedSpan(const Span &input, WallTime begin, WallTime end)
+{
+    Span span = input;
+    span.begin = begin;
+    span.end = end;
+    return span;
+}
+
+template<typename Element, typename Match>
+SelectorResult chainResult(const Element *first, Match &&match)
+{
+    SelectorResult best;
+    for (const Element *element = first; element; element = element->next.get()) {
+        SelectorResult result = match(*element);
+        if (result < best) {
+            best = std::move(result);
+        }
+    }
+    return best;
+}
+
+}
+
+WallTime Vantor::resolveTime(const Time &time, const QDate &date, EvaluationContext &context)
+{
+    switch (time.event) {
+    case Time::NoEvent: {
+        const int hour = time.hour % 24;
+        if (hour < 0 || time.minute < 0 || time.minute > 59) {
+            return OpenTime;
+        }
+        return wallTime(date, hour * 3600 + time.minute * 60);
+    }
+    case Time::Dawn:
+    case Time::Sunrise:
+    case Time::Sunset:
+    case Time::Dusk: {
+        const WallTime event = context.sunEvent(time.event, date);
+        if (event == OpenTime) {
+            return OpenTime;
+        }
+        return event + int64_t(time.hour) * 3600 + int64_t(time.minute) * 60;
+    }
+    }
+    return OpenTime;
+}
+
+bool Vantor::spansMidnight(const Timespan *first, const QDate &date, EvaluationContext &context)
+{
+    for (const Timespan *span = first; span; span = span->next.get()) {
+        const Time end = span->adjustedEnd();
+        const WallTime b = resolveTime(span->begin, date, context);
+        const WallTime e = resolveTime(end, date, context);
+        // An unplaceable time counts as the earliest, as an invalid date-time does.
+        if (e < b || (end.hour >= 24 && span->begin.hour < 24)) {
+            return true;
+        }
+    }
+    return false;
+}
+
+SelectorResult Vantor::nextInterval(const Timespan &span, const Span &input, WallTime dt, EvaluationContext &context)
+{
+    const QDate date = wallDate(dt);
+    const Time endTime = span.adjustedEnd();
+    const WallTime b = resolveTime(span.begin, date, context);
+    WallTime e = resolveTime(endTime, date, context);
+    if (b == OpenTime || e == OpenTime) {
+        // No sun event that day (or a time that cannot be placed): nothing to match against.
+        return SelectorResult::never();
+    }
+    if (e < b || (endTime.hour > 23 && span.begin.hour <= 23)) {
+        e += SecondsPerDay;
+    }
+    if ((b <= dt && dt < e) || (b == e && b == dt)) {
+        Span matched = matchedSpan(input, b, e);
+        matched.openEndTime = span.openEnd;
+        return SelectorResult::match(std::move(matched));
+    }
+    if (dt < b) {
+        return SelectorResult::jump(dt, b);
+    }
+    return SelectorResult::jump(dt, b + SecondsPerDay);
+}
+
+QDate Vantor::nthWeekdayOfMonth(const QDate &date, int weekday, int n)
+{
+    if (!date.isValid()) {
+        return {};
+    }
+    QDate result;
+    if (n >= 1) {
+        const QDate first(date.year(), date.month(), 1);
+        result = first.addDays(mod7(weekday - first.dayOfWeek()) + 7 * (n - 1));
+    } else {
+        const QDate last(date.year(), date.month(), date.daysInMonth());
+        result = last.addDays(-mod7(last.dayOfWeek() - weekday) + 7 * (n + 1));
+    }
+    if (result.year() != date.year() || result.month() != date.month()) {
+        return {};
+    }
+    return result;
+}
+
+SelectorResult Vantor::nextInterval(const WeekdayRange &range, const Span &input, WallTime dt, EvaluationContext &context)
+{
+    const QDate date = wallDate(dt);
+
+    if (range.lhsAndSelector && range.rhsAndSelector) {
+        SelectorResult lhs =
+            chainResult(range.lhsAndSelector.get(), [&](const WeekdayRange &e) { return nextInterval(e, input, dt, context); });
+        if (!lhs.matches()) {
+            return lhs;
+        }
+        const SelectorResult rhs =
+            chainResult(range.rhsAndSelector.get(), [&](const WeekdayRange &e) { return nextInterval(e, input, dt, context); });
+        if (!rhs.matches()) {
+            return rhs;
+        }
+        // Under the date-time order an open side is the earlier one, for ends as for begins.
+        lhs.interval.begin = std::max(lhs.interval.begin, rhs.interval.begin);
+        lhs.interval.end = std::min(lhs.interval.end, rhs.interval.end);
+        return lhs;
+    }
+
+    if (range.holiday == WeekdayRange::PublicHoliday) {
+        const Feriale::Holiday holiday = nextHoliday(context.d->region, date.addDays(-range.offset));
+        if (holiday.name().isEmpty()) {
+            return SelectorResult::never();
+        }
+        const QDate start = holiday.observedStartDate().addDays(range.offset);
+        if (date >= start) {
+            Span matched = matchedSpan(input, midnight(start), midnight(holiday.observedEndDate().addDays(1 + range.offset)));
+            if (matched.comment.isEmpty() && range.offset == 0) {
+                matched.comment = holiday.name();
+            }
+            return SelectorResult::match(std::move(matched));
+        }
+        return SelectorResult::jump(dt, midnight(start));
+    }
+    if (range.holiday != WeekdayRange::NoHoliday) {
+        return SelectorResult::never();
+    }
+
+    if (range.nthSequence) {
+        const QDate shifted = date.addDays(-range.offset);
+        int64_t best = 2147483647;
+        for (const NthEntry &entry : range.nthSequence->sequence) {
+            for (int n = entry.begin; n <= entry.end; ++n) {
+                const QDate nth = nthWeekdayOfMonth(shifted, range.beginDay, n);
+                if (!nth.isValid()) {
+                    continue;
+                }
+                const QDate candidate = nth.addDays(range.offset);
+                if (candidate < date) {
+                    continue;
+                }
+                if (candidate == date) {
+                    return SelectorResult::match(matchedSpan(input, midnight(candidate), midnight(candidate.addDays(1))));
+                }
+                best = std::min(best, midnight(candidate) - dt);
+            }
+        }
+        if (best <= 2147483646) {
+            SelectorResult result;
+            result.secondsToNext = best;
+            result.valid = best >= 0;
+            return result;
+        }
+        // Nothing ahead in the month the occurrences were taken from: start over with the next
+        // one, shifted by the offset. (Counting from the evaluated day's own month would skip a
+        // month whenever the offset moves the lookup into the month before.)
+        if (!shifted.isValid()) {
+            return SelectorResult::never();
+        }
+        const QDate nextMonth = QDate(shifted.year(), shifted.month(), 1).addMonths(1);
+        return SelectorResult::jump(dt, midnight(nextMonth.addDays(range.offset)));
+    }
+
+    if (range.beginDay < 1 || range.beginDay > 7 || range.endDay < 1 || range.endDay > 7) {
+        // Day names the import could not read.
+        return SelectorResult::never();
+    }
+    const int dow = date.dayOfWeek();
+    const int b = range.beginDay;
+    const int e = range.endDay;
+    const bool inRange = b <= e ? (b <= dow && dow <= e) : (dow >= b || dow <= e);
+    if (inRange) {
+        const QDate first = date.addDays(-mod7(dow - b));
+        return SelectorResult::match(matchedSpan(input, midnight(first), midnight(first.addDays(mod7(e - b) + 1))));
+    }
+    return SelectorResult::jump(dt, midnight(date.addDays(dow < b ? b - dow : b - dow + 7)));
+}

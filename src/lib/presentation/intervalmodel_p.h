@@ -1,0 +1,35 @@
+// SPDX-License-Identifier: LGPL-2.1-or-later
+// Not public API.
+#ifndef VANTOR_INTERVALMODEL_P_H
+#define VANTOR_INTERVALMODEL_P_H
+
+#include "interval.h"
+#include "openinghours.h"
+
+#include <QDate>
+
+#include <vector>
+
+namespace Vantor {
+
+/// One row of the model: a day and its intervals, cut to the day, in time order.
+struct DayData {
+    QDate date;
+    std::vector<Interval> intervals;
+};
+
+class IntervalModelPrivate
+{
+public:
+    OpeningHours openingHours;
+    std::vector<DayData> days;
+    QDate beginDate = QDate::currentDate();
+    QDate endDate = QDate::currentDate().addDays(7);
+};
+
+/// The intervals of the day starting at @p dayBegin and ending at @p dayEnd, with estimated open end times.
+std::vector<Interval> intervalsOfDay(const OpeningHours &oh, const QDateTime &dayBegin, const QDateTime &dayEnd);
+
+}
+
+#endif
