@@ -1,11 +1,212 @@
 // SPDX-License-Identifier: LGPL-2.1-or-later
+#include "simplifier_p.h"
 #include "openinghours_p.h"
+#include "serializer_p.h"
+
+#include <QDate>
+
+#include <array>
 
 using namespace Vantor;
 
-// Interim: the reparsed text comes back without rewriting until simplification lands.
+/*!
+    A shorter expression for the same opening hours: the normalized text, re-parsed in interval
+    mode, with adjacent rules merged, weekday lists written as the fewest runs and a first date
+    range that covers one whole month written as the month. This value is not changed.
+*/
 QByteArray OpeningHours::simplifiedExpression() const
 {
-    const OpeningHours copy(normalizedExpression(), IntervalMode);
+    OpeningHours copy(normalizedExpression(), IntervalMode);
+    simplifyRules(*copy.d);
     return copy.normalizedExpression();
+}
+
+// Chain equality leaves out `pointInTime`, but "10:00" is a point and "10:00-10:00" a whole day.
+static bool sameTimes(const Timespan *lhs, const Timespan *rhs)
+{
+    if (!timespanChainsEqual(lhs, rhs)) {
+        return false;
+    }
+    for (; lhs && rhs; lhs = lhs->next.get(), rhs = rhs->next.get()) {
+        if (lhs->pointInTime != rhs->pointInTime) {
+            return false;
+        }
+    }
+    return true;
+}
+
+// A merged rule keeps only one state and one comment, so both rules must agree on them.
+static bool sameStateAndNotes(const Rule &lhs, const Rule &rhs)
+{
+    return lhs.state == rhs.state && lhs.writtenAsOff == rhs.writtenAsOff && lhs.comment == rhs.comment
+        && lhs.wideRangeSelectorComment == rhs.wideRangeSelectorComment;
+}
+
+static bool hasOnlyWeekdaysAndTimes(const Rule &rule)
+{
+    return rule.selectorCount() == 2 && rule.timeSelector && rule.weekdaySelector;
+}
+
+static bool startsWithPlainWeekday(const Rule &rule)
+{
+    return rule.weekdaySelector->holiday == WeekdayRange::NoHoliday && !rule.weekdaySelector->lhsAndSelector;
+}
+
+// The rule types must match too: a normal rule replaces what earlier rules give for its days,
+// an additional one adds to it, and a fallback rule only fills gaps, so moving days from a rule
+// of one type into a rule of another changes which rules they override.
+static bool canMergeWeekdays(const Rule &previous, const Rule &current)
+{
+    return previous.ruleType == current.ruleType && hasOnlyWeekdaysAndTimes(previous) && hasOnlyWeekdaysAndTimes(current)
+        && startsWithPlainWeekday(previous) && startsWithPlainWeekday(current) && sameStateAndNotes(previous, current)
+        && sameTimes(previous.timeSelector.get(), current.timeSelector.get());
+}
+
+// Time spans of an additional rule may join the rule before it, unless that is a fallback rule:
+// the spans would then only fill gaps instead of always applying.
+static bool canMergeTimes(const Rule &previous, const Rule &current)
+{
+    return current.ruleType == Rule::AdditionalRule && previous.ruleType != Rule::FallbackRule
+        && hasOnlyWeekdaysAndTimes(previous) && hasOnlyWeekdaysAndTimes(current) && !previous.hasComment()
+        && !current.hasComment() && sameStateAndNotes(previous, current)
+        && toExpression(*previous.weekdaySelector) == toExpression(*current.weekdaySelector);
+}
+
+static void mergeRules(std::vector<std::unique_ptr<Rule>> &rules)
+{
+    std::size_t cursor = 1;
+    while (cursor < rules.size()) {
+        Rule &previous = *rules[cursor - 1];
+        Rule &current = *rules[cursor];
+        if (current.ruleType == Rule::FallbackRule) {
+            ++cursor;
+        } else if (canMergeWeekdays(previous, current)) {
+            appendToChain(previous.weekdaySelector, std::move(current.weekdaySelector));
+            rules.erase(rules.begin() + static_cast<std::ptrdiff_t>(cursor));
+        } else if (canMergeTimes(previous, current)) {
+            appendToChain(previous.timeSelector, std::move(current.timeSelector));
+            rules.erase(rules.begin() + static_cast<std::ptrdiff_t>(cursor));
+        } else {
+            ++cursor;
+        }
+    }
+}
+
+static int nextWeekday(int day)
+{
+    return day % 7 + 1;
+}
+
+void Vantor::simplifyWeekdays(WeekdayRange &head)
+{
+    std::array<bool, 8> present{};
+    for (const WeekdayRange *range = &head; range; range = range->next.get()) {
+        if (range->nthSequence || range->lhsAndSelector || range->rhsAndSelector || range->holiday != WeekdayRange::NoHoliday
+            || range->offset != 0) {
+            return;
+        }
+        if (range->beginDay < 1 || range->beginDay > 7 || range->endDay < 1 || range->endDay > 7) {
+            return;
+        }
+        for (int day = range->beginDay;; day = nextWeekday(day)) {
+            present[static_cast<std::size_t>(day)] = true;
+            if (day == range->endDay) {
+                break;
+            }
+        }
+    }
+
+    // Start right after the last gap before the week's end, so a run through Sunday stays whole.
+    int start = 0;
+    if (present[1]) {
+        for (int day = 7; day >= 1 && start == 0; --day) {
+            if (!present[static_cast<std::size_t>(day)]) {
+                start = nextWeekday(day);
+            }
+        }
+    }
+    for (int day = 1; day <= 7 && start == 0; ++day) {
+        if (present[static_cast<std::size_t>(day)]) {
+            start = day;
+        }
+    }
+
+    struct Run {
+        int first;
+        int last;
+        int length;
+    };
+    std::vector<Run> runs;
+    bool inRun = false;
+    for (int step = 0, day = start; step < 7; ++step, day = nextWeekday(day)) {
+        if (!present[static_cast<std::size_t>(day)]) {
+            inRun = false;
+        } else if (inRun) {
+            runs.back().last = day;
+            ++runs.back().length;
+        } else {
+            runs.push_back({day, day, 1});
+            inRun = true;
+        }
+    }
+
+    releaseChain(head.next);
+    WeekdayRange *tail = nullptr;
+    auto add = [&head, &tail](int first, int last) {
+        WeekdayRange *range = &head;
+        if (tail) {
+            tail->next = std::make_unique<WeekdayRange>();
+            range = tail->next.get();
+        }
+        range->beginDay = static_cast<uint8_t>(first);
+        range->endDay = static_cast<uint8_t>(last);
+        tail = range;
+    };
+    for (const Run &run : runs) {
+        if (run.length == 2) {
+            // Two days read better as a list than as a range.
+            add(run.first, run.first);
+            add(run.last, run.last);
+        } else {
+            add(run.first, run.last);
+        }
+    }
+}
+
+void Vantor::foldMonth(MonthdayRange &range)
+{
+    const Date &begin = range.begin;
+    const Date &end = range.end;
+    if (begin.variableDate != Date::FixedDate || end.variableDate != Date::FixedDate) {
+        return;
+    }
+    // An offset moves the first or last day away from the month's edges.
+    if (!(begin.offset == DateOffset()) || !(end.offset == DateOffset())) {
+        return;
+    }
+    if (begin.year != end.year || begin.month == 0 || begin.month != end.month || begin.day != 1) {
+        return;
+    }
+    // A leap year, so that "Feb 01-29" is the whole of February.
+    if (end.day == 0 || end.day != QDate(2004, begin.month, 1).daysInMonth()) {
+        return;
+    }
+    range.begin.day = 0;
+    range.end.day = 0;
+}
+
+void Vantor::simplifyRules(OpeningHoursPrivate &d)
+{
+    if (d.error == OpeningHours::SyntaxError || d.rules.empty()) {
+        return;
+    }
+    mergeRules(d.rules);
+    for (const auto &rule : d.rules) {
+        if (rule->weekdaySelector) {
+            simplifyWeekdays(*rule->weekdaySelector);
+        }
+        if (rule->monthdaySelector) {
+            foldMonth(*rule->monthdaySelector);
+        }
+    }
 }

@@ -1,0 +1,418 @@
+// SPDX-License-Identifier: LGPL-2.1-or-later
+#include "openinghours.h"
+#include "openinghours_p.h"
+#include "rewrite/simplifier_p.h"
+#include "testutil.h"
+
+#include <QDateTime>
+#include <QFile>
+#include <QTest>
+
+#include <bitset>
+
+using namespace Vantor;
+
+#if defined(__SANITIZE_ADDRESS__)
+#define VANTOR_UNDER_ASAN 1
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+#define VANTOR_UNDER_ASAN 1
+#endif
+#endif
+
+namespace {
+
+// The opening hours of one calendar year as text lines: adjacent intervals with the same state
+// and comment are joined, so that two spellings that only cut the year differently compare equal.
+QStringList yearOf(const OpeningHours &oh, int year)
+{
+    const QDateTime from(QDate(year, 1, 1), QTime(0, 0));
+    const QDateTime to(QDate(year + 1, 1, 1), QTime(0, 0));
+    struct Span {
+        QDateTime begin;
+        QDateTime end;
+        Interval::State state;
+        QString comment;
+        bool openEndTime;
+    };
+    std::vector<Span> spans;
+    Interval interval = oh.interval(from);
+    for (int step = 0; interval.isValid() && step < 20000; ++step) {
+        Span span{interval.hasOpenBegin() || interval.begin() < from ? from : interval.begin(),
+                  interval.hasOpenEnd() || interval.end() > to ? to : interval.end(), interval.state(), interval.comment(),
+                  interval.hasOpenEndTime()};
+        if (!spans.empty() && spans.back().end == span.begin && spans.back().state == span.state
+            && spans.back().comment == span.comment && spans.back().openEndTime == span.openEndTime) {
+            spans.back().end = span.end;
+        } else {
+            spans.push_back(span);
+        }
+        if (interval.hasOpenEnd() || interval.end() >= to) {
+            break;
+        }
+        const Interval next = oh.nextInterval(interval);
+        if (next.isValid() && !next.hasOpenEnd() && next.end() <= interval.end()) {
+            spans.push_back({next.begin(), next.end(), Interval::Invalid, QStringLiteral("no progress"), false});
+            break;
+        }
+        interval = next;
+    }
+    QStringList lines;
+    for (const Span &span : spans) {
+        lines.push_back(QStringLiteral("%1 %2 %3%4 %5")
+                            .arg(span.begin.toString(Qt::ISODate), span.end.toString(Qt::ISODate))
+                            .arg(int(span.state))
+                            .arg(span.openEndTime ? QStringLiteral("+") : QString(), span.comment));
+    }
+    return lines;
+}
+
+// The first line where two years differ, for a readable failure.
+QString firstDifference(const QStringList &lhs, const QStringList &rhs)
+{
+    for (qsizetype i = 0; i < std::max(lhs.size(), rhs.size()); ++i) {
+        const QString l = i < lhs.size() ? lhs[i] : QStringLiteral("(end)");
+        const QString r = i < rhs.size() ? rhs[i] : QStringLiteral("(end)");
+        if (l != r) {
+            return QStringLiteral("line %1: %2 | %3").arg(i).arg(l, r);
+        }
+    }
+    return {};
+}
+
+QByteArray unescapeCorpusLine(const QByteArray &line)
+{
+    QByteArray out;
+    out.reserve(line.size());
+    for (qsizetype i = 0; i < line.size(); ++i) {
+        if (line[i] == '\\' && i + 1 < line.size()) {
+            const char c = line[++i];
+            out += c == 'n' ? '\n' : c == 'r' ? '\r' : c;
+        } else {
+            out += line[i];
+        }
+    }
+    return out;
+}
+
+// Days of a chain as bits 1..7, or an empty set when an element is not a plain weekday range.
+std::bitset<8> daysOf(const WeekdayRange *range)
+{
+    std::bitset<8> days;
+    for (; range; range = range->next.get()) {
+        for (int day = range->beginDay;; day = day % 7 + 1) {
+            days.set(static_cast<std::size_t>(day));
+            if (day == range->endDay) {
+                break;
+            }
+        }
+    }
+    return days;
+}
+
+}
+
+class SimplifierTest : public QObject
+{
+    Q_OBJECT
+private Q_SLOTS:
+    void simplified_data()
+    {
+        QTest::addColumn<QByteArray>("expression");
+        QTest::addColumn<QByteArray>("simplified");
+
+        QTest::newRow("merge: three weekdays") << QByteArray("Mo 10:00-12:00; Tu 10:00-12:00; We 10:00-12:00")
+                                               << QByteArray("Mo-We 10:00-12:00");
+        QTest::newRow("merge: two weekdays") << QByteArray("Mo 10:00-12:00; Tu 10:00-12:00") << QByteArray("Mo,Tu 10:00-12:00");
+        QTest::newRow("merge: additional times") << QByteArray("Mo 10:00-12:00, Mo 14:00-16:00")
+                                                 << QByteArray("Mo 10:00-12:00,14:00-16:00");
+        QTest::newRow("merge: same explicit state") << QByteArray("Mo 10:00-12:00 off; Tu 10:00-12:00 off")
+                                                    << QByteArray("Mo,Tu 10:00-12:00 off");
+        QTest::newRow("merge: same comment") << QByteArray("Mo 10:00-12:00 \"by appointment\"; Tu 10:00-12:00 \"by appointment\"")
+                                             << QByteArray("Mo,Tu 10:00-12:00 \"by appointment\"");
+        QTest::newRow("merge: additional weekdays") << QByteArray("Mo 08:00-18:00, Tu 10:00-12:00, We 10:00-12:00")
+                                                    << QByteArray("Mo 08:00-18:00, Tu,We 10:00-12:00");
+        QTest::newRow("merge: then rewritten") << QByteArray("Mo 09:00-17:00; Tu 09:00-17:00; We-Fr 09:00-17:00; Sa 10:00-12:00")
+                                               << QByteArray("Mo-Fr 09:00-17:00; Sa 10:00-12:00");
+
+        QTest::newRow("apart: fallback") << QByteArray("Mo 10:00-12:00 || Tu 10:00-12:00") << QByteArray("Mo 10:00-12:00 || Tu 10:00-12:00");
+        QTest::newRow("apart: additional after fallback") << QByteArray("Mo 10:00-12:00 || Tu 14:00-16:00, Tu 16:00-18:00")
+                                                          << QByteArray("Mo 10:00-12:00 || Tu 14:00-16:00, Tu 16:00-18:00");
+        QTest::newRow("apart: holiday") << QByteArray("PH 10:00-12:00; Mo 10:00-12:00") << QByteArray("PH 10:00-12:00; Mo 10:00-12:00");
+        QTest::newRow("apart: different times") << QByteArray("Mo 10:00-12:00; Tu 10:00-13:00") << QByteArray("Mo 10:00-12:00; Tu 10:00-13:00");
+        QTest::newRow("apart: comment on time merge") << QByteArray("Mo 10:00-12:00 \"a\", Mo 14:00-16:00")
+                                                      << QByteArray("Mo 10:00-12:00 \"a\", Mo 14:00-16:00");
+        QTest::newRow("apart: open and off") << QByteArray("Mo 10:00-12:00; Tu 10:00-12:00 off")
+                                             << QByteArray("Mo 10:00-12:00; Tu 10:00-12:00 off");
+        QTest::newRow("apart: closed and off") << QByteArray("Mo 10:00-12:00 closed; Tu 10:00-12:00 off")
+                                               << QByteArray("Mo 10:00-12:00 closed; Tu 10:00-12:00 off");
+        QTest::newRow("apart: implicit and explicit open") << QByteArray("Mo 10:00-12:00; Tu 10:00-12:00 open")
+                                                           << QByteArray("Mo 10:00-12:00; Tu 10:00-12:00 open");
+        QTest::newRow("apart: comment on weekday merge") << QByteArray("Mo 10:00-12:00 \"a\"; Tu 10:00-12:00")
+                                                         << QByteArray("Mo 10:00-12:00 \"a\"; Tu 10:00-12:00");
+        QTest::newRow("apart: different comments") << QByteArray("Mo 10:00-12:00 \"a\"; Tu 10:00-12:00 \"b\"")
+                                                   << QByteArray("Mo 10:00-12:00 \"a\"; Tu 10:00-12:00 \"b\"");
+        QTest::newRow("apart: time merge with other state") << QByteArray("Mo 10:00-12:00, Mo 14:00-16:00 off")
+                                                            << QByteArray("Mo 10:00-12:00, Mo 14:00-16:00 off");
+        QTest::newRow("apart: normal after additional") << QByteArray("Mo 08:00-18:00, Tu 10:00-12:00; We 10:00-12:00")
+                                                        << QByteArray("Mo 08:00-18:00, Tu 10:00-12:00; We 10:00-12:00");
+        QTest::newRow("apart: additional after normal") << QByteArray("Mo-Fr 08:00-18:00; Sa 10:00-12:00, Fr 10:00-12:00")
+                                                        << QByteArray("Mo-Fr 08:00-18:00; Sa 10:00-12:00, Fr 10:00-12:00");
+        QTest::newRow("apart: point and whole day") << QByteArray("Mo 10:00; Tu 10:00-10:00") << QByteArray("Mo 10:00; Tu 10:00-10:00");
+
+        QTest::newRow("weekdays: list to range") << QByteArray("Mo,Tu,We 10:00-12:00") << QByteArray("Mo-We 10:00-12:00");
+        QTest::newRow("weekdays: range and day") << QByteArray("Mo-Fr,Sa 10:00-12:00") << QByteArray("Mo-Sa 10:00-12:00");
+        QTest::newRow("weekdays: through Sunday") << QByteArray("Sa,Su,Mo 10:00-12:00") << QByteArray("Sa-Mo 10:00-12:00");
+        QTest::newRow("weekdays: two ranges to one") << QByteArray("Mo-We,Fr-Su 10:00-12:00") << QByteArray("Fr-We 10:00-12:00");
+        QTest::newRow("weekdays: gaps stay") << QByteArray("Tu,Th 10:00-12:00") << QByteArray("Tu,Th 10:00-12:00");
+        QTest::newRow("weekdays: whole week") << QByteArray("Mo-Su 10:00-12:00") << QByteArray("Mo-Su 10:00-12:00");
+        QTest::newRow("weekdays: two days over Sunday") << QByteArray("Su,Mo 10:00-12:00") << QByteArray("Su,Mo 10:00-12:00");
+        QTest::newRow("weekdays: two-day range") << QByteArray("Mo-Tu 10:00-12:00") << QByteArray("Mo,Tu 10:00-12:00");
+        QTest::newRow("weekdays: unordered") << QByteArray("Fr,We,Th 10:00-12:00") << QByteArray("We-Fr 10:00-12:00");
+        QTest::newRow("weekdays: overlap") << QByteArray("Mo-Fr,We-Su 10:00-12:00") << QByteArray("Mo-Su 10:00-12:00");
+        QTest::newRow("weekdays: wrapped range") << QByteArray("Sa-Tu 10:00-12:00") << QByteArray("Sa-Tu 10:00-12:00");
+        QTest::newRow("weekdays: runs in week order") << QByteArray("Mo,We,Fr,Su off") << QByteArray("Su,Mo,We,Fr off");
+        QTest::newRow("weekdays: sequence stays") << QByteArray("Mo[1],Tu,We 10:00-12:00") << QByteArray("Mo[1],Tu,We 10:00-12:00");
+        QTest::newRow("weekdays: holiday stays") << QByteArray("Mo,Tu,We,PH 10:00-12:00") << QByteArray("Mo,Tu,We,PH 10:00-12:00");
+
+        QTest::newRow("month: days of January") << QByteArray("Jan 01-31 10:00-12:00") << QByteArray("Jan 10:00-12:00");
+        QTest::newRow("month: end month written") << QByteArray("Jan 01-Jan 31") << QByteArray("Jan");
+        QTest::newRow("month: February of a leap year") << QByteArray("Feb 01-29") << QByteArray("Feb");
+        QTest::newRow("month: February short") << QByteArray("Feb 01-28") << QByteArray("Feb 01-28");
+        QTest::newRow("month: thirty days") << QByteArray("Apr 01-30 off") << QByteArray("Apr off");
+        QTest::newRow("month: a day short") << QByteArray("Jan 01-30") << QByteArray("Jan 01-30");
+        QTest::newRow("month: with year") << QByteArray("2030 Jan 01-31") << QByteArray("2030 Jan");
+        QTest::newRow("month: only the first element") << QByteArray("Jan 01-31,Mar 01-31") << QByteArray("Jan,Mar 01-31");
+        QTest::newRow("month: two months") << QByteArray("Jan 01-Feb 29") << QByteArray("Jan 01-Feb 29");
+
+        QTest::newRow("nothing: empty") << QByteArray("") << QByteArray("");
+        QTest::newRow("nothing: syntax error") << QByteArray("Mo 10:00-12:00 ]]") << QByteArray("");
+        QTest::newRow("nothing: 24/7") << QByteArray("24/7") << QByteArray("24/7");
+        QTest::newRow("nothing: single rule") << QByteArray("Mo-Fr 08:00-18:00") << QByteArray("Mo-Fr 08:00-18:00");
+    }
+    void simplified()
+    {
+        QFETCH(QByteArray, expression);
+        QFETCH(QByteArray, simplified);
+        const OpeningHours oh(expression, OpeningHours::IntervalMode | OpeningHours::PointInTimeMode);
+        const QByteArray normalized = oh.normalizedExpression();
+        const OpeningHours::Error error = oh.error();
+        QCOMPARE(oh.simplifiedExpression(), simplified);
+        // The value asked is left as it was.
+        QCOMPARE(oh.normalizedExpression(), normalized);
+        QCOMPARE(oh.error(), error);
+        // A simplified text is already as short as it gets.
+        QCOMPARE(OpeningHours(simplified).simplifiedExpression(), simplified);
+    }
+
+    // Every set of weekdays comes out as the same set, in maximal runs, with two-day runs listed.
+    void weekdaySets()
+    {
+        for (unsigned int bits = 1; bits < 128; ++bits) {
+            WeekdayRange head;
+            WeekdayRange *tail = nullptr;
+            std::bitset<8> days;
+            // Build the set day by day, as an unordered list.
+            for (int day = 7; day >= 1; --day) {
+                if (!(bits & (1u << (day - 1)))) {
+                    continue;
+                }
+                days.set(static_cast<std::size_t>(day));
+                WeekdayRange *range = &head;
+                if (tail) {
+                    tail->next = std::make_unique<WeekdayRange>();
+                    range = tail->next.get();
+                }
+                range->beginDay = range->endDay = static_cast<uint8_t>(day);
+                tail = range;
+            }
+            simplifyWeekdays(head);
+            QCOMPARE(daysOf(&head), days);
+
+            // Expected element count: one per maximal run through the week, two for a two-day run.
+            int expectedElements = days.count() == 7 ? 1 : 0;
+            for (int day = 1; day <= 7 && days.count() < 7; ++day) {
+                const int before = (day + 5) % 7 + 1;
+                if (!days.test(static_cast<std::size_t>(day)) || days.test(static_cast<std::size_t>(before))) {
+                    continue;
+                }
+                int length = 0;
+                for (int d = day; days.test(static_cast<std::size_t>(d)); d = d % 7 + 1) {
+                    ++length;
+                }
+                expectedElements += length == 2 ? 2 : 1;
+            }
+            int elements = 0;
+            for (const WeekdayRange *range = &head; range; range = range->next.get()) {
+                ++elements;
+                const int length = (range->endDay - range->beginDay + 7) % 7 + 1;
+                QVERIFY2(length != 2, qPrintable(QString::number(bits)));
+            }
+            QVERIFY2(elements == expectedElements, qPrintable(QString::number(bits)));
+            if (days.count() == 7) {
+                QCOMPARE(int(head.beginDay), 1);
+                QCOMPARE(int(head.endDay), 7);
+            }
+        }
+    }
+
+    void weekdaysLeftAlone()
+    {
+        WeekdayRange head;
+        head.beginDay = 1;
+        head.endDay = 1;
+        head.next = std::make_unique<WeekdayRange>();
+        head.next->beginDay = 2;
+        head.next->endDay = 2;
+        head.next->offset = -1;
+        simplifyWeekdays(head);
+        QVERIFY(head.next);
+        QCOMPARE(int(head.next->offset), -1);
+
+        // A day that no name stands for is not guessed at.
+        WeekdayRange unknown;
+        unknown.next = std::make_unique<WeekdayRange>();
+        unknown.next->beginDay = unknown.next->endDay = 2;
+        simplifyWeekdays(unknown);
+        QCOMPARE(int(unknown.beginDay), 0);
+        QVERIFY(unknown.next);
+    }
+
+    void monthFolding_data()
+    {
+        QTest::addColumn<int>("beginDay");
+        QTest::addColumn<int>("endMonth");
+        QTest::addColumn<int>("endDay");
+        QTest::addColumn<int>("dayOffset");
+        QTest::addColumn<int>("nthWeekday");
+        QTest::addColumn<bool>("folds");
+        QTest::newRow("fold: whole month") << 1 << 3 << 31 << 0 << 0 << true;
+        QTest::newRow("keep: begins later") << 2 << 3 << 31 << 0 << 0 << false;
+        QTest::newRow("keep: other end month") << 1 << 4 << 31 << 0 << 0 << false;
+        QTest::newRow("keep: day offset") << 1 << 3 << 31 << 2 << 0 << false;
+        QTest::newRow("keep: weekday offset") << 1 << 3 << 31 << 0 << 1 << false;
+        QTest::newRow("keep: whole month already") << 0 << 3 << 0 << 0 << 0 << false;
+    }
+    void monthFolding()
+    {
+        QFETCH(int, beginDay);
+        QFETCH(int, endMonth);
+        QFETCH(int, endDay);
+        QFETCH(int, dayOffset);
+        QFETCH(int, nthWeekday);
+        QFETCH(bool, folds);
+        MonthdayRange range;
+        range.begin.month = 3;
+        range.begin.day = beginDay;
+        range.end.month = endMonth;
+        range.end.day = endDay;
+        range.begin.offset.dayOffset = static_cast<int16_t>(dayOffset);
+        range.end.offset.weekday = static_cast<int8_t>(nthWeekday ? 7 : 0);
+        range.end.offset.nthWeekday = static_cast<int8_t>(nthWeekday);
+        foldMonth(range);
+        QCOMPARE(range.begin.day == 0 && range.end.day == 0, folds || (beginDay == 0 && endDay == 0));
+        if (!folds) {
+            QCOMPARE(range.begin.day, beginDay);
+            QCOMPARE(range.end.day, endDay);
+        }
+    }
+
+    // The simplified text means what the original means, on a table of cases close to the limits
+    // of each merge.
+    void sameHours_data()
+    {
+        QTest::addColumn<QByteArray>("expression");
+        QTest::newRow("weekday merge") << QByteArray("Mo 10:00-12:00; Tu 10:00-12:00; We 10:00-12:00");
+        QTest::newRow("weekday merge after other rules") << QByteArray("Sa 08:00-09:00; Mo 10:00-12:00; Tu 10:00-12:00");
+        QTest::newRow("weekday merge overlapping") << QByteArray("Mo-Fr 08:00-18:00; Fr 10:00-12:00; Sa 10:00-12:00");
+        QTest::newRow("additional weekday merge") << QByteArray("Mo-Fr 08:00-18:00, Fr 10:00-12:00, Sa 10:00-12:00");
+        QTest::newRow("time merge") << QByteArray("Mo 10:00-12:00, Mo 14:00-16:00");
+        QTest::newRow("time merge after other rules") << QByteArray("Sa 10:00-12:00; Mo 10:00-12:00, Mo 14:00-16:00");
+        QTest::newRow("time merge overnight") << QByteArray("Fr 10:00-12:00, Fr 22:00-02:00");
+        QTest::newRow("off kept apart") << QByteArray("Mo-Fr 08:00-18:00; Mo 10:00-12:00; Tu 10:00-12:00 off");
+        QTest::newRow("off merged") << QByteArray("Mo-Fr 08:00-18:00; Mo 12:00-13:00 off; Tu 12:00-13:00 off");
+        QTest::newRow("comment kept") << QByteArray("Mo 10:00-12:00 \"a\"; Tu 10:00-12:00");
+        QTest::newRow("normal after additional") << QByteArray("Mo-Fr 08:00-18:00, Sa 10:00-12:00; Fr 10:00-12:00");
+        QTest::newRow("additional after normal") << QByteArray("Mo-Fr 08:00-18:00; Sa 10:00-12:00, Fr 10:00-12:00");
+        QTest::newRow("fallback") << QByteArray("Mo-Fr 08:00-12:00 || Sa 10:00-12:00, Sa 14:00-16:00");
+        QTest::newRow("fallback then rules") << QByteArray("Mo 10:00-12:00 || Tu 10:00-12:00; We 10:00-12:00");
+        QTest::newRow("weekday runs") << QByteArray("Mo,Tu,We,Fr,Sa,Su 10:00-18:00");
+        QTest::newRow("weekday runs closed") << QByteArray("Mo-Su 10:00-18:00; Sa,Su,Mo off");
+        QTest::newRow("month fold") << QByteArray("Jan 01-31 10:00-12:00; Feb 01-29 off");
+        QTest::newRow("month fold with year") << QByteArray("2025 Mar 01-31 Mo-Fr 09:00-17:00");
+        QTest::newRow("month fold list") << QByteArray("Jan 01-31,Mar 01-31 10:00-12:00");
+        QTest::newRow("everything") << QByteArray("Mo 09:00-12:00; Tu 09:00-12:00, Tu 13:00-18:00; We-Fr 09:00-12:00; Dec 01-31 Sa 10:00-12:00");
+    }
+    void sameHours()
+    {
+        QFETCH(QByteArray, expression);
+        const OpeningHours original(expression);
+        QCOMPARE(original.error(), OpeningHours::NoError);
+        const OpeningHours simplified(original.simplifiedExpression());
+        QCOMPARE(simplified.error(), OpeningHours::NoError);
+        for (int year : {2024, 2025}) {
+            const QStringList expected = yearOf(original, year);
+            const QStringList actual = yearOf(simplified, year);
+            QVERIFY2(actual == expected, qPrintable(firstDifference(expected, actual) + QLatin1String(" for ") + QString::fromUtf8(simplified.normalizedExpression())));
+        }
+    }
+
+    // The same over the real-world values that can be evaluated. Under the address sanitizer a
+    // fixed subset keeps the run short.
+    void sameHoursOnCorpus()
+    {
+        QFile file(QStringLiteral(VANTOR_CORPUS));
+        if (!file.open(QIODevice::ReadOnly)) {
+            QSKIP("corpus not available");
+        }
+#ifdef VANTOR_UNDER_ASAN
+        const int stride = 16;
+#else
+        const int stride = 1;
+#endif
+        int lineNumber = 0;
+        int compared = 0;
+        QStringList failures;
+        QStringList normalizationDifferences;
+        while (!file.atEnd()) {
+            const QByteArray line = file.readLine().chopped(1);
+            if (lineNumber++ % stride != 0) {
+                continue;
+            }
+            const QByteArray expression = unescapeCorpusLine(line);
+            const OpeningHours original(expression);
+            if (original.error() != OpeningHours::NoError) {
+                continue;
+            }
+            const QByteArray normalized = original.normalizedExpression();
+            const QByteArray text = original.simplifiedExpression();
+            if (text == normalized) {
+                continue;
+            }
+            ++compared;
+            const OpeningHours simplified(text);
+            const QStringList expected = yearOf(original, 2025);
+            const QStringList actual = simplified.error() == OpeningHours::NoError ? yearOf(simplified, 2025) : QStringList();
+            if (actual == expected) {
+                continue;
+            }
+            // A difference that the normalized text already has is not the simplifier's doing.
+            if (yearOf(OpeningHours(normalized), 2025) != expected) {
+                normalizationDifferences.push_back(QString::fromUtf8(expression));
+                continue;
+            }
+            failures.push_back(QStringLiteral("%1 -> %2: %3")
+                                   .arg(QString::fromUtf8(expression), QString::fromUtf8(text), firstDifference(expected, actual)));
+        }
+        qInfo("compared %d simplified values; %d differ already in their normalized text", compared,
+              int(normalizationDifferences.size()));
+        for (const QString &value : std::as_const(normalizationDifferences).mid(0, 20)) {
+            qInfo("normalized text differs: %s", qPrintable(value));
+        }
+        QVERIFY(compared > 0);
+        QVERIFY2(failures.isEmpty(), qPrintable(failures.mid(0, 20).join(QLatin1Char('\n'))));
+    }
+};
+
+QTEST_GUILESS_MAIN(SimplifierTest)
+#include "tst_simplifier.moc"
