@@ -18,6 +18,7 @@ public:
         Bank = 2,
         School = 3,
         Optional = 4,
+        PartialNonWorkday = 5, ///< a public holiday that begins during the day, such as at noon
     };
 
     Holiday() = default;

@@ -42,6 +42,10 @@ public:
     bool recoveryPending = false;
     Feriale::HolidayRegion region{QString()};
     QTimeZone timeZone = QTimeZone::systemTimeZone();
+
+    // Parse pipeline only: the end of the last rule's time chain while recovery appends to it.
+    Timespan *lastTimeTail = nullptr;
+    const Rule *lastTimeTailOwner = nullptr;
 };
 
 }

@@ -1,30 +1,284 @@
 // SPDX-License-Identifier: LGPL-2.1-or-later
 #include "openinghours_p.h"
+#include "logging_p.h"
+#include "parser/lexer_p.h"
+#include "rewrite/serializer_p.h"
+
+#include "grammar.hpp"
+
+#include <climits>
+#include <cstring>
 
 using namespace Vantor;
 
-// Interim: the lexer, grammar and restart loop land with the expression language.
-void OpeningHoursPrivate::setExpression(const char *, unsigned int, OpeningHours::Modes newModes)
+namespace {
+bool isTrailingSpace(char c)
+{
+    return c == ' ' || (c >= 0x09 && c <= 0x0d);
+}
+
+/// Whether a year-bound rule @p a and a rule @p b are two halves of one rule (see addRule).
+bool yearTest(const Rule &a, const Rule &b)
+{
+    if (a.yearSelector && !b.yearSelector) {
+        return true;
+    }
+    return a.monthdaySelector && b.monthdaySelector && a.monthdaySelector->begin.year >= 1
+        && b.monthdaySelector->end.year == 0;
+}
+
+/// Appends a time chain to @p rule's, walking from @p tail when it is a known element of that chain.
+void appendTimes(Rule &rule, std::unique_ptr<Timespan> chain, Timespan *&tail)
+{
+    if (!rule.timeSelector) {
+        rule.timeSelector = std::move(chain);
+        tail = rule.timeSelector.get();
+    } else {
+        if (!tail) {
+            tail = rule.timeSelector.get();
+        }
+        while (tail->next) {
+            tail = tail->next.get();
+        }
+        tail->next = std::move(chain);
+    }
+    while (tail && tail->next) {
+        tail = tail->next.get();
+    }
+}
+}
+
+void Vantor::reportParseError(const SourceLocation *location, OpeningHoursPrivate *context, const char *message)
+{
+    qCDebug(Log) << "PARSER ERROR:" << message << "at position" << location->firstColumn;
+    context->error = OpeningHours::SyntaxError;
+}
+
+void OpeningHoursPrivate::setExpression(const char *data, unsigned int size, OpeningHours::Modes newModes)
 {
     modes = newModes;
-    rules.clear();
+    while (!rules.empty()) {
+        rules.pop_back();
+    }
     error = OpeningHours::Null;
     recoveryPending = false;
     initialRuleType = 0;
     restartRuleType = 0;
+    lastTimeTail = nullptr;
+    lastTimeTailOwner = nullptr;
+
+    while (size > 0 && isTrailingSpace(data[size - 1])) {
+        --size;
+    }
+    if (size == 0) {
+        return;
+    }
+    // Columns are 32-bit; a text they cannot address is not an expression.
+    if (size > INT_MAX - 2) {
+        error = OpeningHours::SyntaxError;
+        return;
+    }
+    const int length = static_cast<int>(size);
+    restartPosition = 0;
+
+    // One private copy serves every run: each run scans the rest of it in place, so restarting
+    // after many missing separators does not copy the remaining text again each time.
+    std::unique_ptr<char[]> buffer(new char[size + 2]);
+    std::memcpy(buffer.get(), data, size);
+    buffer[size] = buffer[size + 1] = '\0';
+
+    int offset = 0;
+    for (;;) {
+        Lexer lexer;
+        if (!lexer.isValid()) {
+            qCWarning(Log) << "Failed to initialize scanner?!";
+            error = OpeningHours::SyntaxError;
+            return;
+        }
+        lexer.setBuffer(buffer.get() + offset, length - offset);
+        const int result = vantorparse(this, lexer.scanner());
+        if (result == 0) {
+            if (error != OpeningHours::SyntaxError) {
+                error = OpeningHours::NoError;
+            }
+            break;
+        }
+        const int column = restartPosition;
+        if (column < 2 || offset + column >= length) {
+            error = OpeningHours::SyntaxError;
+            return;
+        }
+        error = OpeningHours::NoError;
+        initialRuleType = restartRuleType;
+        restartPosition = 0;
+        restartRuleType = 0;
+        offset += column - 1;
+    }
+
+    mergeAdjacentRules();
+    validate();
 }
 
-void OpeningHoursPrivate::addRule(Rule *rule)
+void OpeningHoursPrivate::addRule(Rule *newRule)
 {
-    rules.emplace_back(rule);
+    std::unique_ptr<Rule> rule(newRule);
+    if (rule->isEmpty()) {
+        return;
+    }
+    if (initialRuleType != 0 && rule->ruleType == Rule::NormalRule) {
+        rule->ruleType = static_cast<Rule::RuleType>(initialRuleType);
+        initialRuleType = 0;
+    }
+
+    if (recoveryPending && !rules.empty()) {
+        Rule &last = *rules.back();
+        if (rule->selectorCount() <= 1) {
+            if (last.timeSelector && rule->timeSelector && last.effectiveState() == rule->effectiveState()) {
+                // Rules are only appended while parsing, so a cached tail belongs to the last rule.
+                if (lastTimeTailOwner != &last) {
+                    lastTimeTail = nullptr;
+                }
+                appendTimes(last, std::move(rule->timeSelector), lastTimeTail);
+                lastTimeTailOwner = &last;
+                return;
+            }
+            error = OpeningHours::SyntaxError;
+        }
+        if (last.hasWideRangeSelector() && rule->hasWideRangeSelector() && !last.hasSmallRangeSelector()
+            && rule->hasSmallRangeSelector() && yearTest(*rule, last)) {
+            error = OpeningHours::SyntaxError;
+        }
+        if (last.hasWideRangeSelector() && !rule->hasWideRangeSelector()) {
+            error = OpeningHours::SyntaxError;
+        }
+    }
+
+    recoveryPending = false;
+    rules.push_back(std::move(rule));
 }
 
 void OpeningHoursPrivate::restartFrom(int column, int ruleType)
 {
     restartPosition = column;
-    restartRuleType = static_cast<int16_t>(ruleType);
+    if (ruleType == 3) {
+        const Rule *last = rules.empty() ? nullptr : rules.back().get();
+        const bool additional = last && last->selectorCount() == 1 && !last->hasComment() && last->hasImplicitState();
+        restartRuleType = additional ? Rule::AdditionalRule : Rule::NormalRule;
+    } else {
+        restartRuleType = static_cast<int16_t>(ruleType);
+    }
+}
+
+namespace {
+enum class Merge {
+    None,
+    IntoPrevious, // the later rule was folded into the earlier one and is gone
+    IntoCurrent, // the earlier rule was folded into the later one, which takes its place
+};
+
+Merge mergePair(Rule &p, Rule &c, Timespan *&pTail)
+{
+    if (c.hasComment() || p.hasComment() || !p.hasImplicitState()) {
+        return Merge::None;
+    }
+    const int pCount = p.selectorCount();
+    const int cCount = c.selectorCount();
+    const bool sameState = p.effectiveState() == c.effectiveState();
+
+    if (c.ruleType == Rule::NormalRule) {
+        if (cCount == 1 && c.timeSelector && pCount >= 2 && p.timeSelector && sameState) {
+            appendTimes(p, std::move(c.timeSelector), pTail);
+            return Merge::IntoPrevious;
+        }
+        if (pCount == 2 && cCount == 2 && p.timeSelector && c.timeSelector && p.weekdaySelector && c.weekdaySelector && sameState
+            && toExpression(*p.weekdaySelector) == toExpression(*c.weekdaySelector)) {
+            appendTimes(p, std::move(c.timeSelector), pTail);
+            return Merge::IntoPrevious;
+        }
+        return Merge::None;
+    }
+    if (c.ruleType != Rule::AdditionalRule) {
+        return Merge::None;
+    }
+
+    if (!p.timeSelector && p.weekdaySelector && c.weekdaySelector && !c.hasWideRangeSelector()) {
+        WeekdayRange *end = p.weekdaySelector.get();
+        while (end->rhsAndSelector) {
+            end = end->rhsAndSelector.get();
+        }
+        while (end->next) {
+            end = end->next.get();
+        }
+        end->next = std::move(c.weekdaySelector);
+        c.weekdaySelector = std::move(p.weekdaySelector);
+        c.weekSelector = std::move(p.weekSelector);
+        c.monthdaySelector = std::move(p.monthdaySelector);
+        c.yearSelector = std::move(p.yearSelector);
+        c.colonAfterWideRangeSelector = p.colonAfterWideRangeSelector;
+        // Dropping it would lose written text; the later rule never has one of its own here.
+        c.wideRangeSelectorComment = std::move(p.wideRangeSelectorComment);
+        c.ruleType = p.ruleType;
+        return Merge::IntoCurrent;
+    }
+    // Folding a later rule's times into the earlier one applies one state to both; only rules
+    // that mean the same state may be joined, or a written "off" or "unknown" would be lost.
+    if (cCount == 1 && c.timeSelector && p.timeSelector && sameState) {
+        appendTimes(p, std::move(c.timeSelector), pTail);
+        p.copyStateFrom(c);
+        return Merge::IntoPrevious;
+    }
+    if (cCount == 1 && c.timeSelector && !p.timeSelector && pCount == 1 && p.weekdaySelector && sameState) {
+        p.timeSelector = std::move(c.timeSelector);
+        pTail = nullptr;
+        return Merge::IntoPrevious;
+    }
+    if (pCount == 1 && p.monthdaySelector && c.monthdaySelector && !yearTest(p, c)) {
+        MonthdayRange *end = chainTail(p.monthdaySelector.get());
+        end->next = std::move(c.monthdaySelector);
+        c.monthdaySelector = std::move(p.monthdaySelector);
+        c.ruleType = p.ruleType;
+        return Merge::IntoCurrent;
+    }
+    if (cCount == 0 && c.seen24_7 && !p.timeSelector && sameState) {
+        auto span = std::make_unique<Timespan>();
+        span->begin = Time{Time::NoEvent, 0, 0};
+        span->end = Time{Time::NoEvent, 24, 0};
+        p.timeSelector = std::move(span);
+        pTail = nullptr;
+        return Merge::IntoPrevious;
+    }
+    return Merge::None;
+}
 }
 
 void OpeningHoursPrivate::mergeAdjacentRules()
 {
+    lastTimeTail = nullptr;
+    lastTimeTailOwner = nullptr;
+    if (rules.size() < 2 || error == OpeningHours::SyntaxError) {
+        return;
+    }
+    // Compacts in place: `out` is the earlier rule of the current pair, so a long run of merges
+    // neither erases from the middle of the vector nor walks the growing time chain again.
+    std::size_t out = 0;
+    Timespan *tail = nullptr;
+    for (std::size_t in = 1; in < rules.size(); ++in) {
+        switch (mergePair(*rules[out], *rules[in], tail)) {
+        case Merge::IntoPrevious:
+            rules[in].reset();
+            break;
+        case Merge::IntoCurrent:
+            rules[out] = std::move(rules[in]);
+            tail = nullptr;
+            break;
+        case Merge::None:
+            ++out;
+            if (out != in) {
+                rules[out] = std::move(rules[in]);
+            }
+            tail = nullptr;
+            break;
+        }
+    }
+    rules.resize(out + 1);
 }

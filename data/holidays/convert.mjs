@@ -1,0 +1,255 @@
+// SPDX-License-Identifier: LGPL-2.1-or-later
+// Converts the rules of the npm package date-holidays into holidays.txt (compiled into Feriale)
+// and writes reference.tsv, the package's own holiday list for 2023-2027, which the tests compare
+// against. Run by hand when the data is updated; see README.md.
+
+import fs from 'node:fs'
+import path from 'node:path'
+import { fileURLToPath } from 'node:url'
+import { createRequire } from 'node:module'
+
+import Holidays from 'date-holidays'
+import moment from 'moment-timezone'
+import { CalEventFactory } from './node_modules/date-holidays-parser/src/CalEventFactory.js'
+
+// The package does its date arithmetic on JavaScript's local clock; on a zone with daylight saving
+// time that shifts hours around the change. Converting on UTC keeps plain calendar arithmetic.
+if (new Date(2024, 0, 1).getTimezoneOffset() !== 0 || new Date(2024, 6, 1).getTimezoneOffset() !== 0) {
+  console.error('run with TZ=UTC (see README.md)')
+  process.exit(1)
+}
+
+const here = path.dirname(fileURLToPath(import.meta.url))
+const require = createRequire(import.meta.url)
+const packageVersion = require('date-holidays/package.json').version
+
+const TABLE_FIRST = 1899 // one year either side of 1900-2200: a year's rules look at its neighbours
+const TABLE_LAST = 2201
+const REFERENCE_YEARS = [2023, 2024, 2025, 2026, 2027]
+
+const WEEKDAYS = ['sunday', 'monday', 'tuesday', 'wednesday', 'thursday', 'friday', 'saturday']
+const TYPE_LETTERS = { public: 'P', bank: 'B', school: 'S', optional: 'O', observance: 'V' }
+const COMPUTED_FNS = new Set(['gregorian', 'julian', 'easter'])
+const TABLE_FNS = new Set(['islamic', 'hebrew', 'jalaali', 'equinox', 'chinese', 'korean', 'vietnamese',
+  'bengali-revised', 'tibetan', 'mongolian', 'bhutanese'])
+// Calendars whose package output starts the day at 18:00 of the evening before.
+const EVENING_FNS = new Set(['islamic', 'hebrew'])
+
+const constructs = new Map()
+const seen = (what) => constructs.set(what, (constructs.get(what) || 0) + 1)
+const fail = (msg) => { throw new Error(msg) }
+
+const weekdayIndex = (name) => {
+  const i = WEEKDAYS.indexOf(name)
+  if (i < 0) fail('unknown weekday ' + name)
+  return i
+}
+const weekdayMask = (names) => names.reduce((m, n) => (n === 'day' ? m : m | (1 << weekdayIndex(n))), 0)
+const typeLetter = (type) => TYPE_LETTERS[type || 'public'] || fail('unknown type ' + type)
+const num = (v) => (v === undefined ? 0 : v)
+const pad = (n, w = 2) => String(n).padStart(w, '0')
+const isoDate = (d) => (d ? `${pad(d.getFullYear(), 4)}-${pad(d.getMonth() + 1)}-${pad(d.getDate())}` : '')
+const checkField = (s) => {
+  if (/[\t\n\r]/.test(s)) fail('field with a tab or line break: ' + JSON.stringify(s))
+  return s
+}
+
+// --- calendar tables -------------------------------------------------------------------------
+
+const tables = new Map() // key -> { id, line }
+
+function tableFor(token) {
+  const { fn, ...rest } = token
+  const key = fn + ' ' + JSON.stringify(rest)
+  let table = tables.get(key)
+  if (table) return table.id
+  const years = []
+  for (let y = TABLE_FIRST; y <= TABLE_LAST; y++) {
+    const ev = new CalEventFactory({ ...token }).inYear(y)
+    const jan1 = Date.UTC(y, 0, 1)
+    years.push(ev.dates.map((d) => {
+      if (d.hour || d.minute || d.second || d.duration !== 24) fail('table date with a time: ' + key)
+      return Math.round((Date.UTC(d.year, d.month - 1, d.day) - jan1) / 864e5)
+    }).join('+'))
+  }
+  const id = tables.size
+  table = { id, line: ['T', id, fn, EVENING_FNS.has(fn) ? 1 : 0, TABLE_FIRST, years.join(',')].join('\t') }
+  tables.set(key, table)
+  return id
+}
+
+// --- rule tokens -----------------------------------------------------------------------------
+
+function encodeToken(t) {
+  if (t.fn) {
+    seen('date: ' + t.fn)
+    if (t.fn === 'gregorian') return `g${num(t.year)}-${t.month}-${t.day}`
+    if (t.fn === 'julian') return `j${num(t.year)}-${t.month}-${t.day}`
+    if (t.fn === 'easter') {
+      if (t.type !== 'easter' && t.type !== 'orthodox') fail('unknown easter ' + t.type)
+      return (t.type === 'easter' ? 'e' : 'o') + num(t.offset)
+    }
+    if (TABLE_FNS.has(t.fn)) return 't' + tableFor(t)
+    fail('unknown date function ' + t.fn)
+  }
+  if (t.modifier) {
+    seen('modifier: ' + t.modifier)
+    return 'm' + (t.modifier === 'substitutes' ? 's' : t.modifier === 'and' ? 'a' : 'n')
+  }
+  seen('rule: ' + t.rule)
+  switch (t.rule) {
+    case 'dateIfThen': {
+      let s = `i${weekdayMask(t.if)}:`
+      if (t.then) {
+        if (t.direction !== 'next' && t.direction !== 'previous') fail('unknown if-then direction ' + t.direction)
+        s += (t.direction === 'previous' ? 'p' : 'n') + weekdayIndex(t.then)
+      } else {
+        s += '-'
+      }
+      for (const r of t.rules || []) {
+        if (r.rule === 'time') s += `:h${r.hour}.${r.minute}`
+        else if (r.rule === 'duration') s += `:p${Math.round(r.duration * 60)}`
+        else fail('unknown if-then part ' + r.rule)
+      }
+      return s
+    }
+    case 'dateDir': {
+      const dir = { before: 'b', after: 'a', next: 'n', previous: 'p' }[t.direction] || fail('direction ' + t.direction)
+      return `d${t.count}:${t.weekday === 'day' ? 7 : weekdayIndex(t.weekday)}:${dir}`
+    }
+    case 'weekday':
+      return `w${t.not ? 1 : 0}:${weekdayMask(t.if)}`
+    case 'year':
+      if (t.cardinality) {
+        const c = { even: 'e', odd: 'o', leap: 'l', 'non-leap': 'n' }[t.cardinality] || fail('cardinality ' + t.cardinality)
+        return 'y' + c
+      }
+      if (t.every === undefined || t.since === undefined) fail('year rule without cardinality')
+      return `y${t.every}:${t.since}`
+    case 'time':
+      return `h${t.hour}.${t.minute}`
+    case 'duration':
+      return `p${Math.round(t.duration * 60)}`
+    case 'ruleIfHoliday': {
+      // A missing direction behaves as "after" in the package's weekday move.
+      const dir = { before: 'b', after: 'a', next: 'n', previous: 'p', in: 'a' }[t.direction || 'after'] || fail('direction ' + t.direction)
+      const wd = t.weekday === undefined || t.weekday === 'day' ? 7 : weekdayIndex(t.weekday)
+      return `f${typeLetter(t.type)}:${t.count}:${wd}:${dir}:${weekdayMask(t.omit)}`
+    }
+    case 'bridge':
+      return 'b' + typeLetter(t.type)
+    case 'activeFrom':
+      return `a${t.year}-${t.month}-${t.day}`
+    case 'activeTo':
+      return `z${t.year}-${t.month}-${t.day}`
+  }
+  fail('unknown rule part ' + JSON.stringify(t))
+}
+
+// --- regions ---------------------------------------------------------------------------------
+
+const translate = (names, langs) => {
+  if (typeof names === 'string') return names
+  for (const l of langs) if (names && names[l]) return names[l]
+  return ''
+}
+
+const all = new Holidays()
+const regionKeys = []
+for (const country of Object.keys(all.getCountries())) {
+  regionKeys.push([country])
+  for (const state of Object.keys(all.getStates(country) || {})) {
+    regionKeys.push([country, state])
+    for (const region of Object.keys(all.getRegions(country, state) || {})) regionKeys.push([country, state, region])
+  }
+}
+
+const rules = new Map() // line without id -> id
+const regionLines = []
+const reference = []
+const counts = { countries: 0, subdivisions: 0, third: 0 }
+
+for (const key of regionKeys) {
+  const code = key.join('-').toUpperCase()
+  if (!/^[A-Z]{2}(-[A-Z0-9]{1,12}){0,2}$/.test(code)) fail('unexpected region code ' + code)
+  counts[['countries', 'subdivisions', 'third'][key.length - 1]]++
+  const hd = new Holidays(...key)
+  const langs = hd.getLanguages()
+  const substitute = translate(hd.__data.getSubstitueNames(), langs)
+  const ids = []
+  for (const [ruleStr, o] of Object.entries(hd.holidays)) {
+    if (!o) continue
+    if (!o.fn) fail(`${code}: the package could not parse "${ruleStr}"`)
+    const name = checkField(translate(o.name, langs))
+    if (!name) fail(`${code}: no name for "${ruleStr}"`)
+    if (o.active) seen('option: active')
+    if (o.disable) seen('option: disable')
+    if (o.enable) seen('option: enable')
+    if (o.substitute) seen('option: substitute')
+    const active = (o.active || []).map((a) => isoDate(a.from) + '/' + isoDate(a.to)).join(',')
+    const fields = [
+      typeLetter(o.type),
+      /substitutes|and if /.test(ruleStr) ? 1 : 0,
+      ruleStr.length,
+      o.fn.rules.map(encodeToken).join(' '),
+      name,
+      o.substitute ? checkField(`${name} (${substitute})`) : '',
+      active,
+      checkField((o.disable || []).join(',')),
+      checkField((o.enable || []).join(',')),
+    ]
+    const line = fields.join('\t')
+    let id = rules.get(line)
+    if (id === undefined) {
+      id = rules.size
+      rules.set(line, id)
+    }
+    ids.push(id)
+  }
+  regionLines.push(['Z', code, ids.join(',')].join('\t'))
+
+  const zone = hd.__timezone
+  reference.push('@' + code)
+  for (const year of REFERENCE_YEARS) {
+    for (const h of hd.getHolidays(year)) {
+      const start = h.date.slice(0, 16)
+      const startDate = start.slice(0, 10)
+      const end = zone ? moment(h.end).tz(zone) : moment.utc(h.end)
+      let endDate = end.format('HH:mm:ss') === '00:00:00'
+        ? end.clone().subtract(1, 'day').format('YYYY-MM-DD')
+        : end.format('YYYY-MM-DD')
+      if (endDate < startDate) endDate = startDate
+      const time = start.slice(11)
+      reference.push([
+        time === '00:00' ? startDate : start,
+        endDate === startDate ? '' : endDate,
+        typeLetter(h.type),
+        checkField(h.name),
+      ].join('\t'))
+    }
+  }
+}
+
+const header = [
+  `# Feriale holiday data, converted by convert.mjs from date-holidays ${packageVersion}.`,
+  '# Data licence: CC BY-SA 4.0 (see LICENSES/CC-BY-SA-4.0.txt and data/holidays/README.md).',
+  '# Format: data/holidays/README.md.',
+  `V\t1\tdate-holidays ${packageVersion}`,
+]
+const out = [
+  ...header,
+  ...[...tables.values()].map((t) => t.line),
+  ...[...rules.entries()].map(([line, id]) => `R\t${id}\t${line}`),
+  ...regionLines,
+].join('\n') + '\n'
+fs.writeFileSync(path.join(here, 'holidays.txt'), out)
+fs.writeFileSync(path.join(here, 'reference.tsv'), [
+  `# The holidays date-holidays ${packageVersion} lists for every region, ${REFERENCE_YEARS[0]}-${REFERENCE_YEARS.at(-1)}.`,
+  '# Data licence: CC BY-SA 4.0. Per region "@CODE", then: start[ HH:MM]<TAB>end if later<TAB>type<TAB>name',
+  ...reference,
+].join('\n') + '\n')
+
+console.log(`date-holidays ${packageVersion}: ${counts.countries} countries, ${counts.subdivisions} subdivisions, `
+  + `${counts.third} third-level regions; ${rules.size} distinct rules, ${tables.size} calendar tables`)
+console.log('constructs found:')
+for (const [what, n] of [...constructs.entries()].sort()) console.log(`  ${what}: ${n}`)

@@ -1,0 +1,379 @@
+/* SPDX-License-Identifier: LGPL-2.1-or-later */
+%require "3.8"
+%glr-parser
+%define api.pure
+%define api.prefix {vantor}
+%define api.value.type {union Vantor::ParserValue}
+%define api.location.type {Vantor::SourceLocation}
+%define parse.error verbose
+%locations
+%parse-param {Vantor::OpeningHoursPrivate *context} {void *scanner}
+%lex-param {void *scanner}
+
+/* Every conflict below is resolved at run time by forking; the pins keep the automaton as it is.
+   T_YEAR on T_SLASH: shift wins, only "2020/2" continues as a year interval.
+   T_YEAR on T_COMMA: both a month-day "2020" and a year list "2020,2021" are kept until one dies.
+   T_MONTH on T_WEEKDAY or T_INTEGER: shift wins, the month opens a date ("Mar Su[-1]", "Jan 01").
+   TimeSelector on T_SLASH (three contexts): shift wins, "/" ends a time list only after a rule.
+   WeekdayRange or Holiday first in a list on T_COMMA: the plain list and the AND operand both go on.
+   MonthdaySelector on ", " (two contexts): shift wins, a day number continues the date list.
+   T_YEAR T_MONTH on T_INTEGER: shift wins, the day number belongs to the date.
+   AND operands on T_COMMA (two contexts): shift wins, the comma extends the operand list.
+   T_MINUS after a date on T_INTEGER: shift wins, "- 2 days" is an offset until it fails.
+   Year, week and bracket ranges on T_SLASH or T_MINUS: shift wins, the step or offset follows. */
+%expect 18
+%expect-rr 3
+
+%code requires {
+#include "parser/parservalue_p.h"
+namespace Vantor {
+class OpeningHoursPrivate;
+}
+}
+
+%code {
+#include "parser/treebuilder_p.h"
+#include "openinghours_p.h"
+
+#define YYINITDEPTH 200
+#define YYMAXDEPTH 10000
+
+// A reduced symbol spans from its first right-hand symbol to its last.
+#define YYLLOC_DEFAULT(Current, Rhs, N) \
+    do { \
+        if (N) { \
+            (Current).firstLine = YYRHSLOC(Rhs, 1).firstLine; \
+            (Current).firstColumn = YYRHSLOC(Rhs, 1).firstColumn; \
+            (Current).lastLine = YYRHSLOC(Rhs, N).lastLine; \
+            (Current).lastColumn = YYRHSLOC(Rhs, N).lastColumn; \
+        } else { \
+            (Current).firstLine = (Current).lastLine = YYRHSLOC(Rhs, 0).lastLine; \
+            (Current).firstColumn = (Current).lastColumn = YYRHSLOC(Rhs, 0).lastColumn; \
+        } \
+    } while (false)
+
+int vantorlex(Vantor::ParserValue *value, Vantor::SourceLocation *location, void *scanner);
+
+static void vantorerror(Vantor::SourceLocation *location, Vantor::OpeningHoursPrivate *context, void *, const char *message)
+{
+    Vantor::reportParseError(location, context, message);
+}
+
+using namespace Vantor;
+}
+
+%initial-action { @$ = SourceLocation{1, 1, 1, 1}; }
+
+%token T_NORMAL_RULE_SEPARATOR
+%token T_ADDITIONAL_RULE_SEPARATOR
+%token T_FALLBACK_SEPARATOR
+%token <number> T_STATE
+%token T_24_7
+%token <number> T_YEAR
+%token T_PLUS
+%token T_MINUS
+%token T_SLASH
+%token T_COLON
+%token T_COMMA
+%token T_ALT_TIME_SEP
+%token T_ALT_TIME_SEP_OR_SUFFIX
+%token <number> T_ALT_TIME_AM
+%token <number> T_ALT_TIME_PM
+%token <number> T_4DIGIT_TIME
+%token T_ALT_RANGE_SEP
+%token <time> T_EVENT
+%token T_LBRACKET
+%token T_RBRACKET
+%token T_LPAREN
+%token T_RPAREN
+%token T_PH
+%token T_SH
+%token T_KEYWORD_DAY
+%token T_KEYWORD_WEEK
+%token T_EASTER
+%token T_WHITSUN
+%token <number> T_WEEKDAY
+%token <number> T_MONTH
+%token <number> T_INTEGER
+%token <text> T_COMMENT
+%token T_INVALID
+
+%nterm Ruleset
+%nterm <rule> Rule
+%nterm <selectors> SelectorSequence WideRangeSelector SmallRangeSelector TimeSelector
+%nterm <timespan> Timespan
+%nterm <time> Time VariableTime
+%nterm <selectors> WeekdaySelector
+%nterm <weekdayRange> HolidayAndWeekdaySequence HolidayAndWeekday HolidayOrWeekdaySequence WeekdaySequence WeekdayRange HolidaySequence Holiday
+%nterm <nthSequence> NthSequence
+%nterm <nthEntry> NthEntry
+%nterm <number> DayOffset
+%nterm <selectors> WeekSelector
+%nterm <week> Week
+%nterm <selectors> MonthdaySelector
+%nterm <monthdayRange> MonthdayRange MonthdayRangeAdditional
+%nterm <dateOffset> DateOffset
+%nterm <date> DateFrom DateTo VariableDate
+%nterm <dateOffset> AltMonthdayOffset
+%nterm <selectors> YearSelector YearSelectorCombined
+%nterm <yearRange> YearRange YearRangeStandalone
+%nterm <time> ExtendedHourMinute
+%nterm RangeSeparator
+
+%destructor { delete $$; } <rule> <selectors> <nthSequence>
+%destructor { delete $$.head; } <timespan> <weekdayRange> <week> <monthdayRange> <yearRange>
+
+%start Ruleset
+
+%%
+
+Ruleset:
+    Rule                                        { context->addRule($1); }
+  | Ruleset T_NORMAL_RULE_SEPARATOR Rule        { context->addRule($3); }
+  | Ruleset T_ADDITIONAL_RULE_SEPARATOR Rule    { addRuleOfType(context, $3, Rule::AdditionalRule); }
+  | Ruleset T_FALLBACK_SEPARATOR Rule           { addRuleOfType(context, $3, Rule::FallbackRule); }
+  | Ruleset T_SLASH error                       { if (context->hasRestartPosition()) YYERROR; recoverRuleList(context, @3.firstColumn, Rule::NormalRule); yyerrok; }
+  | Ruleset error                               { if (context->hasRestartPosition()) YYERROR; recoverRuleList(context, @2.firstColumn, DeriveRuleType); yyerrok; }
+;
+
+Rule:
+    SelectorSequence                            { $$ = newRule($1); }
+  | SelectorSequence T_COMMENT                  { $$ = newRule($1, $2); }
+  | SelectorSequence T_STATE                    { $$ = newRule($1, $2); }
+  | SelectorSequence T_STATE T_COMMENT          { $$ = newRule($1, $2, $3); }
+  | T_COMMENT                                   { $$ = newRule(nullptr, $1); }
+  | T_STATE                                     { $$ = newRule(nullptr, $1); }
+  | T_STATE T_COMMENT                           { $$ = newRule(nullptr, $1, $2); }
+;
+
+SelectorSequence:
+    T_24_7                                      { $$ = selectors24_7(); }
+  | SmallRangeSelector                          { $$ = $1; }
+  | WideRangeSelector                           { $$ = $1; }
+  | WideRangeSelector T_COLON                   { $$ = withColon($1); }
+  | WideRangeSelector SmallRangeSelector        { $$ = takeSmallRange($1, $2); }
+  | WideRangeSelector T_COLON SmallRangeSelector { $$ = withColon(takeSmallRange($1, $3)); }
+;
+
+WideRangeSelector:
+    YearSelector                                { $$ = $1; }
+  | MonthdaySelector                            { $$ = $1; }
+  | WeekSelector                                { $$ = $1; }
+  | YearSelector MonthdaySelector               { $$ = takeMonthday($1, $2); }
+  | YearSelector WeekSelector                   { $$ = takeWeek($1, $2); }
+  | MonthdaySelector WeekSelector               { $$ = takeWeek($1, $2); }
+  | YearSelector MonthdaySelector WeekSelector  { $$ = takeWeek(takeMonthday($1, $2), $3); }
+  | T_COMMENT T_COLON                           { $$ = commentSelectors($1); }
+;
+
+SmallRangeSelector:
+    TimeSelector                                { $$ = $1; }
+  | WeekdaySelector                             { $$ = $1; }
+  | WeekdaySelector T_COLON                     { $$ = $1; }
+  | WeekdaySelector TimeSelector                { $$ = takeTime($1, $2); }
+  | WeekdaySelector T_COLON TimeSelector        { $$ = takeTime($1, $3); }
+;
+
+TimeSelector:
+    Timespan                                    { $$ = timeSelectors($1); }
+  | TimeSelector T_COMMA Timespan               { $$ = appendTime($1, $3); }
+  | TimeSelector T_COMMA error                  { $$ = $1; context->restartFrom(@3.firstColumn, Rule::AdditionalRule); yyerrok; }
+  | TimeSelector T_SLASH Time error             { $$ = $1; context->restartFrom(@3.firstColumn, Rule::AdditionalRule); yyerrok; }
+;
+
+Timespan:
+    Time                                        { $$ = pointInTime($1, false); }
+  | Time T_PLUS                                 { $$ = pointInTime($1, true); }
+  | Time RangeSeparator Time                    { $$ = timespan($1, $3, false, 0); }
+  | Time RangeSeparator Time T_PLUS             { $$ = timespan($1, $3, true, 0); }
+  | Time RangeSeparator Time T_SLASH T_INTEGER  { $$ = timespan($1, $3, false, $5); }
+  | Time RangeSeparator Time T_SLASH ExtendedHourMinute { $$ = timespan($1, $3, false, $5.hour * 60 + $5.minute); }
+;
+
+Time:
+    ExtendedHourMinute                          { $$ = $1; }
+  | VariableTime                                { $$ = $1; }
+;
+
+VariableTime:
+    T_EVENT                                     { $$ = $1; }
+  | T_LPAREN T_EVENT T_PLUS ExtendedHourMinute T_RPAREN  { $$ = eventTime($2, $4, 1); }
+  | T_LPAREN T_EVENT T_MINUS ExtendedHourMinute T_RPAREN { $$ = eventTime($2, $4, -1); }
+;
+
+WeekdaySelector:
+    HolidayOrWeekdaySequence                    { $$ = weekdaySelectors($1); }
+  | HolidayAndWeekdaySequence                   { $$ = weekdaySelectors($1); }
+;
+
+HolidayAndWeekdaySequence:
+    HolidayAndWeekday                           { $$ = $1; }
+  | HolidayAndWeekdaySequence T_COMMA HolidayAndWeekday { $$ = appendChain($1, $3); }
+;
+
+HolidayAndWeekday:
+    HolidaySequence WeekdaySequence             { $$ = andCombination($1, $2); }
+  | WeekdaySequence HolidaySequence             { $$ = andCombination($2, $1); }
+;
+
+HolidayOrWeekdaySequence:
+    WeekdayRange                                { $$ = $1; }
+  | Holiday                                     { $$ = $1; }
+  | HolidayOrWeekdaySequence T_COMMA WeekdayRange { $$ = appendChain($1, $3); }
+  | HolidayOrWeekdaySequence T_COMMA Holiday    { $$ = appendChain($1, $3); }
+;
+
+WeekdaySequence:
+    WeekdayRange                                { $$ = $1; }
+  | WeekdaySequence T_COMMA WeekdayRange        { $$ = appendChain($1, $3); }
+;
+
+WeekdayRange:
+    T_WEEKDAY                                   { $$ = weekdayRange($1, $1); }
+  | T_WEEKDAY RangeSeparator T_WEEKDAY          { $$ = weekdayRange($1, $3); }
+  | T_WEEKDAY T_LBRACKET NthSequence T_RBRACKET { $$ = nthWeekday($1, $3, 0); }
+  | T_WEEKDAY T_LBRACKET NthSequence T_RBRACKET DayOffset { $$ = nthWeekday($1, $3, $5); }
+;
+
+HolidaySequence:
+    Holiday                                     { $$ = $1; }
+  | HolidaySequence T_COMMA Holiday             { $$ = appendChain($1, $3); }
+;
+
+Holiday:
+    T_PH                                        { $$ = holiday(WeekdayRange::PublicHoliday, 0); }
+  | T_PH DayOffset                              { $$ = holiday(WeekdayRange::PublicHoliday, $2); }
+  | T_SH                                        { $$ = holiday(WeekdayRange::SchoolHoliday, 0); }
+;
+
+NthSequence:
+    NthEntry                                    { $$ = newNthSequence($1); }
+  | NthSequence T_COMMA NthEntry                { $$ = appendNthEntry($1, $3); }
+;
+
+NthEntry:
+    T_INTEGER                                   { if (!nthSingle($1, $$)) YYABORT; }
+  | T_INTEGER T_MINUS T_INTEGER                 { if (!nthRange($1, $3, $$)) YYABORT; }
+  | T_MINUS T_INTEGER                           { if (!nthFromEnd($2, $$)) YYABORT; }
+;
+
+DayOffset:
+    T_PLUS T_INTEGER T_KEYWORD_DAY              { $$ = $2; }
+  | T_MINUS T_INTEGER T_KEYWORD_DAY             { $$ = -$2; }
+;
+
+WeekSelector:
+    T_KEYWORD_WEEK Week                         { $$ = weekSelectors($2); }
+  | WeekSelector T_COMMA Week                   { $$ = appendWeek($1, $3); }
+;
+
+Week:
+    T_INTEGER                                   { $$ = week($1, $1, 1); }
+  | T_INTEGER T_MINUS T_INTEGER                 { $$ = week($1, $3, 1); }
+  | T_INTEGER T_MINUS T_INTEGER T_SLASH T_INTEGER { $$ = week($1, $3, $5); }
+;
+
+MonthdaySelector:
+    MonthdayRange                               { $$ = monthdaySelectors($1); }
+  | MonthdaySelector T_COMMA MonthdayRangeAdditional { $$ = appendMonthday($1, $3); }
+  | MonthdaySelector T_COMMA T_INTEGER          { $$ = $1; if (!addDayRange($1, $3, $3)) YYABORT; }
+  | MonthdaySelector T_ADDITIONAL_RULE_SEPARATOR T_INTEGER { $$ = $1; if (!addDayRange($1, $3, $3)) YYABORT; }
+  | MonthdaySelector T_COMMA T_INTEGER T_MINUS T_INTEGER { $$ = $1; if (!addDayRange($1, $3, $5)) YYABORT; }
+  | MonthdaySelector T_ADDITIONAL_RULE_SEPARATOR T_INTEGER T_MINUS T_INTEGER { $$ = $1; if (!addDayRange($1, $3, $5)) YYABORT; }
+;
+
+MonthdayRange:
+    T_YEAR                                      { $$ = monthdayRange(yearDate($1)); }
+  | MonthdayRangeAdditional                     { $$ = $1; }
+;
+
+MonthdayRangeAdditional:
+    T_MONTH                                     { $$ = monthdayRange(monthDate(0, $1)); }
+  | T_YEAR T_MONTH                              { $$ = monthdayRange(monthDate($1, $2)); }
+  | T_MONTH RangeSeparator T_MONTH              { $$ = monthdayRange(monthDate(0, $1), monthDate(0, $3)); }
+  | T_YEAR T_MONTH RangeSeparator T_MONTH       { $$ = monthdayRange(monthDate($1, $2), monthDate($1, $4)); }
+  | T_YEAR T_MONTH RangeSeparator T_YEAR T_MONTH { $$ = monthdayRange(monthDate($1, $2), monthDate($4, $5)); }
+  | T_MONTH AltMonthdayOffset RangeSeparator T_MONTH AltMonthdayOffset { $$ = monthdayRange(monthDate(0, $1, $2), monthDate(0, $4, $5)); }
+  | DateFrom                                    { $$ = monthdayRange($1); }
+  | DateFrom DateOffset                         { $$ = monthdayRange(withOffset($1, $2)); }
+  | DateFrom RangeSeparator DateTo              { $$ = filledRange($1, $3); }
+  | DateFrom DateOffset RangeSeparator DateTo   { $$ = filledRange(withOffset($1, $2), $4); }
+  | DateFrom RangeSeparator DateTo DateOffset   { $$ = filledRange($1, $3, $4); }
+  | DateFrom RangeSeparator T_MONTH AltMonthdayOffset { $$ = monthdayRange($1, monthDate($1.year, $3, $4)); }
+  | T_MONTH AltMonthdayOffset RangeSeparator DateTo { $$ = monthdayRange(monthDate(0, $1, $2), $4); }
+  | DateFrom DateOffset RangeSeparator DateTo DateOffset { $$ = filledRange(withOffset($1, $2), $4, $5); }
+;
+
+DateOffset:
+    T_PLUS T_WEEKDAY                            { $$ = dateOffset(0, $2, 1); }
+  | T_MINUS T_WEEKDAY                           { $$ = dateOffset(0, $2, -1); }
+  | DayOffset                                   { $$ = dateOffset($1, 0, 0); }
+;
+
+DateFrom:
+    T_MONTH T_INTEGER                           { $$ = fixedDate(0, $1, $2); }
+  | T_YEAR T_MONTH T_INTEGER                    { $$ = fixedDate($1, $2, $3); }
+  | VariableDate                                { $$ = $1; }
+  | T_YEAR VariableDate                         { $$ = withYear($2, $1); }
+;
+
+DateTo:
+    DateFrom                                    { $$ = $1; }
+  | T_INTEGER                                   { $$ = fixedDate(0, 0, $1); }
+;
+
+VariableDate:
+    T_EASTER                                    { $$ = easterDate(0); }
+  | T_WHITSUN                                   { $$ = easterDate(49); }
+;
+
+AltMonthdayOffset:
+    T_WEEKDAY T_LBRACKET T_INTEGER T_RBRACKET   { $$ = dateOffset(0, $1, $3); }
+  | T_WEEKDAY T_LBRACKET T_MINUS T_INTEGER T_RBRACKET { $$ = dateOffset(0, $1, -$4); }
+  | T_WEEKDAY T_LBRACKET T_INTEGER T_RBRACKET DayOffset { $$ = dateOffset($5, $1, $3); }
+  | T_WEEKDAY T_LBRACKET T_MINUS T_INTEGER T_RBRACKET DayOffset { $$ = dateOffset($6, $1, -$4); }
+;
+
+YearSelector:
+    YearRangeStandalone                         { $$ = yearSelectors($1); }
+  | YearSelectorCombined T_COMMA YearRange      { $$ = appendYear($1, $3); }
+;
+
+YearSelectorCombined:
+    YearRange                                   { $$ = yearSelectors($1); }
+  | YearSelectorCombined T_COMMA YearRange      { $$ = appendYear($1, $3); }
+;
+
+YearRange:
+    T_YEAR                                      { $$ = yearRange($1, $1, 1); }
+  | YearRangeStandalone                         { $$ = $1; }
+;
+
+YearRangeStandalone:
+    T_YEAR RangeSeparator T_YEAR                { if (!boundedYearRange($1, $3, 1, $$)) YYABORT; }
+  | T_YEAR T_SLASH T_INTEGER                    { $$ = yearRange($1, 0, $3); }
+  | T_YEAR RangeSeparator T_YEAR T_SLASH T_INTEGER { if (!boundedYearRange($1, $3, $5, $$)) YYABORT; }
+  | T_YEAR T_PLUS                               { $$ = yearRange($1, 0, 1); }
+;
+
+ExtendedHourMinute:
+    T_INTEGER T_COLON T_INTEGER                 { $$ = clockTime($1, $3); if (!checkTime($$)) YYABORT; }
+  | T_INTEGER T_ALT_TIME_SEP T_INTEGER          { $$ = clockTime($1, $3); if (!checkTime($$)) YYABORT; }
+  | T_INTEGER T_COLON T_INTEGER T_ALT_TIME_SEP_OR_SUFFIX { $$ = clockTime($1, $3); if (!checkTime($$)) YYABORT; }
+  | T_INTEGER T_ALT_TIME_SEP_OR_SUFFIX T_INTEGER { $$ = clockTime($1, $3); if (!checkTime($$)) YYABORT; }
+  | T_INTEGER T_ALT_TIME_SEP_OR_SUFFIX          { $$ = clockTime($1, 0); if (!checkTime($$)) YYABORT; }
+  | T_INTEGER T_COLON T_ALT_TIME_AM             { $$ = clockTime(amHour($1), $3); if (!checkTime($$)) YYABORT; }
+  | T_INTEGER T_ALT_TIME_SEP T_ALT_TIME_AM      { $$ = clockTime(amHour($1), $3); if (!checkTime($$)) YYABORT; }
+  | T_INTEGER T_COLON T_ALT_TIME_PM             { $$ = clockTime(pmHour($1), $3); if (!checkTime($$)) YYABORT; }
+  | T_INTEGER T_ALT_TIME_SEP T_ALT_TIME_PM      { $$ = clockTime(pmHour($1), $3); if (!checkTime($$)) YYABORT; }
+  | T_ALT_TIME_AM                               { $$ = clockTime(amHour($1), 0); if (!checkTime($$)) YYABORT; }
+  | T_ALT_TIME_PM                               { $$ = clockTime(pmHour($1), 0); if (!checkTime($$)) YYABORT; }
+  | T_4DIGIT_TIME                               { $$ = clockTime($1 / 100, $1 % 100); }
+;
+
+RangeSeparator:
+    T_MINUS
+  | T_ALT_RANGE_SEP
+;
+
+%%

@@ -1,0 +1,41 @@
+// SPDX-License-Identifier: LGPL-2.1-or-later
+// Not public API: the tokenizer of one parse run.
+#ifndef VANTOR_LEXER_P_H
+#define VANTOR_LEXER_P_H
+
+#include "parservalue_p.h"
+
+namespace Vantor {
+
+class Lexer
+{
+public:
+    Lexer();
+    ~Lexer();
+    Lexer(const Lexer &) = delete;
+    Lexer &operator=(const Lexer &) = delete;
+
+    /// False when the scanner state could not be allocated.
+    bool isValid() const { return m_scanner != nullptr; }
+
+    /// Scans a private copy of @p size bytes at @p data.
+    void setInput(const char *data, int size);
+    /// Scans @p size bytes at @p data in place. The two bytes after them must be zero, and the
+    /// buffer must stay alive and writable until releaseInput(); its bytes are left as they were.
+    void setBuffer(char *data, int size);
+    /// Drops the current input; comment texts of this input are invalid afterwards.
+    void releaseInput();
+
+    /// The next token number (0 at the end of the input); fills @p value and advances @p location.
+    int next(ParserValue *value, SourceLocation *location);
+
+    void *scanner() const { return m_scanner; }
+
+private:
+    void *m_scanner = nullptr;
+    void *m_buffer = nullptr;
+};
+
+}
+
+#endif

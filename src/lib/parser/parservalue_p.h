@@ -1,0 +1,123 @@
+// SPDX-License-Identifier: LGPL-2.1-or-later
+// Not public API: the values shared by the lexer and the grammar.
+#ifndef VANTOR_PARSERVALUE_P_H
+#define VANTOR_PARSERVALUE_P_H
+
+#include "rule_p.h"
+
+#include <cstdint>
+#include <memory>
+
+namespace Vantor {
+
+/// Bytes inside the lexer's buffer; valid until the run's buffer is released, not zero-terminated.
+struct TextRef {
+    const char *data;
+    int32_t size;
+};
+
+/// 1-based byte columns within one parse run; `lastColumn` is one past the last byte.
+struct SourceLocation {
+    int32_t firstLine;
+    int32_t firstColumn;
+    int32_t lastLine;
+    int32_t lastColumn;
+};
+
+// The parser's value stack copies values bytewise and never constructs them, so every member
+// of ParserValue is trivial; these mirror the tree's value types without their initialisers.
+struct TimeValue {
+    int32_t event;
+    int32_t hour;
+    int32_t minute;
+};
+
+struct NthEntryValue {
+    int32_t begin;
+    int32_t end;
+};
+
+struct DateOffsetValue {
+    int16_t dayOffset;
+    int8_t weekday;
+    int8_t nthWeekday;
+};
+
+struct DateValue {
+    int32_t year;
+    int32_t month;
+    int32_t day;
+    uint8_t variableDate;
+    DateOffsetValue offset;
+};
+
+/// A chain under construction: the owned head and a borrowed tail, so appending costs O(1).
+template<typename T>
+struct ChainValue {
+    T *head;
+    T *tail;
+};
+
+/// The same for chains held inside a heap object.
+template<typename T>
+struct Chain {
+    std::unique_ptr<T> head;
+    T *tail = nullptr;
+
+    void append(ChainValue<T> other)
+    {
+        if (!other.head) {
+            return;
+        }
+        if (head) {
+            tail->next.reset(other.head);
+        } else {
+            head.reset(other.head);
+        }
+        tail = other.tail;
+    }
+    void take(Chain &other)
+    {
+        head = std::move(other.head);
+        tail = other.tail;
+        other.tail = nullptr;
+    }
+};
+
+/// The selector part of a rule while it is being parsed.
+struct Selectors {
+    Chain<Timespan> time;
+    Chain<WeekdayRange> weekday;
+    Chain<Week> week;
+    Chain<MonthdayRange> monthday;
+    Chain<YearRange> year;
+    TextRef wideRangeSelectorComment{nullptr, 0};
+    bool seen24_7 = false;
+    bool colonAfterWideRangeSelector = false;
+};
+
+union ParserValue {
+    int32_t number;
+    TimeValue time;
+    TextRef text;
+    Rule *rule;
+    Selectors *selectors;
+    ChainValue<Timespan> timespan;
+    ChainValue<WeekdayRange> weekdayRange;
+    NthSequence *nthSequence;
+    NthEntryValue nthEntry;
+    ChainValue<Week> week;
+    ChainValue<MonthdayRange> monthdayRange;
+    DateValue date;
+    DateOffsetValue dateOffset;
+    ChainValue<YearRange> yearRange;
+};
+
+class OpeningHoursPrivate;
+
+/// Logs a syntax error of the current run and marks the expression as not parsable.
+void reportParseError(const SourceLocation *location, OpeningHoursPrivate *context, const char *message);
+
+}
+
+#endif

@@ -1,0 +1,374 @@
+// SPDX-License-Identifier: LGPL-2.1-or-later
+// The calendar building blocks of evaluation: wall-clock times, dates, selector elements, sun events.
+#include "evaluation/evaluation_p.h"
+#include "openinghours_p.h"
+#include "testutil.h"
+
+#include <feriale/sunriseset.h>
+
+#include <QTest>
+
+using namespace Vantor;
+
+Q_DECLARE_METATYPE(Vantor::Date)
+
+namespace {
+
+WallTime wall(const QString &text)
+{
+    const auto parts = text.split(QLatin1Char('T'));
+    const QDate date = QDate::fromString(parts.at(0), Qt::ISODate);
+    const QTime time = parts.size() > 1 ? QTime::fromString(parts.at(1), Qt::ISODate) : QTime(0, 0);
+    return wallTime(date, time.msecsSinceStartOfDay() / 1000);
+}
+
+QString text(WallTime time)
+{
+    if (time == OpenTime) {
+        return QString();
+    }
+    return wallDate(time).toString(Qt::ISODate) + QLatin1Char('T')
+        + QTime::fromMSecsSinceStartOfDay(wallSecondsOfDay(time) * 1000).toString(QStringLiteral("hh:mm"));
+}
+
+Span input()
+{
+    Span span;
+    span.state = Interval::Open;
+    span.comment = QStringLiteral("rule comment");
+    return span;
+}
+
+// "jump" rows give the target, "match" rows the interval, "never" rows nothing.
+void compareResult(const SelectorResult &result, WallTime dt, const QString &kind, const QString &first, const QString &second)
+{
+    if (kind == QLatin1String("never")) {
+        QVERIFY(!result.valid);
+        return;
+    }
+    QVERIFY(result.valid);
+    if (kind == QLatin1String("jump")) {
+        QVERIFY(result.secondsToNext >= 1);
+        QCOMPARE(text(dt + result.secondsToNext), first);
+        return;
+    }
+    QCOMPARE(result.secondsToNext, int64_t(0));
+    QCOMPARE(text(result.interval.begin), first);
+    QCOMPARE(text(result.interval.end), second);
+    // A match carries the state and comment of the interval handed in.
+    QCOMPARE(result.interval.state, Interval::Open);
+    QCOMPARE(result.interval.comment, QStringLiteral("rule comment"));
+}
+
+Date fixedDate(int year, int month, int day, int dayOffset = 0, int weekday = 0, int nth = 0)
+{
+    Date date;
+    date.year = year;
+    date.month = month;
+    date.day = day;
+    date.offset.dayOffset = static_cast<int16_t>(dayOffset);
+    date.offset.weekday = static_cast<int8_t>(weekday);
+    date.offset.nthWeekday = static_cast<int8_t>(nth);
+    return date;
+}
+
+Date easterDate(int dayOffset = 0, int weekday = 0, int nth = 0)
+{
+    Date date = fixedDate(0, 0, 0, dayOffset, weekday, nth);
+    date.variableDate = Date::Easter;
+    return date;
+}
+
+}
+
+class EvalCalendarTest : public QObject
+{
+    Q_OBJECT
+private Q_SLOTS:
+    void wallClock()
+    {
+        const WallTime t = wall(QStringLiteral("1969-12-31T23:59"));
+        QCOMPARE(wallDate(t), QDate(1969, 12, 31));
+        QCOMPARE(wallSecondsOfDay(t), 23 * 3600 + 59 * 60);
+        QCOMPARE(wallDate(wall(QStringLiteral("2024-02-29T00:00"))), QDate(2024, 2, 29));
+        QVERIFY(!wallDate(OpenTime).isValid());
+        QCOMPARE(wallTime(QDate()), OpenTime);
+    }
+
+    void localDateTimeAcrossChanges_data()
+    {
+        QTest::addColumn<QByteArray>("zone");
+        QTest::addColumn<QString>("wallClock");
+        QTest::addColumn<QString>("expected");
+        QTest::addColumn<int>("offset");
+
+        QTest::newRow("Berlin: ordinary") << QByteArray("Europe/Berlin") << "2024-03-30T02:30" << "2024-03-30T02:30:00" << 3600;
+        QTest::newRow("Berlin: in the spring gap") << QByteArray("Europe/Berlin") << "2024-03-31T02:30" << "2024-03-31T03:30:00" << 7200;
+        QTest::newRow("Berlin: after the gap") << QByteArray("Europe/Berlin") << "2024-03-31T03:00" << "2024-03-31T03:00:00" << 7200;
+        // Which of the two readings the C library picks in the overlap is its own business.
+        QTest::newRow("Berlin: autumn overlap") << QByteArray("Europe/Berlin") << "2024-10-27T02:30" << "2024-10-27T02:30:00" << 0;
+        QTest::newRow("New York: in the spring gap") << QByteArray("America/New_York") << "2024-03-10T02:00" << "2024-03-10T03:00:00" << -4 * 3600;
+        QTest::newRow("Santiago: midnight skipped") << QByteArray("America/Santiago") << "2024-09-08T00:00" << "2024-09-08T01:00:00" << -3 * 3600;
+    }
+    void localDateTimeAcrossChanges()
+    {
+        QFETCH(QByteArray, zone);
+        QFETCH(QString, wallClock);
+        QFETCH(QString, expected);
+        QFETCH(int, offset);
+        TimeZoneScope scope(zone.constData());
+        const QDateTime dt = localDateTime(wall(wallClock));
+        QVERIFY(dt.isValid());
+        QCOMPARE(dt.timeSpec(), Qt::LocalTime);
+        QCOMPARE(dt.toString(Qt::ISODate), expected);
+        if (offset != 0) {
+            QCOMPARE(dt.offsetFromUtc(), offset);
+        }
+    }
+
+    void easter_data()
+    {
+        QTest::addColumn<int>("year");
+        QTest::addColumn<QDate>("expected");
+        QTest::newRow("2024") << 2024 << QDate(2024, 3, 31);
+        QTest::newRow("2025") << 2025 << QDate(2025, 4, 20);
+        QTest::newRow("2000") << 2000 << QDate(2000, 4, 23);
+        QTest::newRow("2038: latest pattern") << 2038 << QDate(2038, 4, 25);
+        QTest::newRow("2285: earliest possible") << 2285 << QDate(2285, 3, 22);
+        QTest::newRow("1954") << 1954 << QDate(1954, 4, 18);
+        QTest::newRow("1981: 19 April") << 1981 << QDate(1981, 4, 19);
+    }
+    void easter()
+    {
+        QFETCH(int, year);
+        QFETCH(QDate, expected);
+        QCOMPARE(easterSunday(year), expected);
+        QCOMPARE(easterSunday(year).dayOfWeek(), 7);
+    }
+
+    void nthWeekday_data()
+    {
+        QTest::addColumn<QDate>("date");
+        QTest::addColumn<int>("weekday");
+        QTest::addColumn<int>("n");
+        QTest::addColumn<QDate>("expected");
+        QTest::newRow("first Monday") << QDate(2024, 1, 20) << 1 << 1 << QDate(2024, 1, 1);
+        QTest::newRow("second Monday") << QDate(2024, 1, 20) << 1 << 2 << QDate(2024, 1, 8);
+        QTest::newRow("last Sunday of March") << QDate(2024, 3, 3) << 7 << -1 << QDate(2024, 3, 31);
+        QTest::newRow("second last Friday") << QDate(2024, 3, 3) << 5 << -2 << QDate(2024, 3, 22);
+        QTest::newRow("fifth Thursday of Feb in a leap year") << QDate(2024, 2, 10) << 4 << 5 << QDate(2024, 2, 29);
+        QTest::newRow("no fifth Monday") << QDate(2024, 2, 10) << 1 << 5 << QDate();
+        QTest::newRow("no fifth last Monday") << QDate(2024, 2, 10) << 1 << -5 << QDate();
+    }
+    void nthWeekday()
+    {
+        QFETCH(QDate, date);
+        QFETCH(int, weekday);
+        QFETCH(int, n);
+        QFETCH(QDate, expected);
+        QCOMPARE(nthWeekdayOfMonth(date, weekday, n), expected);
+    }
+
+    void resolveDates_data()
+    {
+        QTest::addColumn<Date>("date");
+        QTest::addColumn<int>("year");
+        QTest::addColumn<QDate>("first");
+        QTest::addColumn<QDate>("after");
+        QTest::newRow("whole month") << fixedDate(0, 1, 0) << 2024 << QDate(2024, 1, 1) << QDate(2024, 2, 1);
+        QTest::newRow("February of a leap year") << fixedDate(0, 2, 0) << 2024 << QDate(2024, 2, 1) << QDate(2024, 3, 1);
+        QTest::newRow("one day") << fixedDate(0, 1, 15) << 2024 << QDate(2024, 1, 15) << QDate(2024, 1, 16);
+        QTest::newRow("explicit year wins") << fixedDate(2020, 1, 15) << 2024 << QDate(2020, 1, 15) << QDate(2020, 1, 16);
+        QTest::newRow("bare year") << fixedDate(2020, 0, 0) << 2024 << QDate(2020, 1, 1) << QDate(2021, 1, 1);
+        QTest::newRow("last Sunday of October") << fixedDate(0, 10, 0, 0, 7, -1) << 2024 << QDate(2024, 10, 27) << QDate(2024, 10, 28);
+        QTest::newRow("day with offset") << fixedDate(0, 12, 24, 2) << 2024 << QDate(2024, 12, 26) << QDate(2024, 12, 27);
+        QTest::newRow("easter") << easterDate() << 2024 << QDate(2024, 3, 31) << QDate(2024, 4, 1);
+        QTest::newRow("easter monday") << easterDate(1) << 2025 << QDate(2025, 4, 21) << QDate(2025, 4, 22);
+        QTest::newRow("whitsun") << easterDate(49) << 2024 << QDate(2024, 5, 19) << QDate(2024, 5, 20);
+        QTest::newRow("Sunday after easter") << easterDate(0, 7, 1) << 2024 << QDate(2024, 4, 7) << QDate(2024, 4, 8);
+        QTest::newRow("Thursday before easter") << easterDate(0, 4, -1) << 2024 << QDate(2024, 3, 28) << QDate(2024, 3, 29);
+        QTest::newRow("30 February") << fixedDate(0, 2, 30) << 2024 << QDate() << QDate();
+        QTest::newRow("29 February, no leap year") << fixedDate(0, 2, 29) << 2025 << QDate() << QDate();
+    }
+    void resolveDates()
+    {
+        QFETCH(Date, date);
+        QFETCH(int, year);
+        QFETCH(QDate, first);
+        QFETCH(QDate, after);
+        QCOMPARE(resolveDate(date, year), first);
+        QCOMPARE(resolveDateEnd(date, year), after);
+    }
+
+    void week_data()
+    {
+        QTest::addColumn<int>("begin");
+        QTest::addColumn<int>("end");
+        QTest::addColumn<int>("step");
+        QTest::addColumn<QString>("at");
+        QTest::addColumn<QString>("kind");
+        QTest::addColumn<QString>("first");
+        QTest::addColumn<QString>("second");
+
+        QTest::newRow("1 Jan 2027 is in week 53 of 2026") << 1 << 10 << 1 << "2027-01-01T12:00" << "jump" << "2027-01-04T00:00" << "";
+        QTest::newRow("before the range") << 5 << 10 << 1 << "2024-01-17T12:00" << "jump" << "2024-01-29T00:00" << "";
+        QTest::newRow("inside the range: whole block") << 5 << 10 << 1 << "2024-02-14T12:00" << "match" << "2024-01-29T00:00" << "2024-03-11T00:00";
+        QTest::newRow("week 1 starts in December") << 1 << 1 << 1 << "2024-12-20T12:00" << "jump" << "2024-12-30T00:00" << "";
+        QTest::newRow("week 1 in December matches") << 1 << 2 << 1 << "2024-12-31T12:00" << "match" << "2024-12-30T00:00" << "2025-01-13T00:00";
+        QTest::newRow("step: off week") << 1 << 53 << 2 << "2024-01-24T12:00" << "jump" << "2024-01-29T00:00" << "";
+        QTest::newRow("step: on week") << 1 << 53 << 2 << "2024-01-31T12:00" << "match" << "2024-01-29T00:00" << "2024-02-05T00:00";
+        QTest::newRow("week 53 in a year without") << 53 << 53 << 1 << "2025-06-01T12:00" << "jump" << "2025-12-29T00:00" << "";
+    }
+    void week()
+    {
+        QFETCH(int, begin);
+        QFETCH(int, end);
+        QFETCH(int, step);
+        QFETCH(QString, at);
+        QFETCH(QString, kind);
+        QFETCH(QString, first);
+        QFETCH(QString, second);
+        Week element;
+        element.beginWeek = static_cast<uint8_t>(begin);
+        element.endWeek = static_cast<uint8_t>(end);
+        element.interval = static_cast<uint8_t>(step);
+        const WallTime dt = wall(at);
+        compareResult(nextInterval(element, input(), dt), dt, kind, first, second);
+    }
+
+    void monthday_data()
+    {
+        QTest::addColumn<Date>("begin");
+        QTest::addColumn<Date>("end");
+        QTest::addColumn<QString>("at");
+        QTest::addColumn<QString>("kind");
+        QTest::addColumn<QString>("first");
+        QTest::addColumn<QString>("second");
+
+        const Date dec24 = fixedDate(0, 12, 24);
+        const Date jan6 = fixedDate(0, 1, 6);
+        QTest::newRow("over new year: inside, after it") << dec24 << jan6 << "2025-01-02T10:00" << "match" << "2024-12-24T00:00" << "2025-01-07T00:00";
+        QTest::newRow("over new year: inside, before it") << dec24 << jan6 << "2024-12-28T10:00" << "match" << "2024-12-24T00:00" << "2025-01-07T00:00";
+        QTest::newRow("over new year: after") << dec24 << jan6 << "2025-01-10T10:00" << "jump" << "2025-12-24T00:00" << "";
+        QTest::newRow("over new year: the day after it ends") << dec24 << jan6 << "2025-01-07T10:00" << "jump" << "2025-12-24T00:00" << "";
+        QTest::newRow("whole month") << fixedDate(0, 1, 0) << fixedDate(0, 1, 0) << "2024-01-20T10:00" << "match" << "2024-01-01T00:00" << "2024-02-01T00:00";
+        QTest::newRow("one day, before") << fixedDate(0, 1, 15) << fixedDate(0, 1, 15) << "2024-01-10T10:00" << "jump" << "2024-01-15T00:00" << "";
+        QTest::newRow("one day, after: next year") << fixedDate(0, 1, 15) << fixedDate(0, 1, 15) << "2024-01-16T10:00" << "jump" << "2025-01-15T00:00" << "";
+        QTest::newRow("explicit year, passed") << fixedDate(2020, 1, 15) << fixedDate(2020, 1, 15) << "2020-01-16T10:00" << "never" << "" << "";
+        QTest::newRow("last Sundays of March to October")
+            << fixedDate(0, 3, 0, 0, 7, -1) << fixedDate(0, 10, 0, 0, 7, -1) << "2024-06-01T10:00" << "match" << "2024-03-31T00:00" << "2024-10-28T00:00";
+        QTest::newRow("easter") << easterDate() << easterDate() << "2024-03-01T10:00" << "jump" << "2024-03-31T00:00" << "";
+        QTest::newRow("easter, passed") << easterDate() << easterDate() << "2024-04-02T10:00" << "jump" << "2025-04-20T00:00" << "";
+        QTest::newRow("whitsun") << easterDate(49) << easterDate(49) << "2024-05-19T10:00" << "match" << "2024-05-19T00:00" << "2024-05-20T00:00";
+        QTest::newRow("29 February waits for a leap year") << fixedDate(0, 2, 29) << fixedDate(0, 2, 29) << "2025-01-10T10:00" << "jump" << "2028-02-29T00:00" << "";
+        QTest::newRow("30 February never happens") << fixedDate(0, 2, 30) << fixedDate(0, 2, 30) << "2025-01-10T10:00" << "never" << "" << "";
+        QTest::newRow("fifth Sunday of February") << fixedDate(0, 2, 0, 0, 7, 5) << fixedDate(0, 2, 0, 0, 7, 5) << "2024-03-10T10:00" << "jump" << "2032-02-29T00:00" << "";
+    }
+    void monthday()
+    {
+        QFETCH(Date, begin);
+        QFETCH(Date, end);
+        QFETCH(QString, at);
+        QFETCH(QString, kind);
+        QFETCH(QString, first);
+        QFETCH(QString, second);
+        MonthdayRange element;
+        element.begin = begin;
+        element.end = end;
+        const WallTime dt = wall(at);
+        compareResult(nextInterval(element, input(), dt), dt, kind, first, second);
+    }
+
+    void year_data()
+    {
+        QTest::addColumn<int>("begin");
+        QTest::addColumn<int>("end");
+        QTest::addColumn<int>("step");
+        QTest::addColumn<QString>("at");
+        QTest::addColumn<QString>("kind");
+        QTest::addColumn<QString>("first");
+        QTest::addColumn<QString>("second");
+        QTest::newRow("range") << 2020 << 2022 << 1 << "2021-05-01T10:00" << "match" << "2020-01-01T00:00" << "2023-01-01T00:00";
+        QTest::newRow("open end") << 2020 << 0 << 1 << "2024-05-01T10:00" << "match" << "2020-01-01T00:00" << "";
+        QTest::newRow("step: off year") << 2020 << 0 << 2 << "2021-05-01T10:00" << "jump" << "2022-01-01T00:00" << "";
+        QTest::newRow("step: on year") << 2020 << 0 << 2 << "2022-05-01T10:00" << "match" << "2022-01-01T00:00" << "2023-01-01T00:00";
+        QTest::newRow("passed") << 2019 << 2019 << 1 << "2020-05-01T10:00" << "never" << "" << "";
+        QTest::newRow("far future") << 9999 << 9999 << 1 << "2020-05-01T10:00" << "jump" << "9999-01-01T00:00" << "";
+        QTest::newRow("largest year") << 2147483647 << 2147483647 << 1 << "2020-05-01T10:00" << "jump" << "" << "";
+    }
+    void year()
+    {
+        QFETCH(int, begin);
+        QFETCH(int, end);
+        QFETCH(int, step);
+        QFETCH(QString, at);
+        QFETCH(QString, kind);
+        QFETCH(QString, first);
+        QFETCH(QString, second);
+        YearRange element;
+        element.begin = begin;
+        element.end = end;
+        element.interval = step;
+        const WallTime dt = wall(at);
+        const SelectorResult result = nextInterval(element, input(), dt);
+        if (first.isEmpty() && kind == QLatin1String("jump")) {
+            // Out of the range of dates: no crash, and no jump backwards.
+            QVERIFY(!result.valid || result.secondsToNext >= 1);
+            return;
+        }
+        compareResult(result, dt, kind, first, second);
+    }
+
+    void sunEvents_data()
+    {
+        QTest::addColumn<QByteArray>("zone");
+        QTest::addColumn<float>("latitude");
+        QTest::addColumn<float>("longitude");
+        QTest::addColumn<QDate>("date");
+
+        QTest::newRow("Stuttgart, winter") << QByteArray("Europe/Berlin") << 48.78f << 9.18f << QDate(2024, 1, 15);
+        QTest::newRow("Stuttgart, summer") << QByteArray("Europe/Berlin") << 48.78f << 9.18f << QDate(2024, 6, 21);
+        QTest::newRow("Stuttgart, spring change") << QByteArray("Europe/Berlin") << 48.78f << 9.18f << QDate(2024, 3, 31);
+        QTest::newRow("Sydney, summer") << QByteArray("Australia/Sydney") << -33.87f << 151.21f << QDate(2024, 1, 15);
+        QTest::newRow("Sydney, winter") << QByteArray("Australia/Sydney") << -33.87f << 151.21f << QDate(2024, 6, 21);
+        QTest::newRow("Los Angeles, summer") << QByteArray("America/Los_Angeles") << 34.05f << -118.24f << QDate(2024, 6, 21);
+        QTest::newRow("Los Angeles, winter") << QByteArray("America/Los_Angeles") << 34.05f << -118.24f << QDate(2024, 12, 21);
+        QTest::newRow("Tokyo") << QByteArray("Asia/Tokyo") << 35.68f << 139.69f << QDate(2024, 9, 1);
+    }
+    void sunEvents()
+    {
+        QFETCH(QByteArray, zone);
+        QFETCH(float, latitude);
+        QFETCH(float, longitude);
+        QFETCH(QDate, date);
+        const QTimeZone tz(zone);
+        QDateTime previous;
+        // Every event lies on the asked local day, in the order of the day, at plausible hours.
+        const std::pair<Time::Event, std::pair<int, int>> events[] = {
+            {Time::Dawn, {3, 8}}, {Time::Sunrise, {4, 9}}, {Time::Sunset, {16, 22}}, {Time::Dusk, {16, 23}}};
+        for (const auto &[event, hours] : events) {
+            const QDateTime at = sunEventTime(event, date, latitude, longitude, tz);
+            QVERIFY(at.isValid());
+            QCOMPARE(at.timeSpec(), Qt::LocalTime);
+            QCOMPARE(at.date(), date);
+            QVERIFY2(at.time().hour() >= hours.first && at.time().hour() < hours.second, qPrintable(at.toString(Qt::ISODate)));
+            if (previous.isValid()) {
+                QVERIFY(at.time() > previous.time());
+            }
+            previous = at;
+        }
+    }
+
+    void sunEventMatchesLocalClock()
+    {
+        // The UTC moment on the zone's clock: Sydney is UTC+11 in January.
+        const QDate date(2024, 1, 15);
+        const QDateTime local = sunEventTime(Time::Sunset, date, -33.87f, 151.21f, QTimeZone("Australia/Sydney"));
+        const QTime utc = Feriale::SunRiseSet::utcSunset(date, -33.87, 151.21);
+        QVERIFY(utc.isValid());
+        QCOMPARE(local.time().secsTo(utc), -11 * 3600);
+    }
+};
+
+QTEST_GUILESS_MAIN(EvalCalendarTest)
+#include "tst_eval_calendar.moc"
