@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: LGPL-2.1-or-later
 #include "sunriseset.h"
 
+#include <algorithm>
 #include <cmath>
 #include <optional>
 
@@ -72,14 +73,18 @@ std::optional<double> solarDayEvent(qint64 dayNumber, double latitude, double lo
     const double cosLatitude = std::cos(radians(latitude));
 
     double seconds = SecondsPerDay * (0.5 - longitude / 360.0);
+    bool reached = false;
     for (int step = 0; step < 12; ++step) {
         const SolarPosition sun = solarPosition(midnight + seconds / SecondsPerDay);
         const double cosHourAngle = (sinAltitude - sinLatitude * std::sin(sun.declination)) / (cosLatitude * std::cos(sun.declination));
-        // Beyond ±1 the sun stays above or below the altitude all day (polar day or night); NaN is bad input.
-        if (!(std::fabs(cosHourAngle) <= 1.0)) {
+        if (std::isnan(cosHourAngle)) {
             return std::nullopt;
         }
-        const double hourAngle = degrees(std::acos(cosHourAngle));
+        // Beyond ±1 the sun stays below or above the altitude all day at this declination. Near
+        // the start or end of a polar day the declination at the event may still let it cross,
+        // so move to the sun's closest approach (noon or midnight) and look again from there.
+        reached = std::fabs(cosHourAngle) <= 1.0;
+        const double hourAngle = degrees(std::acos(std::clamp(cosHourAngle, -1.0, 1.0)));
         const double noon = SecondsPerDay * (0.5 - longitude / 360.0) - 60.0 * sun.equationOfTime;
         const double next = noon + (direction == Direction::Rising ? -hourAngle : hourAngle) * (SecondsPerDay / 360.0);
         const bool converged = std::fabs(next - seconds) < 0.01;
@@ -88,7 +93,7 @@ std::optional<double> solarDayEvent(qint64 dayNumber, double latitude, double lo
             break;
         }
     }
-    if (!std::isfinite(seconds)) {
+    if (!reached || !std::isfinite(seconds)) {
         return std::nullopt;
     }
     return seconds;

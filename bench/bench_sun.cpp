@@ -1,0 +1,39 @@
+// SPDX-License-Identifier: LGPL-2.1-or-later
+#include "feriale/sunriseset.h"
+
+#include <QTest>
+
+using namespace Feriale;
+
+class SunBenchmark : public QObject
+{
+    Q_OBJECT
+private Q_SLOTS:
+    // The four events of every day of a year, as a week view over a long range would ask for them.
+    void yearOfEvents_data()
+    {
+        QTest::addColumn<double>("latitude");
+        QTest::addColumn<double>("longitude");
+        QTest::newRow("Berlin") << 52.52 << 13.405;
+        QTest::newRow("Tromso") << 69.6492 << 18.9553;
+        QTest::newRow("Sydney") << -33.8688 << 151.2093;
+    }
+    void yearOfEvents()
+    {
+        QFETCH(double, latitude);
+        QFETCH(double, longitude);
+        int valid = 0;
+        QBENCHMARK {
+            for (QDate date(2024, 1, 1); date.year() == 2024; date = date.addDays(1)) {
+                valid += SunRiseSet::utcDawn(date, latitude, longitude).isValid();
+                valid += SunRiseSet::utcSunrise(date, latitude, longitude).isValid();
+                valid += SunRiseSet::utcSunset(date, latitude, longitude).isValid();
+                valid += SunRiseSet::utcDusk(date, latitude, longitude).isValid();
+            }
+        }
+        QVERIFY(valid > 0);
+    }
+};
+
+QTEST_GUILESS_MAIN(SunBenchmark)
+#include "bench_sun.moc"
