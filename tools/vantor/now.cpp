@@ -3,11 +3,8 @@
 #include "context.h"
 #include "terminal.h"
 
-#include <interval.h>
-#if __has_include(<display.h>)
 #include <display.h>
-#define VANTOR_TOOL_HAS_DISPLAY 1
-#endif
+#include <interval.h>
 
 #include <QDateTime>
 #include <QLocale>
@@ -73,12 +70,10 @@ Outcome VantorTool::runNow(const Arguments &args)
         return {reportError("now", oh.error()), {}};
     }
 
-#ifdef VANTOR_TOOL_HAS_DISPLAY
     const QString sentence = Vantor::Display::currentState(oh);
     if (!sentence.isEmpty()) {
         writeLine(stdout, printable(sentence.toUtf8()));
     }
-#endif
     const Interval current = oh.interval(QDateTime::currentDateTime());
     if (!current.isValid()) {
         writeLine(stdout, "nothing applies now");
