@@ -99,6 +99,8 @@ int VantorTool::readCount(const QByteArray &text, int maximum)
 QByteArray VantorTool::errorHint(OpeningHours::Error error)
 {
     switch (error) {
+    case OpeningHours::Null:
+        return "no rules given";
     case OpeningHours::MissingRegion:
         return "the expression uses public or school holidays: give --region";
     case OpeningHours::MissingLocation:
