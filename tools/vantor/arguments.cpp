@@ -24,7 +24,8 @@ bool Arguments::parse(int argc, char **argv, int first, const OptionSpec *option
             continue;
         }
         if (!arg.startsWith("--")) {
-            m_error = QStringLiteral("unknown option '%1'").arg(QString::fromLocal8Bit(arg));
+            // The only short option is -h, so this is more likely an expression such as "-Sa 10:00-12:00".
+            m_error = QStringLiteral("unknown option '%1' (write -- before an expression that starts with '-')").arg(QString::fromLocal8Bit(arg));
             return false;
         }
         const qsizetype equals = arg.indexOf('=');
