@@ -13,6 +13,7 @@
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QList>
+#include <QLoggingCategory>
 #include <QMetaEnum>
 #include <QProcess>
 #include <QTemporaryFile>
@@ -468,6 +469,8 @@ int main(int argc, char **argv)
     qputenv("TZ", "Europe/Berlin");
     tzset();
     QCoreApplication app(argc, argv);
+    // Values that hit the evaluation's recursion limit say so once each; the table is the output here.
+    QLoggingCategory::setFilterRules(QStringLiteral("org.norvik.vantor.warning=false"));
     const Options options = readOptions(QCoreApplication::arguments());
     const Corpus corpus = loadCorpus(options.corpus, options.limit);
     const QList<QByteArray> &values = corpus.values;
