@@ -72,7 +72,7 @@ void ProgressBar::update(qsizetype done)
 
     constexpr int width = 30;
     const int filled = m_total > 0 ? static_cast<int>(width * done / m_total) : width;
-    QByteArray bar = "\r[";
+    QByteArray bar = '\r' + QByteArray::number(m_total > 0 ? 100 * done / m_total : 100).rightJustified(3, ' ') + "% [";
     for (int i = 0; i < width; ++i) {
         bar += i < filled ? "█" : "░";
     }
