@@ -220,15 +220,15 @@ Merge mergePair(Rule &p, Rule &c, Timespan *&pTail)
         c.ruleType = p.ruleType;
         return Merge::IntoCurrent;
     }
-    // Folding a later rule's times into the earlier one applies one state to both; only rules
-    // that mean the same state may be joined, or a written "off" or "unknown" would be lost.
-    if (cCount == 1 && c.timeSelector && p.timeSelector && sameState) {
+    // A state written after the later part applies to the joined rule, as in the weekday case above.
+    if (cCount == 1 && c.timeSelector && p.timeSelector) {
         appendTimes(p, std::move(c.timeSelector), pTail);
         p.copyStateFrom(c);
         return Merge::IntoPrevious;
     }
-    if (cCount == 1 && c.timeSelector && !p.timeSelector && pCount == 1 && p.weekdaySelector && sameState) {
+    if (cCount == 1 && c.timeSelector && !p.timeSelector && pCount == 1 && p.weekdaySelector) {
         p.timeSelector = std::move(c.timeSelector);
+        p.copyStateFrom(c);
         pTail = nullptr;
         return Merge::IntoPrevious;
     }
@@ -239,11 +239,12 @@ Merge mergePair(Rule &p, Rule &c, Timespan *&pTail)
         c.ruleType = p.ruleType;
         return Merge::IntoCurrent;
     }
-    if (cCount == 0 && c.seen24_7 && !p.timeSelector && sameState) {
+    if (cCount == 0 && c.seen24_7 && !p.timeSelector) {
         auto span = std::make_unique<Timespan>();
         span->begin = Time{Time::NoEvent, 0, 0};
         span->end = Time{Time::NoEvent, 24, 0};
         p.timeSelector = std::move(span);
+        p.copyStateFrom(c);
         pTail = nullptr;
         return Merge::IntoPrevious;
     }

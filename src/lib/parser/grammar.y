@@ -10,17 +10,29 @@
 %parse-param {Vantor::OpeningHoursPrivate *context} {void *scanner}
 %lex-param {void *scanner}
 
-/* Every conflict below is resolved at run time by forking; the pins keep the automaton as it is.
-   T_YEAR on T_SLASH: shift wins, only "2020/2" continues as a year interval.
-   T_YEAR on T_COMMA: both a month-day "2020" and a year list "2020,2021" are kept until one dies.
-   T_MONTH on T_WEEKDAY or T_INTEGER: shift wins, the month opens a date ("Mar Su[-1]", "Jan 01").
-   TimeSelector on T_SLASH (three contexts): shift wins, "/" ends a time list only after a rule.
-   WeekdayRange or Holiday first in a list on T_COMMA: the plain list and the AND operand both go on.
-   MonthdaySelector on ", " (two contexts): shift wins, a day number continues the date list.
-   T_YEAR T_MONTH on T_INTEGER: shift wins, the day number belongs to the date.
-   AND operands on T_COMMA (two contexts): shift wins, the comma extends the operand list.
-   T_MINUS after a date on T_INTEGER: shift wins, "- 2 days" is an offset until it fails.
-   Year, week and bracket ranges on T_SLASH or T_MINUS: shift wins, the step or offset follows. */
+/* The 21 conflicts are resolved at run time by forking; where one reading wins, it wins because the
+   other fork dies on the next token:
+   T_YEAR starting a selector, on T_SLASH: shift wins, "2020/2" is a year with a step.
+   T_YEAR starting a selector, on T_COMMA: month-day "2020" and year list "2020,2021" both go on.
+   T_MONTH starting a range, on T_WEEKDAY: shift wins, "Mar Su[-1]" is an offset month.
+   T_MONTH starting a range, on T_INTEGER: shift wins, "Jan 01" is a date.
+   TimeSelector alone, on T_SLASH: shift wins, "/" after a time continues the time list.
+   WeekdayRange first in a list, on T_COMMA: plain list and AND operand both go on.
+   Holiday first in a list, on T_COMMA: plain list and AND operand both go on.
+   MonthdaySelector alone, on ", ": shift wins, a day number continues the date list.
+   T_YEAR T_MONTH, on T_INTEGER: shift wins, the day belongs to the date.
+   WeekdaySelector TimeSelector, on T_SLASH: shift wins, as for a time list alone.
+   WeekdaySequence HolidaySequence, on T_COMMA: shift wins, the comma extends the holidays.
+   HolidaySequence WeekdaySequence, on T_COMMA: shift wins, the comma extends the weekdays.
+   T_MINUS after a date, on T_INTEGER: shift wins, "-2 days" is an offset.
+   YearSelector MonthdaySelector, on ", ": shift wins, as for a date list alone.
+   T_YEAR RangeSeparator T_YEAR, on T_SLASH: shift wins, the step follows the range.
+   Time RangeSeparator Time, on T_SLASH: shift wins, the step follows the span.
+   WeekdaySelector T_COLON TimeSelector, on T_SLASH: shift wins, as for a time list alone.
+   T_YEAR after a comma in a year list, on T_SLASH: shift wins, the step follows the year.
+   T_INTEGER T_MINUS T_INTEGER after "week", on T_SLASH: shift wins, the step follows the weeks.
+   Month, weekday and index in brackets, on T_MINUS: shift wins, "-1 day" is an offset.
+   Month, weekday and negative index in brackets, on T_MINUS: shift wins, as above. */
 %expect 18
 %expect-rr 3
 

@@ -20,18 +20,35 @@ const char *monthName(int month)
     return month >= 1 && month <= 12 ? names[month - 1] : "ERROR";
 }
 
-void appendPlain(QByteArray &out, int value)
+// Numbers are formatted into a local buffer: a temporary array per number was the writer's main cost.
+void appendNumber(QByteArray &out, int value, int minimumDigits)
 {
-    out += QByteArray::number(value);
+    char digits[12];
+    char *end = digits + sizeof(digits);
+    char *p = end;
+    long long magnitude = value < 0 ? -static_cast<long long>(value) : value;
+    do {
+        *--p = static_cast<char>('0' + magnitude % 10);
+        magnitude /= 10;
+    } while (magnitude > 0);
+    while (end - p < minimumDigits) {
+        *--p = '0';
+    }
+    if (value < 0) {
+        *--p = '-';
+    }
+    out.append(p, end - p);
 }
 
+void appendPlain(QByteArray &out, int value)
+{
+    appendNumber(out, value, 1);
+}
+
+/// A single character gets a "0" in front; a negative one-digit number has two characters already.
 void appendTwoDigit(QByteArray &out, int value)
 {
-    const QByteArray digits = QByteArray::number(value);
-    if (digits.size() == 1) {
-        out += '0';
-    }
-    out += digits;
+    appendNumber(out, value, value < 0 ? 1 : 2);
 }
 
 void appendDayOffset(QByteArray &out, int offset)

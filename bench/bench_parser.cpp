@@ -1,0 +1,168 @@
+// SPDX-License-Identifier: LGPL-2.1-or-later
+// Parse + validate + normalize throughput over the real-world corpus, heap use per parsed value,
+// and parse time against input length. Run it with and without TZ set: every new value asks for
+// the system time zone, whose cost depends on that.
+#include "openinghours.h"
+
+#include <QElapsedTimer>
+#include <QFile>
+
+#include <malloc.h>
+
+#include <cstdio>
+#include <cstdlib>
+
+using namespace Vantor;
+
+// Counting allocator: interposes the C allocator, which Qt's containers use as well as operator new.
+extern "C" {
+void *__libc_malloc(size_t size);
+void *__libc_calloc(size_t count, size_t size);
+void *__libc_realloc(void *pointer, size_t size);
+void __libc_free(void *pointer);
+}
+
+namespace {
+bool counting = false;
+long long allocatedBytes = 0;
+long long freedBytes = 0;
+long long allocationCount = 0;
+
+void countAllocation(void *pointer)
+{
+    if (counting && pointer) {
+        allocatedBytes += static_cast<long long>(malloc_usable_size(pointer));
+        ++allocationCount;
+    }
+}
+
+void countFree(void *pointer)
+{
+    if (counting && pointer) {
+        freedBytes += static_cast<long long>(malloc_usable_size(pointer));
+    }
+}
+}
+
+extern "C" {
+void *malloc(size_t size)
+{
+    void *pointer = __libc_malloc(size);
+    countAllocation(pointer);
+    return pointer;
+}
+
+void *calloc(size_t count, size_t size)
+{
+    void *pointer = __libc_calloc(count, size);
+    countAllocation(pointer);
+    return pointer;
+}
+
+void *realloc(void *pointer, size_t size)
+{
+    countFree(pointer);
+    void *result = __libc_realloc(pointer, size);
+    countAllocation(result);
+    return result;
+}
+
+void free(void *pointer)
+{
+    countFree(pointer);
+    __libc_free(pointer);
+}
+}
+
+namespace {
+QByteArray unescape(const QByteArray &line)
+{
+    QByteArray out;
+    out.reserve(line.size());
+    for (qsizetype i = 0; i < line.size(); ++i) {
+        if (line[i] == '\\' && i + 1 < line.size()) {
+            const char c = line[++i];
+            out += c == 'n' ? '\n' : c == 'r' ? '\r' : c;
+        } else {
+            out += line[i];
+        }
+    }
+    return out;
+}
+
+void throughput(const QList<QByteArray> &values)
+{
+    double best = 0;
+    long long bytes = 0;
+    for (int round = 0; round < 5; ++round) {
+        QElapsedTimer timer;
+        timer.start();
+        for (const auto &value : values) {
+            const OpeningHours oh(value, OpeningHours::IntervalMode);
+            bytes += oh.normalizedExpression().size();
+        }
+        const double seconds = double(timer.nsecsElapsed()) / 1e9;
+        best = std::max(best, double(values.size()) / seconds);
+    }
+    std::printf("parse+validate+normalize: %.0f values/s (best of 5 over %lld values; %lld output bytes)\n", best,
+                values.size(), bytes);
+}
+
+void heapPerValue(const QList<QByteArray> &values)
+{
+    const qsizetype count = std::min<qsizetype>(values.size(), 1541);
+    std::vector<OpeningHours> kept;
+    kept.reserve(size_t(count));
+    counting = true;
+    allocatedBytes = freedBytes = allocationCount = 0;
+    for (qsizetype i = 0; i < count; ++i) {
+        kept.emplace_back(values[i], OpeningHours::IntervalMode);
+    }
+    counting = false;
+    std::printf("heap for the %lld most used values: %.0f bytes allocated and %.1f allocations per value while parsing, "
+                "%.0f bytes per value kept by the parsed value\n",
+                static_cast<long long>(count), double(allocatedBytes) / double(count), double(allocationCount) / double(count),
+                double(allocatedBytes - freedBytes) / double(count));
+}
+
+void lengthScaling()
+{
+    const QByteArray piece("Mo 10:00-12:00,14:00-18:00 \"n\"; Tu-Fr 08:00-12:00; Sa 10:00-14:00 off; ");
+    for (int kilobytes = 1; kilobytes <= 1024; kilobytes *= 4) {
+        QByteArray text;
+        while (text.size() < kilobytes * 1024) {
+            text += piece;
+        }
+        QElapsedTimer timer;
+        timer.start();
+        int runs = 0;
+        do {
+            const OpeningHours oh(text, OpeningHours::IntervalMode);
+            ++runs;
+        } while (timer.elapsed() < 300);
+        const double nanoseconds = double(timer.nsecsElapsed()) / runs;
+        std::printf("length %5d KiB: %10.0f us per parse, %.1f ns per byte\n", kilobytes, nanoseconds / 1000,
+                    nanoseconds / double(text.size()));
+    }
+}
+}
+
+int main()
+{
+    QFile file(QStringLiteral(VANTOR_CORPUS));
+    if (!file.open(QIODevice::ReadOnly)) {
+        std::fprintf(stderr, "cannot read %s\n", VANTOR_CORPUS);
+        return 1;
+    }
+    QList<QByteArray> values;
+    for (const QByteArray &line : file.readAll().split('\n')) {
+        if (!line.isEmpty()) {
+            values += unescape(line);
+        }
+    }
+    std::printf("TZ %s\n", std::getenv("TZ") ? std::getenv("TZ") : "(not set)");
+    throughput(values);
+    heapPerValue(values);
+    lengthScaling();
+    return 0;
+}
