@@ -92,6 +92,8 @@ private Q_SLOTS:
     void matchesReference();
     void dayNumbers_data();
     void dayNumbers();
+    void engine_data();
+    void engine();
     void malformedData_data();
     void malformedData();
     void defaultRegionCode_data();
@@ -185,6 +187,82 @@ void FerialeTest::dayNumbers()
     QCOMPARE(back.day, day);
     // Days beyond the month carry over, as the data's "02-29" in a common year means 1 March.
     QCOMPARE(Data::daysFromCivil(year, month, day + 40), number + 40);
+}
+
+void FerialeTest::engine_data()
+{
+    QTest::addColumn<QByteArray>("rules"); // R lines for one region, ids from 0
+    QTest::addColumn<int>("year");
+    QTest::addColumn<QStringList>("expected");
+
+    const auto rule = [](int id, const char *type, const char *steps, const char *name, const char *rest = "\t\t\t\t") {
+        return QByteArray("R\t") + QByteArray::number(id) + '\t' + type + "\t0\t10\t" + steps + '\t' + name + rest + '\n';
+    };
+    // 2022-12-25 is a Sunday, 2021-12-25 a Saturday.
+    QTest::newRow("fixed date") << rule(0, "P", "g0-12-25", "X") << 2022 << QStringList{"2022-12-25\t\tP\tX"};
+    QTest::newRow("one-off date, other year") << rule(0, "P", "g2021-6-1", "X") << 2022 << QStringList{};
+    QTest::newRow("day overflow carries") << rule(0, "P", "g0-2-29", "X") << 2023 << QStringList{"2023-03-01\t\tP\tX"};
+    QTest::newRow("julian christmas") << rule(0, "P", "j0-12-25", "X") << 2024 << QStringList{"2024-01-07\t\tP\tX"};
+    QTest::newRow("good friday") << rule(0, "P", "e-2", "X") << 2024 << QStringList{"2024-03-29\t\tP\tX"};
+    QTest::newRow("orthodox easter monday") << rule(0, "P", "o1", "X") << 2024 << QStringList{"2024-05-06\t\tP\tX"};
+    QTest::newRow("4th thursday after") << rule(0, "P", "g0-11-1 d4:4:a", "X") << 2024 << QStringList{"2024-11-28\t\tP\tX"};
+    QTest::newRow("monday before, same weekday") << rule(0, "P", "g0-5-25 d1:1:b", "X") << 2026 << QStringList{"2026-05-18\t\tP\tX"};
+    QTest::newRow("and: day kept, substitute added")
+        << rule(0, "P", "g0-12-25 ma i65:n1", "X", "\tX (sub)\t\t\t") << 2022 << QStringList{"2022-12-25\t\tP\tX", "2022-12-26\t\tP\tX (sub)"};
+    QTest::newRow("and: weekday unchanged") << rule(0, "P", "g0-12-25 ma i65:n1", "X", "\tX (sub)\t\t\t") << 2023 << QStringList{"2023-12-25\t\tP\tX"};
+    QTest::newRow("substitutes only: weekday gives nothing") << rule(0, "P", "g0-12-25 ms i65:n1", "X", "\tX (sub)\t\t\t") << 2023 << QStringList{};
+    QTest::newRow("moved day not moved again")
+        << rule(0, "P", "g0-12-25 i64:n1 i2:n2", "X") << 2021 << QStringList{"2021-12-27\t\tP\tX"};
+    QTest::newRow("weekday filter") << rule(0, "P", "g0-12-25 w0:1", "X") << 2023 << QStringList{};
+    QTest::newRow("odd years only") << rule(0, "P", "g0-12-25 yo", "X") << 2023 << QStringList{"2023-12-25\t\tP\tX"};
+    QTest::newRow("every 4 years since 2020") << rule(0, "P", "g0-12-25 y4:2020", "X") << 2023 << QStringList{};
+    QTest::newRow("starts at noon") << rule(0, "P", "g0-3-8 h12.0", "X") << 2024 << QStringList{"2024-03-08 12:00\t\tP\tX"};
+    QTest::newRow("several days, into the next year") << rule(0, "P", "g0-12-30 p5760", "X") << 2024 << QStringList{"2024-12-30\t2025-01-02\tP\tX"};
+    QTest::newRow("since: before") << rule(0, "P", "g0-6-1 a2024-1-1", "X") << 2023 << QStringList{};
+    QTest::newRow("since and prior to: inside") << rule(0, "P", "g0-6-1 a2024-1-1 z2025-1-1", "X") << 2024 << QStringList{"2024-06-01\t\tP\tX"};
+    QTest::newRow("since and prior to: after") << rule(0, "P", "g0-6-1 a2024-1-1 z2025-1-1", "X") << 2025 << QStringList{};
+    QTest::newRow("active ranges replace since") << rule(0, "P", "g0-6-1 a2030-1-1", "X", "\t\t2020-01-01/2023-01-01\t\t") << 2022 << QStringList{"2022-06-01\t\tP\tX"};
+    QTest::newRow("active range ends exclusive") << rule(0, "P", "g0-6-1", "X", "\t\t/2022-06-01\t\t") << 2022 << QStringList{};
+    QTest::newRow("disabled day moved by enable") << rule(0, "P", "g0-5-1", "X", "\t\t\t2024-05-01\t2024-05-03") << 2024 << QStringList{"2024-05-03\t\tP\tX"};
+    QTest::newRow("disabled day, other year") << rule(0, "P", "g0-5-1", "X", "\t\t\t2024-05-01\t2024-05-03") << 2025 << QStringList{"2025-05-01\t\tP\tX"};
+    QTest::newRow("disabled month") << rule(0, "P", "g0-5-1", "X", "\t\t\t2024-05\t") << 2024 << QStringList{};
+    QTest::newRow("duplicate: higher type wins")
+        << rule(0, "B", "g0-5-1", "X") + rule(1, "P", "g0-5-1", "X") << 2024 << QStringList{"2024-05-01\t\tP\tX"};
+    QTest::newRow("duplicate: other names stay")
+        << rule(0, "B", "g0-5-1", "X") + rule(1, "P", "g0-5-1", "Y") << 2024 << QStringList{"2024-05-01\t\tB\tX", "2024-05-01\t\tP\tY"};
+    // 2022-12-26 is a Monday; Mondays are omitted, so the clash moves the day to Tuesday.
+    QTest::newRow("if holiday then next day")
+        << rule(0, "P", "g0-12-25", "X") + rule(1, "P", "g0-12-25 fP:1:7:a:2", "Y") << 2022 << QStringList{"2022-12-25\t\tP\tX", "2022-12-27\t\tP\tY"};
+    QTest::newRow("if holiday: other type does not count")
+        << rule(0, "V", "g0-12-25", "X") + rule(1, "P", "g0-12-25 fP:1:7:a:2", "Y") << 2022 << QStringList{"2022-12-25\t\tV\tX", "2022-12-25\t\tP\tY"};
+    QTest::newRow("bridge: condition holds")
+        << rule(0, "P", "g0-12-23", "X") + rule(1, "P", "g0-12-24 mn g0-12-23 bP", "Y") << 2022 << QStringList{"2022-12-23\t\tP\tX", "2022-12-24\t\tP\tY"};
+    QTest::newRow("bridge: condition fails") << rule(0, "P", "g0-12-24 mn g0-12-23 bP", "Y") << 2022 << QStringList{};
+    QTest::newRow("table dates")
+        << QByteArray("T\t0\tislamic\t1\t2023\t100,10+360,\n") + rule(0, "P", "t0 p2880", "X") << 2024
+        << QStringList{"2024-01-11\t2024-01-12\tP\tX", "2024-12-26\t2024-12-27\tP\tX"};
+    QTest::newRow("table: beyond its years") << QByteArray("T\t0\tislamic\t1\t2023\t100,10+360,\n") + rule(0, "P", "t0", "X") << 2030 << QStringList{};
+}
+
+void FerialeTest::engine()
+{
+    QFETCH(QByteArray, rules);
+    QFETCH(int, year);
+    QFETCH(QStringList, expected);
+
+    QByteArray ids;
+    for (int i = 0; i < rules.count("\nR\t") + (rules.startsWith("R\t") ? 1 : 0); ++i) {
+        ids += (i ? "," : "") + QByteArray::number(i);
+    }
+    const Data::Calendar calendar = Data::parseCalendar("V\t1\ttest\n" + rules + "Z\tXX\t" + ids + '\n');
+    QVERIFY(calendar.isValid);
+    QStringList computed;
+    for (const Engine::Occurrence &occurrence : Engine::holidaysInYear(calendar, calendar.regions.front(), year)) {
+        computed.append(referenceLine(occurrence));
+    }
+    computed.sort();
+    expected.sort();
+    QCOMPARE(computed, expected);
 }
 
 void FerialeTest::malformedData_data()
@@ -296,7 +374,9 @@ void FerialeTest::knownHolidays_data()
     QTest::newRow("julian calendar") << QStringLiteral("RU") << QDate(2024, 1, 7) << QDate(2024, 1, 7) << 1 << QStringLiteral("Рождество Христово");
     QTest::newRow("chinese calendar, several days") << QStringLiteral("CN") << QDate(2024, 2, 10) << QDate(2024, 2, 10) << 1 << QStringLiteral("春节");
     QTest::newRow("starts at noon: not a day off") << QStringLiteral("CN") << QDate(2024, 3, 8) << QDate(2024, 3, 8) << 5 << QStringLiteral("国际妇女节");
-    QTest::newRow("hijri calendar") << QStringLiteral("TR") << QDate(2024, 4, 10) << QDate(2024, 4, 12) << 1 << QStringLiteral("Ramazan Bayramı");
+    QTest::newRow("hijri calendar, several days") << QStringLiteral("BA") << QDate(2024, 4, 10) << QDate(2024, 4, 12) << 1 << QStringLiteral("Ramazanski bajram");
+    QTest::newRow("hebrew calendar, school") << QStringLiteral("IL") << QDate(2024, 12, 26) << QDate(2025, 1, 2) << 3 << QStringLiteral("חנוכה");
+    QTest::newRow("bank holiday from 14:00") << QStringLiteral("AD") << QDate(2024, 3, 28) << QDate(2024, 3, 28) << 2 << QStringLiteral("Jueves Santo");
     QTest::newRow("observance") << QStringLiteral("DE") << QDate(2024, 2, 14) << QDate(2024, 2, 14) << 0 << QStringLiteral("Valentinstag");
 }
 
@@ -322,13 +402,16 @@ void FerialeTest::window_data()
     QTest::addColumn<QDate>("to");
     QTest::addColumn<int>("count");
 
-    // Ramazan Bayramı in TR runs 2024-04-10 to 2024-04-12.
-    QTest::newRow("inside a multi-day holiday") << QDate(2024, 4, 11) << QDate(2024, 4, 11) << 1;
-    QTest::newRow("last day of it") << QDate(2024, 4, 12) << QDate(2024, 4, 12) << 1;
-    QTest::newRow("day after it") << QDate(2024, 4, 13) << QDate(2024, 4, 13) << 0;
-    QTest::newRow("reversed") << QDate(2024, 4, 12) << QDate(2024, 4, 10) << 0;
-    QTest::newRow("invalid start") << QDate() << QDate(2024, 4, 12) << 0;
-    QTest::newRow("invalid end") << QDate(2024, 4, 10) << QDate() << 0;
+    // Incwala in SZ runs from 2024-12-28 to 2025-01-02.
+    QTest::newRow("begun in the year before") << QDate(2025, 1, 2) << QDate(2025, 1, 2) << 1;
+    QTest::newRow("inside") << QDate(2024, 12, 30) << QDate(2024, 12, 31) << 1;
+    QTest::newRow("window ends on its first day") << QDate(2024, 12, 1) << QDate(2024, 12, 28) << 1;
+    QTest::newRow("day after it") << QDate(2025, 1, 3) << QDate(2025, 1, 3) << 0;
+    QTest::newRow("day before it") << QDate(2024, 12, 27) << QDate(2024, 12, 27) << 0;
+    QTest::newRow("two years: one each") << QDate(2024, 6, 1) << QDate(2026, 5, 31) << 2;
+    QTest::newRow("reversed") << QDate(2025, 1, 2) << QDate(2024, 12, 28) << 0;
+    QTest::newRow("invalid start") << QDate() << QDate(2025, 1, 2) << 0;
+    QTest::newRow("invalid end") << QDate(2024, 12, 28) << QDate() << 0;
     QTest::newRow("far future") << QDate(123456, 1, 1) << QDate(123456, 12, 31) << 0;
     QTest::newRow("far past") << QDate(-5000, 1, 1) << QDate(-5000, 12, 31) << 0;
 }
@@ -339,9 +422,9 @@ void FerialeTest::window()
     QFETCH(QDate, to);
     QFETCH(int, count);
 
-    const QList<Holiday> holidays = HolidayRegion(QStringLiteral("TR")).rawHolidays(from, to);
-    const auto bayram = std::count_if(holidays.begin(), holidays.end(), [](const Holiday &h) { return h.name() == QLatin1String("Ramazan Bayramı"); });
-    QCOMPARE(int(bayram), count);
+    const QList<Holiday> holidays = HolidayRegion(QStringLiteral("SZ")).rawHolidays(from, to);
+    const auto incwala = std::count_if(holidays.begin(), holidays.end(), [](const Holiday &h) { return h.name() == QLatin1String("Incwala"); });
+    QCOMPARE(int(incwala), count);
     for (const Holiday &holiday : holidays) {
         QVERIFY(holiday.observedStartDate() <= to);
         QVERIFY(holiday.observedEndDate() >= from);

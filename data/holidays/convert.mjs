@@ -193,7 +193,8 @@ for (const key of regionKeys) {
       ruleStr.length,
       o.fn.rules.map(encodeToken).join(' '),
       name,
-      o.substitute ? checkField(`${name} (${substitute})`) : '',
+      // The package marks substitute days only on names it translates itself, not on plain strings.
+      o.substitute && typeof o.name === 'object' ? checkField(`${name} (${substitute})`) : '',
       active,
       checkField((o.disable || []).join(',')),
       checkField((o.enable || []).join(',')),
@@ -208,13 +209,15 @@ for (const key of regionKeys) {
   }
   regionLines.push(['Z', code, ids.join(',')].join('\t'))
 
-  const zone = hd.__timezone
+  // Without a time zone the package lists wall-clock dates, as Feriale does; in a zone, a holiday
+  // ending at a daylight-saving gap at midnight would seem to run into the next day.
+  hd.setTimezone(undefined)
   reference.push('@' + code)
   for (const year of REFERENCE_YEARS) {
     for (const h of hd.getHolidays(year)) {
       const start = h.date.slice(0, 16)
       const startDate = start.slice(0, 10)
-      const end = zone ? moment(h.end).tz(zone) : moment.utc(h.end)
+      const end = moment.utc(h.end)
       let endDate = end.format('HH:mm:ss') === '00:00:00'
         ? end.clone().subtract(1, 'day').format('YYYY-MM-DD')
         : end.format('YYYY-MM-DD')

@@ -142,7 +142,6 @@ std::optional<Token> parseToken(const QByteArray &text, std::size_t tableCount)
     }
     Token token;
     const QByteArray rest = text.mid(1);
-    const auto fields = [&rest](int count, int low, int high) { return parseInts(rest, ':', low, high).value_or(std::vector<int>()).size() == std::size_t(count); };
     switch (text[0]) {
     case 'g':
     case 'j': {
@@ -255,36 +254,30 @@ std::optional<Token> parseToken(const QByteArray &text, std::size_t tableCount)
         token.d = *omit;
         return token;
     }
-    case 'w':
-        if (!fields(2, 0, 127)) {
+    case 'w': {
+        const auto values = parseInts(rest, ':', 0, 127);
+        if (!values || values->size() != 2 || (*values)[0] > 1) {
             return std::nullopt;
-        } else {
-            const auto values = *parseInts(rest, ':', 0, 127);
-            if (values[0] > 1) {
-                return std::nullopt;
-            }
-            token.type = Token::WeekdayFilter;
-            token.a = values[0];
-            token.b = values[1];
-            return token;
         }
-    case 'y':
+        token.type = Token::WeekdayFilter;
+        token.a = (*values)[0];
+        token.b = (*values)[1];
+        return token;
+    }
+    case 'y': {
         token.type = Token::YearFilter;
         if (rest.size() == 1 && isDirection(rest[0], "eoln")) {
             token.c = rest[0];
             return token;
         }
-        if (!fields(2, 0, 9999)) {
+        const auto values = parseInts(rest, ':', 0, 9999);
+        if (!values || values->size() != 2 || (*values)[0] < 1) {
             return std::nullopt;
-        } else {
-            const auto values = *parseInts(rest, ':', 0, 9999);
-            if (values[0] < 1) {
-                return std::nullopt;
-            }
-            token.a = values[0];
-            token.b = values[1];
-            return token;
         }
+        token.a = (*values)[0];
+        token.b = (*values)[1];
+        return token;
+    }
     case 'h': {
         const auto time = parseInts(rest, '.', 0, 59);
         if (!time || time->size() != 2 || (*time)[0] > 23) {

@@ -106,9 +106,9 @@ QString HolidayRegion::regionCode() const
 
 /*!
     The holidays observed on at least one day of [@p from, @p to], including a holiday of several
-    days that began before @p from. Days the data keeps only in some of its calendar tables
-    (1900-2200) or outside the years 1-9999 give no holidays; a reversed or invalid window gives
-    none either.
+    days that began before @p from. Rules of non-Gregorian calendars give dates only within their
+    tables (1900-2200 at most); no rule gives dates outside the years 1-9999. A reversed or invalid
+    window gives no holidays.
 */
 QList<Holiday> HolidayRegion::rawHolidays(const QDate &from, const QDate &to) const
 {
