@@ -5,7 +5,8 @@
 #include <QDate>
 #include <QTime>
 
-/// UTC times of the sun events within one UTC calendar day; an invalid time when the event does not happen.
+/// UTC times of the sun events within one UTC calendar day, to the second: the earlier one when the day
+/// holds two, an invalid time when it holds none (polar day or night, or bad input).
 namespace Feriale::SunRiseSet {
 
 QTime utcDawn(const QDate &date, double latitude, double longitude);
