@@ -319,6 +319,93 @@ private Q_SLOTS:
         compareResult(result, dt, kind, first, second);
     }
 
+    void regionResolution()
+    {
+        QString code;
+        const Feriale::HolidayRegion de = resolveRegion(u"DE-BY_de");
+        const Feriale::HolidayRegion en = resolveRegion(u"DE-BY_en");
+        QVERIFY(de.isValid());
+        QCOMPARE(de.regionCode(), QStringLiteral("DE-BY"));
+        QCOMPARE(en.regionCode(), QStringLiteral("DE-BY"));
+        // Both texts were cut to one key: Feriale was asked once.
+        QVERIFY(cachedRegionCode(QStringLiteral("DE-BY"), &code));
+        QCOMPARE(code, QStringLiteral("DE-BY"));
+        QVERIFY(!cachedRegionCode(QStringLiteral("DE-BY_de"), &code));
+        QVERIFY(!cachedRegionCode(QStringLiteral("DE-BY_en"), &code));
+        // A leading "_" is no separator; the unknown text is remembered with an empty code.
+        QVERIFY(!resolveRegion(u"_DE").isValid());
+        QVERIFY(cachedRegionCode(QStringLiteral("_DE"), &code));
+        QVERIFY(code.isEmpty());
+        QVERIFY(!resolveRegion(u"").isValid());
+    }
+
+    void holidayWindows()
+    {
+        // Austria is asked for nowhere else in this process.
+        const Feriale::HolidayRegion region = resolveRegion(u"AT");
+        QVERIFY(region.isValid());
+        HolidayWindow window;
+        QVERIFY(!cachedHolidayWindow(QStringLiteral("AT"), &window));
+
+        const struct {
+            QDate asked;
+            QDate begin;
+            QDate end;
+        } steps[] = {
+            {QDate(2024, 6, 1), QDate(2024, 5, 25), QDate(2026, 6, 8)},
+            {QDate(2025, 6, 1), QDate(2024, 5, 25), QDate(2026, 6, 8)}, // a year ahead still inside
+            {QDate(2025, 6, 10), QDate(2024, 5, 25), QDate(2027, 6, 17)}, // not: refetched and widened
+            {QDate(2020, 1, 1), QDate(2019, 12, 25), QDate(2027, 6, 17)}, // before it: widened backwards
+        };
+        for (const auto &step : steps) {
+            const Feriale::Holiday holiday = nextHoliday(region, step.asked);
+            QVERIFY(!holiday.name().isEmpty());
+            QVERIFY(holiday.observedEndDate() >= step.asked);
+            QVERIFY(cachedHolidayWindow(QStringLiteral("AT"), &window));
+            QCOMPARE(window.begin, step.begin);
+            QCOMPARE(window.end, step.end);
+        }
+        QVERIFY(window.holidays.size() > 50);
+        for (qsizetype i = 0; i < window.holidays.size(); ++i) {
+            QCOMPARE(int(window.holidays.at(i).dayType()), 1);
+            if (i > 0) {
+                QVERIFY(window.holidays.at(i - 1).observedStartDate() <= window.holidays.at(i).observedStartDate());
+            }
+        }
+    }
+
+    void nextHolidays_data()
+    {
+        QTest::addColumn<QString>("region");
+        QTest::addColumn<QDate>("asked");
+        QTest::addColumn<QDate>("start");
+        QTest::addColumn<QString>("name");
+        QTest::newRow("the day itself") << "DE" << QDate(2024, 12, 25) << QDate(2024, 12, 25) << "1. Weihnachtstag";
+        QTest::newRow("the day before") << "DE" << QDate(2024, 12, 24) << QDate(2024, 12, 25) << "1. Weihnachtstag";
+        QTest::newRow("observances are no days off") << "DE" << QDate(2024, 2, 13) << QDate(2024, 3, 29) << "Karfreitag";
+        // Seollal 2024: 9 to 11 February, then a substitute day.
+        QTest::newRow("multi-day: first day") << "KR" << QDate(2024, 2, 9) << QDate(2024, 2, 9) << "설날";
+        QTest::newRow("multi-day: in progress") << "KR" << QDate(2024, 2, 10) << QDate(2024, 2, 9) << "설날";
+        QTest::newRow("multi-day: last day") << "KR" << QDate(2024, 2, 11) << QDate(2024, 2, 9) << "설날";
+        QTest::newRow("multi-day: after it") << "KR" << QDate(2024, 2, 12) << QDate(2024, 2, 12) << "설날 (대체공휴일)";
+        QTest::newRow("invalid region") << "XX" << QDate(2024, 2, 12) << QDate() << "";
+    }
+    void nextHolidays()
+    {
+        QFETCH(QString, region);
+        QFETCH(QDate, asked);
+        QFETCH(QDate, start);
+        QFETCH(QString, name);
+        const Feriale::Holiday holiday = nextHoliday(resolveRegion(region), asked);
+        QCOMPARE(holiday.name(), name);
+        QCOMPARE(holiday.observedStartDate(), start);
+        if (name.isEmpty()) {
+            HolidayWindow window;
+            QVERIFY(!cachedHolidayWindow(region, &window));
+            QVERIFY(!cachedHolidayWindow(QString(), &window));
+        }
+    }
+
     void sunEvents_data()
     {
         QTest::addColumn<QByteArray>("zone");

@@ -17,6 +17,7 @@
 
 #include <cstdint>
 #include <limits>
+#include <utility>
 
 namespace Vantor {
 
@@ -59,7 +60,8 @@ struct Span {
     /// Open begins first, then by begin, then by end, an open end before a known one.
     bool operator<(const Span &other) const;
 
-    Interval toInterval() const;
+    /// The Interval for this span; @p begin, when given, is the local-time value of `begin` already at hand.
+    Interval toInterval(const QDateTime *begin = nullptr) const;
 };
 
 struct SelectorResult {
@@ -73,6 +75,20 @@ struct SelectorResult {
     bool matches() const { return valid && secondsToNext <= 0; }
     bool operator<(const SelectorResult &other) const;
 };
+
+/// The least result of matching every element of a chain at the same point with the same input.
+template<typename Element, typename Match>
+SelectorResult chainResult(const Element *first, Match &&match)
+{
+    SelectorResult best; // not valid, no jump: every result with `valid` set beats it
+    for (const Element *element = first; element; element = element->next.get()) {
+        SelectorResult result = match(*element);
+        if (result < best) {
+            best = std::move(result);
+        }
+    }
+    return best;
+}
 
 struct RuleResult {
     enum Mode {

@@ -7,20 +7,6 @@ using namespace Vantor;
 
 namespace {
 
-/// The least result of matching every element of a chain at the same point with the same input.
-template<typename Element, typename Match>
-SelectorResult chainResult(const Element *first, Match &&match)
-{
-    SelectorResult best; // invalid, no jump: every real result with `valid` set beats it
-    for (const Element *element = first; element; element = element->next.get()) {
-        SelectorResult result = match(*element);
-        if (result < best) {
-            best = std::move(result);
-        }
-    }
-    return best;
-}
-
 /// Ends compared so that an open end is later than every time.
 WallTime earlierEnd(WallTime a, WallTime b)
 {
@@ -190,13 +176,9 @@ Span Vantor::intervalAt(EvaluationContext &context, WallTime t, WallTime callerT
     WallTime begin = best.begin;
     WallTime end = best.end;
     Span covering;
-    for (const auto &rule : context.d->rules) {
-        if (rule->effectiveState() != Interval::Closed) {
-            continue;
-        }
-        const Span r = evaluateRule(*rule, best.hasOpenBegin() ? t : best.begin, context).interval;
+    const auto apply = [&](const Span &r) {
         if (!r.isValid() || !r.intersects(best)) {
-            continue;
+            return;
         }
         if (r.contains(t)) {
             if (covering.isValid()) {
@@ -209,6 +191,17 @@ Span Vantor::intervalAt(EvaluationContext &context, WallTime t, WallTime callerT
             end = earlierEnd(end, r.begin);
         } else if (r.end != OpenTime && r.end <= t) {
             begin = std::max(begin, r.end);
+        }
+    };
+    for (const auto &rule : context.d->rules) {
+        if (rule->effectiveState() != Interval::Closed) {
+            continue;
+        }
+        apply(evaluateRule(*rule, best.hasOpenBegin() ? t : best.begin, context).interval);
+        // A result that began before t ("2019+") is also checked at t itself: from its begin
+        // alone only the closed rule's first occurrence would be seen, never the ones now due.
+        if (!best.hasOpenBegin() && best.begin < t) {
+            apply(evaluateRule(*rule, t, context).interval);
         }
     }
     if (covering.isValid()) {
@@ -305,16 +298,16 @@ Interval OpeningHours::nextInterval(const Interval &interval) const
     EvaluationContext context(d.data());
     bool beginsAtCaller = false;
     Span span = intervalAt(context, wholeMinute(caller.wall), caller.wall, caller.hasFraction, &beginsAtCaller);
-    const WallTime previousEnd = wallTime(interval.end());
-    bool beginsAtPreviousEnd = false;
-    if (!beginsAtCaller && span.begin < previousEnd && span.end != OpenTime && span.end > previousEnd) {
-        beginsAtPreviousEnd = true;
-    }
-    Interval result = span.toInterval();
+    const QDateTime previous = interval.end();
+    const WallTime previousEnd = wallTime(previous);
+    // An open end counts as later than the previous end here too, so that what follows never
+    // begins before it.
+    const bool clipped = !beginsAtCaller && span.begin < previousEnd && (span.end == OpenTime || span.end > previousEnd);
+    // Most intervals begin where the previous one ended: reuse that value rather than build it again.
+    const bool continues = clipped || (!beginsAtCaller && span.begin == previousEnd && previous.timeSpec() == Qt::LocalTime);
+    Interval result = span.toInterval(continues ? &previous : nullptr);
     if (beginsAtCaller) {
         result.setBegin(closingBegin(u, caller));
-    } else if (beginsAtPreviousEnd) {
-        result.setBegin(interval.end());
     }
     return result;
 }

@@ -24,19 +24,6 @@ Span matchedSpan(const Span &input, WallTime begin, WallTime end)
     return span;
 }
 
-template<typename Element, typename Match>
-SelectorResult chainResult(const Element *first, Match &&match)
-{
-    SelectorResult best;
-    for (const Element *element = first; element; element = element->next.get()) {
-        SelectorResult result = match(*element);
-        if (result < best) {
-            best = std::move(result);
-        }
-    }
-    return best;
-}
-
 }
 
 WallTime Vantor::resolveTime(const Time &time, const QDate &date, EvaluationContext &context)
@@ -89,6 +76,11 @@ SelectorResult Vantor::nextInterval(const Timespan &span, const Span &input, Wal
     }
     if (e < b || (endTime.hour > 23 && span.begin.hour <= 23)) {
         e += SecondsPerDay;
+    }
+    if (b == e && !span.openEnd) {
+        // "24:00-00:00" and the like: a span of no length, which would be an empty interval
+        // containing nothing; only an open end time makes a single point meaningful.
+        return SelectorResult::never();
     }
     if ((b <= dt && dt < e) || (b == e && b == dt)) {
         Span matched = matchedSpan(input, b, e);

@@ -1,6 +1,9 @@
 // SPDX-License-Identifier: LGPL-2.1-or-later
 #include "evaluation_p.h"
 
+#include <cstdlib>
+#include <string>
+
 using namespace Vantor;
 
 namespace {
@@ -42,27 +45,84 @@ WallTime Vantor::wallTime(const QDateTime &dt)
     return wallTime(dt.date(), dt.time().msecsSinceStartOfDay() / 1000);
 }
 
+namespace {
+
+/// UTC offsets around one local day, to tell the days on which the clock changes.
+struct DayOffsets {
+    int64_t julianDay = std::numeric_limits<int64_t>::min();
+    int before = 0;
+    int after = 0;
+};
+
+int localOffsetAt(int64_t utcSeconds)
+{
+    return QDateTime::fromSecsSinceEpoch(utcSeconds, Qt::LocalTime).offsetFromUtc();
+}
+
+/*
+    Offsets are looked up once per day and thread. The C library reads its zone from TZ, which a
+    process may change (the tests do), so the memo is keyed by it as well.
+*/
+DayOffsets dayOffsets(WallTime midnight, int64_t julianDay)
+{
+    thread_local struct {
+        std::string zone;
+        bool hasZone = false;
+        DayOffsets days[16];
+        unsigned next = 0;
+    } memo;
+    const char *zone = std::getenv("TZ");
+    if (bool(zone) != memo.hasZone || (zone && memo.zone != zone)) {
+        memo.hasZone = zone;
+        memo.zone = zone ? zone : "";
+        for (auto &day : memo.days) {
+            day = DayOffsets();
+        }
+    }
+    for (const auto &day : memo.days) {
+        if (day.julianDay == julianDay) {
+            return day;
+        }
+    }
+    // Half a day outside the local day on either side covers every zone offset of up to 14 hours.
+    DayOffsets day;
+    day.julianDay = julianDay;
+    day.before = localOffsetAt(midnight - SecondsPerDay / 2 - 14 * 3600);
+    day.after = localOffsetAt(midnight + SecondsPerDay + SecondsPerDay / 2);
+    memo.days[memo.next++ % 16] = day;
+    return day;
+}
+
+}
+
 QDateTime Vantor::localDateTime(WallTime time)
 {
     if (time == OpenTime) {
         return {};
     }
     const QDate date = wallDate(time);
-    const QTime clock = QTime::fromMSecsSinceStartOfDay(wallSecondsOfDay(time) * 1000);
-    QDateTime result(date, clock);
-    if (result.isValid() || !date.isValid()) {
-        return result;
+    if (!date.isValid()) {
+        return {};
     }
-    // Qt 6.4 has no value for a reading the clock skips. Apply the offset in force before the
-    // change, as the clock on the wall would: 02:30 in a one-hour gap becomes 03:30. Changes are
-    // never on consecutive days, so the same reading a day or two earlier tells that offset.
-    for (int back = 1; back <= 3; ++back) {
-        const QDateTime before(date.addDays(-back), clock);
-        if (before.isValid()) {
-            return QDateTime::fromSecsSinceEpoch(time - before.offsetFromUtc(), Qt::LocalTime);
-        }
+    const DayOffsets offsets = dayOffsets(wallTime(date), date.toJulianDay());
+    if (offsets.before == offsets.after) {
+        return QDateTime::fromSecsSinceEpoch(time - offsets.before, Qt::LocalTime);
     }
-    return result;
+    // The clock changes around this day. A reading it shows twice gets its later moment, one it
+    // skips the offset in force before the change (02:30 in a one-hour gap becomes 03:30); Qt 6.4
+    // leaves the first to the C library's mood and has no value at all for the second.
+    const int64_t first = time - offsets.before;
+    const int64_t second = time - offsets.after;
+    const auto shows = [time](int64_t utc) { return wallTime(QDateTime::fromSecsSinceEpoch(utc, Qt::LocalTime)) == time; };
+    const bool firstShows = shows(first);
+    const bool secondShows = shows(second);
+    if (firstShows && secondShows) {
+        return QDateTime::fromSecsSinceEpoch(std::max(first, second), Qt::LocalTime);
+    }
+    if (secondShows) {
+        return QDateTime::fromSecsSinceEpoch(second, Qt::LocalTime);
+    }
+    return QDateTime::fromSecsSinceEpoch(first, Qt::LocalTime);
 }
 
 bool Span::contains(WallTime time) const
@@ -96,11 +156,11 @@ bool Span::operator<(const Span &other) const
     return end < other.end;
 }
 
-Interval Span::toInterval() const
+Interval Span::toInterval(const QDateTime *knownBegin) const
 {
     Interval result;
     result.setState(state);
-    result.setBegin(localDateTime(begin));
+    result.setBegin(knownBegin ? *knownBegin : localDateTime(begin));
     result.setEnd(localDateTime(end));
     result.setOpenEndTime(openEndTime);
     result.setComment(comment);

@@ -1,0 +1,571 @@
+// SPDX-License-Identifier: LGPL-2.1-or-later
+// OpeningHours::interval and nextInterval on whole expressions.
+#include "evaluation/evaluation_p.h"
+#include "openinghours.h"
+#include "testutil.h"
+
+#include <QFile>
+#include <QMetaEnum>
+#include <QSet>
+#include <QTest>
+#include <QThread>
+
+#include <cmath>
+#include <limits>
+#include <memory>
+#include <vector>
+
+using namespace Vantor;
+
+namespace {
+
+constexpr double NoCoordinate = std::numeric_limits<double>::quiet_NaN();
+
+QDateTime at(const QString &text)
+{
+    const auto parts = text.split(QLatin1Char('T'));
+    return QDateTime(QDate::fromString(parts.at(0), Qt::ISODate), QTime::fromString(parts.at(1), Qt::ISODate));
+}
+
+/// A date-time as the tables write it: minutes, seconds only when there are any, empty when open.
+QString show(const QDateTime &dt)
+{
+    if (!dt.isValid()) {
+        return QString();
+    }
+    return dt.toString(dt.time().second() != 0 ? QStringLiteral("yyyy-MM-ddThh:mm:ss") : QStringLiteral("yyyy-MM-ddThh:mm"));
+}
+
+QString show(const Interval &interval)
+{
+    return QStringLiteral("%1 - %2 %3 \"%4\"")
+        .arg(show(interval.begin()), show(interval.end()),
+             QString::fromLatin1(QMetaEnum::fromType<Interval::State>().valueToKey(interval.state())), interval.comment());
+}
+
+OpeningHours value(const QByteArray &expression, const QString &region = QString(), double latitude = NoCoordinate,
+                   double longitude = NoCoordinate, const QByteArray &zone = QByteArray())
+{
+    OpeningHours oh(expression, OpeningHours::IntervalMode);
+    if (!region.isEmpty()) {
+        oh.setRegion(region);
+    }
+    if (!std::isnan(latitude)) {
+        oh.setLocation(float(latitude), float(longitude));
+    }
+    if (!zone.isEmpty()) {
+        oh.setTimeZone(QTimeZone(zone));
+    }
+    return oh;
+}
+
+void addIntervalColumns()
+{
+    QTest::addColumn<QByteArray>("expression");
+    QTest::addColumn<QString>("region");
+    QTest::addColumn<QString>("point");
+    QTest::addColumn<QString>("begin");
+    QTest::addColumn<QString>("end");
+    QTest::addColumn<Interval::State>("state");
+    QTest::addColumn<QString>("comment");
+}
+
+}
+
+class EvaluationTest : public QObject
+{
+    Q_OBJECT
+private Q_SLOTS:
+    void interval_data()
+    {
+        addIntervalColumns();
+        const QString none;
+
+        // 2024-01-06 is a Saturday, 2024-01-08 a Monday.
+        QTest::newRow("overview: saturday") << QByteArray("Mo-Fr 08:00-18:00") << none << "2024-01-06T12:00"
+                                  << "2024-01-06T12:00" << "2024-01-08T08:00" << Interval::Closed << "";
+        QTest::newRow("overview: monday") << QByteArray("Mo-Fr 08:00-18:00") << none << "2024-01-08T10:00"
+                                << "2024-01-08T08:00" << "2024-01-08T18:00" << Interval::Open << "";
+        QTest::newRow("overview: the day's rule has no later span") << QByteArray("Mo-Fr 08:00-18:00; Sa 10:00-12:00") << none << "2024-01-06T13:00"
+                                                          << "2024-01-06T13:00" << "2024-01-07T00:00" << Interval::Closed << "";
+        QTest::newRow("24/7") << QByteArray("24/7") << none << "2024-01-06T13:00" << "" << "" << Interval::Open << "";
+        QTest::newRow("state: unknown with comment") << QByteArray("Mo-Fr 08:00-18:00 \"call\"") << none << "2024-01-08T09:00"
+                                           << "2024-01-08T08:00" << "2024-01-08T18:00" << Interval::Unknown << "call";
+        QTest::newRow("seconds: evaluated at the minute") << QByteArray("Mo-Fr 08:00-18:00") << none << "2024-01-08T17:59:59"
+                                                << "2024-01-08T08:00" << "2024-01-08T18:00" << Interval::Open << "";
+        QTest::newRow("seconds: closing interval at the caller's point") << QByteArray("Mo-Fr 08:00-18:00") << none << "2024-01-06T12:00:59"
+                                                               << "2024-01-06T12:00:59" << "2024-01-08T08:00" << Interval::Closed << "";
+
+        QTest::newRow("overnight: previous day's span") << QByteArray("Mo 22:00-02:00") << none << "2024-01-09T01:00"
+                                              << "2024-01-08T22:00" << "2024-01-09T02:00" << Interval::Open << "";
+        QTest::newRow("overnight: after it ended") << QByteArray("Mo 22:00-02:00") << none << "2024-01-09T03:00"
+                                         << "2024-01-09T03:00" << "2024-01-15T22:00" << Interval::Closed << "";
+        QTest::newRow("overnight: evening") << QByteArray("Mo-Su 22:00-02:00") << none << "2024-01-09T23:00"
+                                  << "2024-01-09T22:00" << "2024-01-10T02:00" << Interval::Open << "";
+        QTest::newRow("overnight: a full day") << QByteArray("Mo-Su 10:00-10:00") << none << "2024-01-09T09:00"
+                                     << "2024-01-08T10:00" << "2024-01-09T10:00" << Interval::Open << "";
+        QTest::newRow("overnight: until 24:00") << QByteArray("08:00-24:00") << none << "2024-01-09T12:00"
+                                      << "2024-01-09T08:00" << "2024-01-10T00:00" << Interval::Open << "";
+        QTest::newRow("overnight: hours past 24") << QByteArray("10:00-26:00") << none << "2024-01-10T01:00"
+                                        << "2024-01-09T10:00" << "2024-01-10T02:00" << Interval::Open << "";
+        QTest::newRow("overnight: a span of no length") << QByteArray("Mo-Su 08:00-08:00, 24:00-00:00") << none << "2024-01-09T00:00"
+                                                  << "2024-01-08T08:00" << "2024-01-09T08:00" << Interval::Open << "";
+        QTest::newRow("overnight: weekend through Sunday") << QByteArray("Sa-Mo 10:00-12:00") << none << "2024-01-09T11:00"
+                                                 << "2024-01-09T11:00" << "2024-01-13T10:00" << Interval::Closed << "";
+
+        QTest::newRow("fallback: not evaluated when covered") << QByteArray("Mo-Fr 08:00-18:00 || \"by appointment\"") << none << "2024-01-08T10:00"
+                                                    << "2024-01-08T08:00" << "2024-01-08T18:00" << Interval::Open << "";
+        QTest::newRow("fallback: cut where the result begins") << QByteArray("Mo-Fr 08:00-18:00 || \"by appointment\"") << none << "2024-01-06T12:00"
+                                                     << "" << "2024-01-08T08:00" << Interval::Unknown << "by appointment";
+        QTest::newRow("fallback: taken as it comes") << QByteArray("2020 10:00-12:00 || Mo-Fr 09:00-17:00") << none << "2024-01-08T10:00"
+                                           << "2024-01-08T09:00" << "2024-01-08T17:00" << Interval::Open << "";
+        QTest::newRow("additional: earlier result wins") << QByteArray("Mo 14:00-16:00, Mo 10:00-12:00") << none << "2024-01-08T09:00"
+                                               << "2024-01-08T09:00" << "2024-01-08T10:00" << Interval::Closed << "";
+
+        QTest::newRow("closed: covering") << QByteArray("Mo-Fr 08:00-18:00; We closed") << none << "2024-01-10T10:00"
+                                << "2024-01-10T00:00" << "2024-01-11T00:00" << Interval::Closed << "";
+        QTest::newRow("closed: cuts the end") << QByteArray("Mo-Fr 08:00-18:00; Mo-Fr 12:00-13:00 off") << none << "2024-01-08T10:00"
+                                    << "2024-01-08T08:00" << "2024-01-08T12:00" << Interval::Open << "";
+        QTest::newRow("closed: cuts the begin") << QByteArray("Mo-Fr 08:00-18:00; Mo-Fr 12:00-13:00 off") << none << "2024-01-08T14:00"
+                                      << "2024-01-08T13:00" << "2024-01-08T18:00" << Interval::Open << "";
+        QTest::newRow("closed: inside") << QByteArray("Mo-Fr 08:00-18:00; Mo-Fr 12:00-13:00 off") << none << "2024-01-08T12:30"
+                              << "2024-01-08T12:00" << "2024-01-08T13:00" << Interval::Closed << "";
+        QTest::newRow("closed: open end gets the next closed rule") << QByteArray("24/7; PH off") << "DE" << "2024-12-20T12:00"
+                                                          << "" << "2024-12-25T00:00" << Interval::Open << "";
+        QTest::newRow("closed: two covering rules widen") << QByteArray("24/7; Dec 24-26 off; Dec 25-28 off") << none << "2024-12-25T12:00"
+                                                << "2024-12-24T00:00" << "2024-12-29T00:00" << Interval::Closed << "";
+
+        QTest::newRow("PH: the holiday's name") << QByteArray("Mo-Fr 08:00-18:00; PH off") << "DE" << "2024-12-25T10:00"
+                                      << "2024-12-25T00:00" << "2024-12-26T00:00" << Interval::Closed << "1. Weihnachtstag";
+        QTest::newRow("PH: the rule's comment wins") << QByteArray("Mo-Fr 08:00-18:00; PH off \"holiday\"") << "DE" << "2024-12-25T10:00"
+                                           << "2024-12-25T00:00" << "2024-12-26T00:00" << Interval::Closed << "holiday";
+        QTest::newRow("PH: open on holidays") << QByteArray("PH 10:00-12:00") << "DE" << "2024-12-25T11:00"
+                                    << "2024-12-25T10:00" << "2024-12-25T12:00" << Interval::Open << "1. Weihnachtstag";
+        QTest::newRow("PH: the next holiday") << QByteArray("PH 10:00-12:00") << "DE" << "2024-12-24T12:00"
+                                    << "2024-12-24T12:00" << "2024-12-25T10:00" << Interval::Closed << "";
+        QTest::newRow("PH: subdivision") << QByteArray("Mo-Su 08:00-18:00; PH off") << "DE-BY_de" << "2024-01-06T10:00"
+                               << "2024-01-06T00:00" << "2024-01-07T00:00" << Interval::Closed << "Heilige Drei Könige";
+        QTest::newRow("PH: not in another state") << QByteArray("Mo-Sa 08:00-18:00; PH off") << "DE-BE" << "2024-01-06T10:00"
+                                        << "2024-01-06T08:00" << "2024-01-06T18:00" << Interval::Open << "";
+        QTest::newRow("PH +1 day: the day after, no name") << QByteArray("Mo-Su 08:00-18:00; PH +1 day off") << "DE" << "2024-01-02T10:00"
+                                                 << "2024-01-02T00:00" << "2024-01-03T00:00" << Interval::Closed << "";
+        QTest::newRow("PH -1 day: short day before") << QByteArray("Mo-Su 08:00-18:00; PH -1 day 08:00-12:00") << "DE" << "2024-12-24T10:00"
+                                           << "2024-12-24T08:00" << "2024-12-24T12:00" << Interval::Open << "";
+        QTest::newRow("PH -1 day: replaces the day's hours") << QByteArray("Mo-Su 08:00-18:00; PH -1 day 08:00-12:00") << "DE" << "2024-12-24T14:00"
+                                                   << "2024-12-24T14:00" << "2024-12-25T00:00" << Interval::Closed << "";
+        QTest::newRow("PH Mo: a Monday holiday") << QByteArray("Mo-Su 08:00-18:00; PH Mo off") << "DE" << "2024-04-01T10:00"
+                                       << "2024-04-01T00:00" << "2024-04-02T00:00" << Interval::Closed << "Ostermontag";
+        QTest::newRow("PH Mo: a Friday holiday") << QByteArray("Mo-Su 08:00-18:00; PH Mo off") << "DE" << "2024-03-29T10:00"
+                                       << "2024-03-29T08:00" << "2024-03-29T18:00" << Interval::Open << "";
+        // Seollal 2024 is observed 9 to 11 February.
+        QTest::newRow("PH: second day of a three-day holiday") << QByteArray("Mo-Su 08:00-18:00; PH off") << "KR" << "2024-02-10T10:00"
+                                                     << "2024-02-09T00:00" << "2024-02-12T00:00" << Interval::Closed << "설날";
+        QTest::newRow("PH: last day of it") << QByteArray("PH 10:00-12:00") << "KR" << "2024-02-11T11:00"
+                                  << "2024-02-11T10:00" << "2024-02-11T12:00" << Interval::Open << "설날";
+
+        QTest::newRow("nth: second Monday") << QByteArray("Mo[2] 10:00-12:00") << none << "2024-01-01T10:00"
+                                  << "2024-01-01T10:00" << "2024-01-08T10:00" << Interval::Closed << "";
+        QTest::newRow("nth: not the last Sunday") << QByteArray("Su[-1] 10:00-12:00") << none << "2024-03-24T11:00"
+                                        << "2024-03-24T11:00" << "2024-03-31T10:00" << Interval::Closed << "";
+        QTest::newRow("nth: the last Sunday") << QByteArray("Su[-1] 10:00-12:00") << none << "2024-03-31T11:00"
+                                    << "2024-03-31T10:00" << "2024-03-31T12:00" << Interval::Open << "";
+        QTest::newRow("nth: no fifth Monday in February or March") << QByteArray("Mo[5] 10:00-12:00") << none << "2024-02-27T10:00"
+                                                         << "2024-02-27T10:00" << "2024-04-29T10:00" << Interval::Closed << "";
+        QTest::newRow("nth: list and range") << QByteArray("Tu[1-2,4] 10:00-12:00") << none << "2024-01-10T10:00"
+                                   << "2024-01-10T10:00" << "2024-01-23T10:00" << Interval::Closed << "";
+        QTest::newRow("nth: offset reaching into the month") << QByteArray("Sa[1] +1 day 10:00-12:00") << none << "2024-03-01T10:00"
+                                                   << "2024-03-01T10:00" << "2024-03-03T10:00" << Interval::Closed << "";
+        QTest::newRow("nth: negative offset") << QByteArray("Su[-1] -2 days 10:00-12:00") << none << "2024-03-28T10:00"
+                                    << "2024-03-28T10:00" << "2024-03-29T10:00" << Interval::Closed << "";
+
+        QTest::newRow("week: 1 January 2027 is in week 53") << QByteArray("week 01-10 10:00-12:00") << none << "2027-01-01T12:00"
+                                                  << "2027-01-01T12:00" << "2027-01-04T10:00" << Interval::Closed << "";
+        QTest::newRow("week: every other") << QByteArray("week 02-52/2 Mo-Fr 10:00-12:00") << none << "2024-01-02T11:00"
+                                 << "2024-01-02T11:00" << "2024-01-08T10:00" << Interval::Closed << "";
+        QTest::newRow("week: 53 in a year without") << QByteArray("week 53") << none << "2025-06-01T12:00"
+                                          << "2025-06-01T12:00" << "2026-12-28T00:00" << Interval::Closed << "";
+
+        QTest::newRow("monthday: over the new year") << QByteArray("Dec 24-Jan 06 10:00-12:00") << none << "2025-01-02T11:00"
+                                           << "2025-01-02T10:00" << "2025-01-02T12:00" << Interval::Open << "";
+        QTest::newRow("monthday: whole days over the new year") << QByteArray("Dec 24-Jan 06") << none << "2025-01-02T11:00"
+                                                      << "2024-12-24T00:00" << "2025-01-07T00:00" << Interval::Open << "";
+        QTest::newRow("monthday: the day after it ends") << QByteArray("Dec 24-Jan 06") << none << "2025-01-07T11:00"
+                                               << "2025-01-07T11:00" << "2025-12-24T00:00" << Interval::Closed << "";
+        QTest::newRow("monthday: 29 February") << QByteArray("Feb 29") << none << "2025-01-10T11:00"
+                                     << "2025-01-10T11:00" << "2028-02-29T00:00" << Interval::Closed << "";
+        QTest::newRow("monthday: explicit year passed") << QByteArray("2020 Jan 15") << none << "2020-01-16T11:00"
+                                              << "" << "" << Interval::Invalid << "";
+        QTest::newRow("monthday: last Sundays of March to October") << QByteArray("Mar Su[-1]-Oct Su[-1]") << none << "2024-10-27T11:00"
+                                                          << "2024-03-31T00:00" << "2024-10-28T00:00" << Interval::Open << "";
+
+        QTest::newRow("easter: Sunday") << QByteArray("easter 10:00-12:00") << none << "2024-03-30T12:00"
+                              << "2024-03-30T12:00" << "2024-03-31T10:00" << Interval::Closed << "";
+        QTest::newRow("easter: closed") << QByteArray("Mo-Su 10:00-18:00; easter off") << none << "2024-03-31T12:00"
+                              << "2024-03-31T00:00" << "2024-04-01T00:00" << Interval::Closed << "";
+        QTest::newRow("easter: Monday") << QByteArray("easter +1 day") << none << "2025-04-21T09:00"
+                              << "2025-04-21T00:00" << "2025-04-22T00:00" << Interval::Open << "";
+        QTest::newRow("whitsun") << QByteArray("whitsun") << none << "2024-05-19T12:00"
+                       << "2024-05-19T00:00" << "2024-05-20T00:00" << Interval::Open << "";
+
+        QTest::newRow("years: off year of a step") << QByteArray("2021/2 Mo-Fr 10:00-12:00") << none << "2024-01-08T11:00"
+                                         << "2024-01-08T11:00" << "2025-01-01T10:00" << Interval::Closed << "";
+        QTest::newRow("years: open end, not yet") << QByteArray("2025+ 10:00-12:00") << none << "2024-06-01T12:00"
+                                        << "2024-06-01T12:00" << "2025-01-01T10:00" << Interval::Closed << "";
+        QTest::newRow("years: open end") << QByteArray("2025+") << none << "2030-06-01T12:00"
+                               << "2025-01-01T00:00" << "" << Interval::Open << "";
+        QTest::newRow("years: passed") << QByteArray("2019 10:00-12:00") << none << "2020-06-01T12:00" << "" << "" << Interval::Invalid << "";
+    }
+    void interval()
+    {
+        QFETCH(QByteArray, expression);
+        QFETCH(QString, region);
+        QFETCH(QString, point);
+        QFETCH(QString, begin);
+        QFETCH(QString, end);
+        QFETCH(Interval::State, state);
+        QFETCH(QString, comment);
+
+        const OpeningHours oh = value(expression, region);
+        QCOMPARE(oh.error(), OpeningHours::NoError);
+        const QDateTime dt = at(point);
+        const Interval result = oh.interval(dt);
+        QCOMPARE(show(result.begin()), begin);
+        QCOMPARE(show(result.end()), end);
+        QCOMPARE(result.state(), state);
+        QCOMPARE(result.comment(), comment);
+        if (result.isValid()) {
+            QVERIFY(result.contains(dt));
+        }
+        QCOMPARE(oh.error(), OpeningHours::NoError);
+    }
+
+    void sequence_data()
+    {
+        QTest::addColumn<QByteArray>("expression");
+        QTest::addColumn<QString>("region");
+        QTest::addColumn<QString>("point");
+        QTest::addColumn<QStringList>("expected");
+
+        QTest::newRow("overview: weekend into the week")
+            << QByteArray("Mo-Fr 08:00-18:00") << QString() << "2024-01-06T12:00"
+            << QStringList{"2024-01-06T12:00 - 2024-01-08T08:00 Closed \"\"", "2024-01-08T08:00 - 2024-01-08T18:00 Open \"\"",
+                           "2024-01-08T18:00 - 2024-01-09T08:00 Closed \"\""};
+        QTest::newRow("24/7 has nothing after it") << QByteArray("24/7") << QString() << "2024-01-06T12:00"
+                                                   << QStringList{" -  Open \"\""};
+        QTest::newRow("open end shortened, then the holidays")
+            << QByteArray("24/7; PH off") << "DE" << "2024-12-20T12:00"
+            << QStringList{" - 2024-12-25T00:00 Open \"\"", "2024-12-25T00:00 - 2024-12-26T00:00 Closed \"1. Weihnachtstag\"",
+                           "2024-12-26T00:00 - 2024-12-27T00:00 Closed \"2. Weihnachtstag\"",
+                           "2024-12-27T00:00 - 2025-01-01T00:00 Open \"\""};
+        // The day before a multi-day holiday sees all of it; so does each of its days (see interval()).
+        QTest::newRow("three-day holiday from the day before")
+            << QByteArray("Mo-Su 08:00-18:00; PH off") << "KR" << "2024-02-08T17:00"
+            << QStringList{"2024-02-08T08:00 - 2024-02-08T18:00 Open \"\"", "2024-02-08T18:00 - 2024-02-09T08:00 Closed \"\"",
+                           "2024-02-09T08:00 - 2024-02-12T00:00 Closed \"설날\"",
+                           "2024-02-12T00:00 - 2024-02-13T00:00 Closed \"설날 (대체공휴일)\"",
+                           "2024-02-13T00:00 - 2024-02-13T08:00 Closed \"\""};
+        QTest::newRow("overnight spans chain")
+            << QByteArray("Fr-Sa 22:00-03:00") << QString() << "2024-01-12T12:00"
+            << QStringList{"2024-01-12T12:00 - 2024-01-12T22:00 Closed \"\"", "2024-01-12T22:00 - 2024-01-13T03:00 Open \"\"",
+                           "2024-01-13T03:00 - 2024-01-13T22:00 Closed \"\"", "2024-01-13T22:00 - 2024-01-14T03:00 Open \"\"",
+                           "2024-01-14T03:00 - 2024-01-19T22:00 Closed \"\""};
+        // The closed rule is checked at t as well as at the result's old begin, and what follows
+        // an interval with an open end begins where the previous one ended.
+        QTest::newRow("closed rules due long after the result began")
+            << QByteArray("2019+; PH off") << "DE" << "2025-01-03T12:00"
+            << QStringList{"2019-01-02T00:00 - 2025-04-18T00:00 Open \"\"", "2025-04-18T00:00 - 2025-04-19T00:00 Closed \"Karfreitag\"",
+                           "2025-04-19T00:00 - 2025-04-21T00:00 Open \"\"", "2025-04-21T00:00 - 2025-04-22T00:00 Closed \"Ostermontag\""};
+        QTest::newRow("after an interval with an old begin")
+            << QByteArray("2018 May-Dec; 2019+; Mo-Fr 5:00-23:00; PH off") << "DE" << "2025-01-03T22:00"
+            << QStringList{"2025-01-03T05:00 - 2025-01-03T23:00 Open \"\"", "2025-01-03T23:00 - 2025-01-04T00:00 Closed \"\"",
+                           "2025-01-04T00:00 - 2025-04-18T00:00 Open \"\""};
+        QTest::newRow("open end time: a point continues an hour later")
+            << QByteArray("Mo-Fr 18:00+") << QString() << "2024-01-08T17:00"
+            << QStringList{"2024-01-08T17:00 - 2024-01-08T18:00 Closed \"\"", "2024-01-08T18:00 - 2024-01-08T18:00 Open \"\"",
+                           "2024-01-08T19:00 - 2024-01-09T18:00 Closed \"\""};
+    }
+    void sequence()
+    {
+        QFETCH(QByteArray, expression);
+        QFETCH(QString, region);
+        QFETCH(QString, point);
+        QFETCH(QStringList, expected);
+
+        const OpeningHours oh = value(expression, region);
+        QCOMPARE(oh.error(), OpeningHours::NoError);
+        QStringList actual;
+        Interval current = oh.interval(at(point));
+        for (int i = 0; i < expected.size() && current.isValid(); ++i) {
+            actual.push_back(show(current));
+            current = oh.nextInterval(current);
+        }
+        QCOMPARE(actual, expected);
+        if (expected.size() == 1) {
+            QVERIFY(!current.isValid());
+        }
+    }
+
+    void sunEvents_data()
+    {
+        QTest::addColumn<QByteArray>("expression");
+        QTest::addColumn<double>("latitude");
+        QTest::addColumn<double>("longitude");
+        QTest::addColumn<QByteArray>("zone");
+        QTest::addColumn<QString>("point");
+        QTest::addColumn<QString>("begin");
+        QTest::addColumn<QString>("end");
+        QTest::addColumn<Interval::State>("state");
+
+        // Almanac times for 21 June 2024, cut to the minute.
+        QTest::newRow("Stuttgart: sunrise to sunset") << QByteArray("sunrise-sunset") << 48.78 << 9.18 << QByteArray("Europe/Berlin")
+                                                      << "2024-06-21T12:00" << "2024-06-21T05:20" << "2024-06-21T21:30" << Interval::Open;
+        QTest::newRow("Stuttgart: with offsets") << QByteArray("(sunrise+01:00)-(sunset-01:30)") << 48.78 << 9.18 << QByteArray("Europe/Berlin")
+                                                 << "2024-06-21T12:00" << "2024-06-21T06:20" << "2024-06-21T20:00" << Interval::Open;
+        QTest::newRow("Stuttgart: night") << QByteArray("sunset-sunrise") << 48.78 << 9.18 << QByteArray("Europe/Berlin")
+                                          << "2024-06-21T23:00" << "2024-06-21T21:30" << "2024-06-22T05:20" << Interval::Open;
+        QTest::newRow("Stuttgart: before sunrise") << QByteArray("sunrise-sunset") << 48.78 << 9.18 << QByteArray("Europe/Berlin")
+                                                   << "2024-06-21T04:00" << "2024-06-21T04:00" << "2024-06-21T05:20" << Interval::Closed;
+        // Far from UTC the local day's sunrise or sunset lies on a neighbouring UTC day.
+        QTest::newRow("Sydney: sunrise to sunset") << QByteArray("sunrise-sunset") << -33.87 << 151.21 << QByteArray("Australia/Sydney")
+                                                   << "2024-06-21T12:00" << "2024-06-21T07:00" << "2024-06-21T16:53" << Interval::Open;
+        QTest::newRow("Los Angeles: sunrise to sunset") << QByteArray("sunrise-sunset") << 34.05 << -118.24 << QByteArray("America/Los_Angeles")
+                                                        << "2024-06-21T12:00" << "2024-06-21T05:42" << "2024-06-21T20:07" << Interval::Open;
+        QTest::newRow("Tokyo: sunrise to sunset") << QByteArray("sunrise-sunset") << 35.68 << 139.69 << QByteArray("Asia/Tokyo")
+                                                  << "2024-06-21T12:00" << "2024-06-21T04:25" << "2024-06-21T19:00" << Interval::Open;
+    }
+    void sunEvents()
+    {
+        QFETCH(QByteArray, expression);
+        QFETCH(double, latitude);
+        QFETCH(double, longitude);
+        QFETCH(QByteArray, zone);
+        QFETCH(QString, point);
+        QFETCH(QString, begin);
+        QFETCH(QString, end);
+        QFETCH(Interval::State, state);
+
+        TimeZoneScope scope(zone.constData());
+        const OpeningHours oh = value(expression, QString(), latitude, longitude, zone);
+        QCOMPARE(oh.error(), OpeningHours::NoError);
+        const Interval result = oh.interval(at(point));
+        QCOMPARE(show(result.begin()), begin);
+        QCOMPARE(show(result.end()), end);
+        QCOMPARE(result.state(), state);
+    }
+
+    void daylightSaving_data()
+    {
+        QTest::addColumn<QByteArray>("zone");
+        QTest::addColumn<QByteArray>("expression");
+        QTest::addColumn<QDate>("sunday");
+        QTest::addColumn<QTime>("opens");
+        QTest::addColumn<QTime>("closes");
+
+        const QTime sun; // sun events: checked for order and day only
+        const struct {
+            const char *name;
+            const char *zone;
+            QDate sunday;
+        } weekends[] = {
+            {"Berlin spring", "Europe/Berlin", QDate(2024, 3, 31)},
+            {"Berlin autumn", "Europe/Berlin", QDate(2024, 10, 27)},
+            {"New York spring", "America/New_York", QDate(2024, 3, 10)},
+            {"New York autumn", "America/New_York", QDate(2024, 11, 3)},
+        };
+        for (const auto &weekend : weekends) {
+            const QByteArray zone(weekend.zone);
+            QTest::addRow("%s: early hours", weekend.name) << zone << QByteArray("Mo-Su 01:00-05:00") << weekend.sunday << QTime(1, 0) << QTime(5, 0);
+            QTest::addRow("%s: overnight", weekend.name) << zone << QByteArray("Mo-Su 22:00-03:00") << weekend.sunday << QTime(22, 0) << QTime(3, 0);
+            QTest::addRow("%s: sunrise to sunset", weekend.name) << zone << QByteArray("sunrise-sunset") << weekend.sunday << sun << sun;
+        }
+    }
+    void daylightSaving()
+    {
+        QFETCH(QByteArray, zone);
+        QFETCH(QByteArray, expression);
+        QFETCH(QDate, sunday);
+        QFETCH(QTime, opens);
+        QFETCH(QTime, closes);
+
+        TimeZoneScope scope(zone.constData());
+        const OpeningHours oh = value(expression, QString(), 45.0, zone.startsWith("Europe") ? 9.0 : -74.0, zone);
+        QCOMPARE(oh.error(), OpeningHours::NoError);
+
+        // Friday noon to Tuesday noon: contiguous, non-empty, one opening per day at the written times.
+        const QDateTime stop(sunday.addDays(2), QTime(12, 0));
+        Interval current = oh.interval(QDateTime(sunday.addDays(-2), QTime(12, 0)));
+        QSet<QDate> openDays;
+        for (int guard = 0; guard < 50 && current.isValid() && current.begin() < stop; ++guard) {
+            QVERIFY2(current.begin() < current.end(), qPrintable(show(current)));
+            QCOMPARE(current.begin().timeSpec(), Qt::LocalTime);
+            if (current.state() == Interval::Open) {
+                QVERIFY2(!openDays.contains(current.begin().date()), qPrintable(show(current)));
+                openDays.insert(current.begin().date());
+                if (opens.isValid()) {
+                    QCOMPARE(current.begin().time(), opens);
+                    QCOMPARE(current.end().time(), closes);
+                    QCOMPARE(current.end().date(), current.begin().date().addDays(closes < opens ? 1 : 0));
+                } else {
+                    QCOMPARE(current.end().date(), current.begin().date());
+                    QVERIFY(current.begin().time().hour() >= 5 && current.begin().time().hour() < 9);
+                    QVERIFY(current.end().time().hour() >= 16 && current.end().time().hour() < 21);
+                }
+            }
+            const Interval next = oh.nextInterval(current);
+            QVERIFY(next.isValid());
+            QCOMPARE(next.begin(), current.end());
+            current = next;
+        }
+        // Every day from Friday to Monday had its opening (the Friday one may lie before noon).
+        for (QDate day = sunday.addDays(-1); day <= sunday.addDays(1); day = day.addDays(1)) {
+            QVERIFY2(openDays.contains(day), qPrintable(day.toString(Qt::ISODate)));
+        }
+    }
+
+    void corpusWeeks_data()
+    {
+        QTest::addColumn<QDate>("monday");
+        QTest::addColumn<int>("stride");
+        QTest::newRow("spring clock change and Easter") << QDate(2024, 3, 25) << 10;
+        QTest::newRow("autumn clock change") << QDate(2024, 10, 21) << 10;
+        QTest::newRow("Christmas and the new year") << QDate(2024, 12, 30) << 10;
+    }
+    void corpusWeeks()
+    {
+        // Every tenth real-world value over a week: intervals follow each other without gap,
+        // overlap or empty stretch, and each one contains the point it was asked for.
+        QFETCH(QDate, monday);
+        QFETCH(int, stride);
+        QFile file(QStringLiteral(VANTOR_CORPUS));
+        QVERIFY(file.open(QIODevice::ReadOnly));
+        const QDateTime start(monday, QTime(0, 0));
+        const QDateTime nextMonday(monday.addDays(7), QTime(0, 0));
+        int evaluated = 0;
+        for (int lineNumber = 0; !file.atEnd(); ++lineNumber) {
+            QByteArray line = file.readLine();
+            if (lineNumber % stride != 0) {
+                continue;
+            }
+            line.chop(line.endsWith('\n') ? 1 : 0);
+            line.replace("\\n", "\n").replace("\\r", "\r").replace("\\\\", "\\");
+            OpeningHours oh = value(line, QStringLiteral("DE"), 48.78, 9.18);
+            if (oh.error() != OpeningHours::NoError) {
+                continue;
+            }
+            ++evaluated;
+            QDateTime point = start;
+            Interval current = oh.interval(point);
+            for (int guard = 0; guard < 500 && current.isValid(); ++guard) {
+                const auto describe = [&]() {
+                    return line + " at " + point.toString(Qt::ISODate).toUtf8() + ": " + show(current).toUtf8();
+                };
+                if (!current.contains(point)) {
+                    QFAIL(("does not contain its point: " + describe()).constData());
+                }
+                const bool single = current.hasOpenEndTime() && current.begin() == current.end();
+                if (!current.hasOpenBegin() && !current.hasOpenEnd() && !single && !(current.begin() < current.end())) {
+                    QFAIL(("empty or backwards: " + describe()).constData());
+                }
+                if (current.hasOpenEnd() || current.end() >= nextMonday) {
+                    break;
+                }
+                const Interval next = oh.nextInterval(current);
+                if (next.isValid() && !next.hasOpenBegin() && next.begin() < current.end()) {
+                    QFAIL(("followed by an overlap: " + describe()).constData());
+                }
+                point = single ? current.end().addSecs(3600) : current.end();
+                current = next;
+            }
+        }
+        QVERIFY(evaluated > 50000 / stride);
+    }
+
+    void parallelValues()
+    {
+        // Distinct values share only the holiday caches, which are locked: evaluating them in
+        // parallel gives what one thread gives.
+        const QString regions[] = {QStringLiteral("FR"), QStringLiteral("IT"), QStringLiteral("ES"), QStringLiteral("PL")};
+        const auto yearOf = [](const QString &region) {
+            const OpeningHours oh = value("Mo-Sa 09:00-19:00; PH off", region);
+            QStringList result;
+            Interval current = oh.interval(at("2031-01-01T00:00"));
+            for (int i = 0; i < 700 && current.isValid(); ++i) {
+                result.push_back(show(current));
+                current = oh.nextInterval(current);
+            }
+            return result;
+        };
+        QStringList parallel[4];
+        std::vector<std::unique_ptr<QThread>> threads;
+        for (int i = 0; i < 4; ++i) {
+            threads.emplace_back(QThread::create([&, i] { parallel[i] = yearOf(regions[i]); }));
+            threads.back()->start();
+        }
+        for (auto &thread : threads) {
+            QVERIFY(thread->wait(60000));
+        }
+        for (int i = 0; i < 4; ++i) {
+            QCOMPARE(parallel[i].size(), 700);
+            QCOMPARE(parallel[i], yearOf(regions[i]));
+        }
+    }
+
+    void recursionLimit()
+    {
+        // July never lies in week 1: the rule jumps back and forth between the two for ever.
+        OpeningHours oh = value("Mo-Fr 08:00-18:00; Jul week 01 10:00-12:00");
+        QCOMPARE(oh.error(), OpeningHours::NoError);
+        const OpeningHours copy = oh;
+        QTest::ignoreMessage(QtWarningMsg, "Recursion limited reached!");
+        const Interval first = oh.interval(at("2024-01-08T10:00"));
+        // The call still answers from the other rule, then every copy is in error.
+        QCOMPARE(show(first), QStringLiteral("2024-01-08T08:00 - 2024-01-08T18:00 Open \"\""));
+        QCOMPARE(copy.error(), OpeningHours::EvaluationError);
+        QVERIFY(!oh.interval(at("2024-01-08T10:00")).isValid());
+        QVERIFY(!copy.nextInterval(first).isValid());
+        // Validation replaces the error.
+        oh.setRegion(u"DE");
+        QCOMPARE(oh.error(), OpeningHours::NoError);
+    }
+
+    void badInput_data()
+    {
+        QTest::addColumn<QByteArray>("expression");
+        QTest::newRow("30 February") << QByteArray("Feb 30 10:00-12:00");
+        QTest::newRow("31 April with others") << QByteArray("Apr 31, Mar 01 10:00-12:00");
+        QTest::newRow("week 53 every year") << QByteArray("week 53 Mo 10:00-12:00");
+        QTest::newRow("far future year") << QByteArray("9999 10:00-12:00");
+        QTest::newRow("far past year") << QByteArray("1900-1901 10:00-12:00");
+        QTest::newRow("huge nth offset") << QByteArray("Mo[1] +32000 days 10:00-12:00");
+        QTest::newRow("huge negative nth offset") << QByteArray("Mo[1] -32000 days 10:00-12:00");
+        QTest::newRow("huge date offset") << QByteArray("Jan 01 +32000 days");
+        QTest::newRow("huge negative date offset") << QByteArray("Jan 01 -32000 days-Jan 05");
+        QTest::newRow("fifth weekday") << QByteArray("Feb Su[5]");
+        QTest::newRow("PH huge offset") << QByteArray("PH +32000 days off");
+    }
+    void badInput()
+    {
+        QFETCH(QByteArray, expression);
+        const OpeningHours oh = value(expression, QStringLiteral("DE"));
+        if (oh.error() != OpeningHours::NoError) {
+            QSKIP("not evaluable");
+        }
+        // Whatever comes out: no interval is empty or runs backwards, and each one contains its point.
+        QDateTime dt = at("2024-01-08T10:00");
+        Interval current = oh.interval(dt);
+        for (int i = 0; i < 20 && current.isValid(); ++i) {
+            QVERIFY2(current.contains(dt), qPrintable(show(current)));
+            if (!current.hasOpenBegin() && !current.hasOpenEnd()) {
+                QVERIFY2(current.begin() < current.end(), qPrintable(show(current)));
+            }
+            if (current.hasOpenEnd()) {
+                break;
+            }
+            dt = current.end();
+            current = oh.nextInterval(current);
+        }
+    }
+};
+
+QTEST_GUILESS_MAIN(EvaluationTest)
+#include "tst_evaluation.moc"
