@@ -59,10 +59,10 @@ static void estimateOpenEndTimes(std::vector<Interval> &row, const QDateTime &da
     }
 }
 
-std::vector<Interval> Vantor::intervalsOfDay(const OpeningHours &oh, const QDateTime &dayBegin, const QDateTime &dayEnd)
+std::vector<Interval> Vantor::intervalsOfDay(const DayEvaluator &evaluator, const QDateTime &dayBegin, const QDateTime &dayEnd)
 {
     std::vector<Interval> row;
-    Interval interval = oh.interval(dayBegin);
+    Interval interval = evaluator.intervalAt(dayBegin);
     if (interval.hasOpenBegin() || compareDateTime(interval.begin(), dayBegin) < 0) {
         interval.setBegin(dayBegin);
     }
@@ -81,7 +81,7 @@ std::vector<Interval> Vantor::intervalsOfDay(const OpeningHours &oh, const QDate
             break;
         }
         reached = next;
-        interval = oh.nextInterval(interval);
+        interval = evaluator.nextInterval(interval);
         clipEnd(interval, dayEnd);
     }
 
@@ -165,13 +165,18 @@ void IntervalModel::recomputeDays()
     if (d->endDate < d->beginDate || d->openingHours.error() != OpeningHours::NoError) {
         return;
     }
+    const OpeningHours &oh = d->openingHours;
+    const DayEvaluator evaluator{
+        [&oh](const QDateTime &dt) { return oh.interval(dt); },
+        [&oh](const Interval &interval) { return oh.nextInterval(interval); },
+    };
     // daysTo is 0 when either date is invalid.
     const qint64 count = d->beginDate.daysTo(d->endDate);
     d->days.resize(static_cast<std::size_t>(count));
     for (qint64 i = 0; i < count; ++i) {
         DayData &day = d->days[static_cast<std::size_t>(i)];
         day.date = d->beginDate.addDays(i);
-        day.intervals = intervalsOfDay(d->openingHours, midnight(day.date), midnight(day.date.addDays(1)));
+        day.intervals = intervalsOfDay(evaluator, midnight(day.date), midnight(day.date.addDays(1)));
     }
 }
 

@@ -7,7 +7,9 @@
 #include "openinghours.h"
 
 #include <QDate>
+#include <QDateTime>
 
+#include <functional>
 #include <vector>
 
 namespace Vantor {
@@ -27,8 +29,14 @@ public:
     QDate endDate = QDate::currentDate().addDays(7);
 };
 
-/// The intervals of the day starting at @p dayBegin and ending at @p dayEnd, with estimated open end times.
-std::vector<Interval> intervalsOfDay(const OpeningHours &oh, const QDateTime &dayBegin, const QDateTime &dayEnd);
+/// Evaluation as the model sees it: OpeningHours::interval and OpeningHours::nextInterval.
+struct DayEvaluator {
+    std::function<Interval(const QDateTime &)> intervalAt;
+    std::function<Interval(const Interval &)> nextInterval;
+};
+
+/// The intervals of the day [@p dayBegin, @p dayEnd), cut to the day, with estimated open end times.
+std::vector<Interval> intervalsOfDay(const DayEvaluator &evaluator, const QDateTime &dayBegin, const QDateTime &dayEnd);
 
 }
 
