@@ -241,7 +241,7 @@ private Q_SLOTS:
         QCOMPARE(oh.error(), OpeningHours::NoError);
         QCOMPARE(privateOf(oh).rules.size(), std::size_t(10000));
         QCOMPARE(oh.normalizedExpression().count("; "), 9999);
-        QVERIFY(oh.normalizedExpression().endsWith("Sa 15:00-23:59 open"));
+        QVERIFY(oh.normalizedExpression().endsWith("Th 15:00-23:59 open"));
     }
 
     // Arbitrary objects of the right keys and the wrong shapes give a value, never a crash; what

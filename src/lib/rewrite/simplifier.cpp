@@ -16,9 +16,19 @@ using namespace Vantor;
 */
 QByteArray OpeningHours::simplifiedExpression() const
 {
-    OpeningHours copy(normalizedExpression(), IntervalMode);
-    simplifyRules(*copy.d);
-    return copy.normalizedExpression();
+    const QByteArray normalized = normalizedExpression();
+    // Reading a text joins adjacent normal rules whose weekdays are written alike, while apart
+    // the later one replaces the earlier. Rewritten weekdays can make two such rules alike, so a
+    // result must read back as itself; otherwise the weekdays stay as they were.
+    for (const SimplifyScope scope : {SimplifyScope::All, SimplifyScope::KeepWeekdays}) {
+        OpeningHours copy(normalized, IntervalMode);
+        simplifyRules(*copy.d, scope);
+        const QByteArray text = copy.normalizedExpression();
+        if (OpeningHours(text, IntervalMode).normalizedExpression() == text) {
+            return text;
+        }
+    }
+    return OpeningHours(normalized, IntervalMode).normalizedExpression();
 }
 
 // Chain equality leaves out `pointInTime`, but "10:00" is a point and "10:00-10:00" a whole day.
@@ -52,14 +62,34 @@ static bool startsWithPlainWeekday(const Rule &rule)
     return rule.weekdaySelector->holiday == WeekdayRange::NoHoliday && !rule.weekdaySelector->lhsAndSelector;
 }
 
+// Fixed clock times that begin and end on the same day, before or at midnight.
+static bool staysWithinDay(const Timespan *span)
+{
+    for (; span; span = span->next.get()) {
+        const Time end = span->adjustedEnd();
+        if (span->begin.event != Time::NoEvent || end.event != Time::NoEvent || span->openEnd) {
+            return false;
+        }
+        const int begin = span->begin.hour * 60 + span->begin.minute;
+        const int finish = end.hour * 60 + end.minute;
+        if (finish <= begin || finish > 24 * 60) {
+            return false;
+        }
+    }
+    return true;
+}
+
 // The rule types must match too: a normal rule replaces what earlier rules give for its days,
 // an additional one adds to it, and a fallback rule only fills gaps, so moving days from a rule
-// of one type into a rule of another changes which rules they override.
+// of one type into a rule of another changes which rules they override. Two normal rules also
+// need times that stay within the day: in "Mo 20:00-02:00; Tu 20:00-02:00" the Tuesday rule
+// replaces the night from Monday, which one rule for both days would keep.
 static bool canMergeWeekdays(const Rule &previous, const Rule &current)
 {
     return previous.ruleType == current.ruleType && hasOnlyWeekdaysAndTimes(previous) && hasOnlyWeekdaysAndTimes(current)
         && startsWithPlainWeekday(previous) && startsWithPlainWeekday(current) && sameStateAndNotes(previous, current)
-        && sameTimes(previous.timeSelector.get(), current.timeSelector.get());
+        && sameTimes(previous.timeSelector.get(), current.timeSelector.get())
+        && (current.ruleType != Rule::NormalRule || staysWithinDay(current.timeSelector.get()));
 }
 
 // Time spans of an additional rule may join the rule before it, unless that is a fallback rule:
@@ -72,7 +102,7 @@ static bool canMergeTimes(const Rule &previous, const Rule &current)
         && toExpression(*previous.weekdaySelector) == toExpression(*current.weekdaySelector);
 }
 
-static void mergeRules(std::vector<std::unique_ptr<Rule>> &rules)
+static void mergeRules(std::vector<std::unique_ptr<Rule>> &rules, SimplifyScope scope)
 {
     std::size_t cursor = 1;
     while (cursor < rules.size()) {
@@ -80,7 +110,7 @@ static void mergeRules(std::vector<std::unique_ptr<Rule>> &rules)
         Rule &current = *rules[cursor];
         if (current.ruleType == Rule::FallbackRule) {
             ++cursor;
-        } else if (canMergeWeekdays(previous, current)) {
+        } else if (scope == SimplifyScope::All && canMergeWeekdays(previous, current)) {
             appendToChain(previous.weekdaySelector, std::move(current.weekdaySelector));
             rules.erase(rules.begin() + static_cast<std::ptrdiff_t>(cursor));
         } else if (canMergeTimes(previous, current)) {
@@ -195,14 +225,14 @@ void Vantor::foldMonth(MonthdayRange &range)
     range.end.day = 0;
 }
 
-void Vantor::simplifyRules(OpeningHoursPrivate &d)
+void Vantor::simplifyRules(OpeningHoursPrivate &d, SimplifyScope scope)
 {
     if (d.error == OpeningHours::SyntaxError || d.rules.empty()) {
         return;
     }
-    mergeRules(d.rules);
+    mergeRules(d.rules, scope);
     for (const auto &rule : d.rules) {
-        if (rule->weekdaySelector) {
+        if (rule->weekdaySelector && scope == SimplifyScope::All) {
             simplifyWeekdays(*rule->weekdaySelector);
         }
         if (rule->monthdaySelector) {
