@@ -171,10 +171,19 @@ void checkAll(const QList<QByteArray> &values, const Context &context, int jobs,
     std::atomic<qsizetype> nextChunk{0};
     std::mutex mutex;
     std::condition_variable chunkDone;
+    std::condition_variable chunkPrinted;
+    qsizetype printed = 0;
+    // Workers stay within this many chunks of the printer, so a slow reader of the output
+    // does not make the results of millions of values pile up in memory.
+    const qsizetype window = 16 * jobs;
 
     const auto work = [&] {
         Checker checker(context);
         for (qsizetype c = nextChunk++; c < chunkCount; c = nextChunk++) {
+            {
+                std::unique_lock<std::mutex> lock(mutex);
+                chunkPrinted.wait(lock, [&] { return c < printed + window; });
+            }
             std::vector<Checked> results;
             const qsizetype end = std::min(values.size(), (c + 1) * chunkSize);
             results.reserve(static_cast<size_t>(end - c * chunkSize));
@@ -204,7 +213,9 @@ void checkAll(const QList<QByteArray> &values, const Context &context, int jobs,
                 lock.lock();
             }
             results = std::move(chunk.results);
+            printed = c + 1;
         }
+        chunkPrinted.notify_all();
         for (size_t i = 0; i < results.size(); ++i) {
             report.print(values[c * chunkSize + static_cast<qsizetype>(i)], results[i]);
         }
