@@ -5,7 +5,7 @@
 
 using namespace VantorTool;
 
-bool Arguments::parse(int argc, char **argv, int first, const OptionSpec *options)
+bool Arguments::parse(int argc, char **argv, int first, const OptionDef *options)
 {
     bool optionsEnded = false;
     for (int i = first; i < argc; ++i) {
@@ -30,18 +30,18 @@ bool Arguments::parse(int argc, char **argv, int first, const OptionSpec *option
         }
         const qsizetype equals = arg.indexOf('=');
         const QByteArray name = arg.mid(2, equals < 0 ? -1 : equals - 2);
-        const OptionSpec *spec = nullptr;
-        for (const OptionSpec *candidate = options; candidate->name; ++candidate) {
+        const OptionDef *option = nullptr;
+        for (const OptionDef *candidate = options; candidate->name; ++candidate) {
             if (name == candidate->name) {
-                spec = candidate;
+                option = candidate;
                 break;
             }
         }
-        if (!spec) {
+        if (!option) {
             m_error = QStringLiteral("unknown option '--%1'").arg(QString::fromLocal8Bit(name));
             return false;
         }
-        if (!spec->takesValue) {
+        if (!option->takesValue) {
             if (equals >= 0) {
                 m_error = QStringLiteral("option '--%1' takes no value").arg(QString::fromLocal8Bit(name));
                 return false;

@@ -9,7 +9,7 @@
 
 namespace VantorTool {
 
-struct OptionSpec {
+struct OptionDef {
     const char *name; // without the leading "--"
     bool takesValue;
 };
@@ -26,7 +26,7 @@ public:
      * Parses argv[first..argc) against @p options, which end at the first entry without a name.
      * False, with errorMessage() set, on an unknown or incomplete option.
      */
-    bool parse(int argc, char **argv, int first, const OptionSpec *options);
+    bool parse(int argc, char **argv, int first, const OptionDef *options);
 
     bool isSet(const char *name) const;
     QByteArray value(const char *name) const;

@@ -49,7 +49,7 @@ static const Command commands[] = {
 static QByteArray commandUsage(const Command &command)
 {
     QByteArray text = QByteArray("usage: ") + command.usage;
-    for (const OptionSpec *option = command.options; option->name; ++option) {
+    for (const OptionDef *option = command.options; option->name; ++option) {
         if (std::strcmp(option->name, "region") == 0) {
             text += contextOptions;
             break;
