@@ -27,6 +27,7 @@
 #include <vector>
 
 #include <malloc.h>
+#include <unistd.h>
 
 using namespace Vantor;
 
@@ -465,9 +466,14 @@ Options readOptions(const QStringList &arguments)
 
 int main(int argc, char **argv)
 {
-    // The week figures place every value in Berlin, so its clock applies too.
-    qputenv("TZ", "Europe/Berlin");
-    tzset();
+    // The week figures place every value in Berlin, so its clock applies too. The zone is set
+    // before the process starts: local-time conversion measured about twice as slow when TZ
+    // changes after start-up, which would make the figures depend on how the program was called.
+    if (qgetenv("TZ") != "Europe/Berlin") {
+        qputenv("TZ", "Europe/Berlin");
+        execv("/proc/self/exe", argv);
+        tzset(); // exec failed: measure with the zone set late rather than not at all
+    }
     QCoreApplication app(argc, argv);
     // Values that hit the evaluation's recursion limit say so once each; the table is the output here.
     QLoggingCategory::setFilterRules(QStringLiteral("org.norvik.vantor.warning=false"));
