@@ -1,0 +1,520 @@
+// SPDX-License-Identifier: LGPL-2.1-or-later
+// One run over a corpus of real values, printing one table of throughput, memory, input-size
+// growth and the command-line tool's thread scaling. `--peer-figures` prints only the figures the
+// peer comparison (bench/compare-peer) sets against the reference implementation, as JSON.
+
+#include "openinghours.h"
+
+#include <QCoreApplication>
+#include <QDateTime>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QFileInfo>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QList>
+#include <QLoggingCategory>
+#include <QMetaEnum>
+#include <QProcess>
+#include <QTemporaryFile>
+#include <QTimeZone>
+
+#include <algorithm>
+#include <atomic>
+#include <cstdio>
+#include <cstdlib>
+#include <ctime>
+#include <vector>
+
+#include <malloc.h>
+#include <unistd.h>
+
+using namespace Vantor;
+
+// Heap accounting: malloc and friends are interposed for the whole process (Qt's containers
+// allocate with malloc directly, so counting operator new alone would miss most of the heap).
+// Counting is off outside the memory measurement, so the other figures pay one branch per call.
+extern "C" {
+void *__libc_malloc(size_t size);
+void *__libc_calloc(size_t count, size_t size);
+void *__libc_realloc(void *pointer, size_t size);
+void *__libc_memalign(size_t alignment, size_t size);
+void __libc_free(void *pointer);
+}
+
+namespace {
+std::atomic<bool> heapCounting{false};
+std::atomic<long long> heapCurrent{0};
+std::atomic<long long> heapPeak{0};
+
+void countAllocation(void *pointer)
+{
+    if (pointer && heapCounting.load(std::memory_order_relaxed)) {
+        const long long now = heapCurrent += static_cast<long long>(malloc_usable_size(pointer));
+        long long peak = heapPeak.load(std::memory_order_relaxed);
+        while (now > peak && !heapPeak.compare_exchange_weak(peak, now, std::memory_order_relaxed)) {
+        }
+    }
+}
+
+void countRelease(void *pointer)
+{
+    if (pointer && heapCounting.load(std::memory_order_relaxed)) {
+        heapCurrent -= static_cast<long long>(malloc_usable_size(pointer));
+    }
+}
+}
+
+extern "C" {
+void *malloc(size_t size) noexcept
+{
+    void *pointer = __libc_malloc(size);
+    countAllocation(pointer);
+    return pointer;
+}
+
+void *calloc(size_t count, size_t size) noexcept
+{
+    void *pointer = __libc_calloc(count, size);
+    countAllocation(pointer);
+    return pointer;
+}
+
+void *realloc(void *pointer, size_t size) noexcept
+{
+    countRelease(pointer);
+    void *moved = __libc_realloc(pointer, size);
+    countAllocation(moved ? moved : (size ? pointer : nullptr));
+    return moved;
+}
+
+void *memalign(size_t alignment, size_t size) noexcept
+{
+    void *pointer = __libc_memalign(alignment, size);
+    countAllocation(pointer);
+    return pointer;
+}
+
+void *aligned_alloc(size_t alignment, size_t size) noexcept
+{
+    return memalign(alignment, size);
+}
+
+int posix_memalign(void **result, size_t alignment, size_t size) noexcept
+{
+    *result = memalign(alignment, size);
+    return *result ? 0 : 12; // ENOMEM
+}
+
+void free(void *pointer) noexcept
+{
+    countRelease(pointer);
+    __libc_free(pointer);
+}
+}
+
+namespace {
+
+struct Options {
+    QString corpus = QStringLiteral(VANTOR_CORPUS);
+    QString tool;
+    qsizetype limit = -1;
+    bool peerFigures = false;
+};
+
+QByteArray unescape(const QByteArray &line)
+{
+    QByteArray value;
+    value.reserve(line.size());
+    for (qsizetype i = 0; i < line.size(); ++i) {
+        if (line[i] == '\\' && i + 1 < line.size()) {
+            const char next = line[i + 1];
+            if (next == 'n' || next == 'r' || next == '\\') {
+                value += next == 'n' ? '\n' : next == 'r' ? '\r' : '\\';
+                ++i;
+                continue;
+            }
+        }
+        value += line[i];
+    }
+    return value;
+}
+
+struct Corpus {
+    QList<QByteArray> lines; // as in the file, escaped
+    QList<QByteArray> values;
+};
+
+Corpus loadCorpus(const QString &path, qsizetype limit)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly)) {
+        std::fprintf(stderr, "bench_suite: cannot read %s\n", qPrintable(path));
+        std::exit(2);
+    }
+    Corpus corpus;
+    for (const QByteArray &line : file.readAll().split('\n')) {
+        if (limit >= 0 && corpus.values.size() >= limit) {
+            break;
+        }
+        if (!line.isEmpty()) {
+            corpus.lines.append(line);
+            corpus.values.append(unescape(line));
+        }
+    }
+    return corpus;
+}
+
+double seconds(const QElapsedTimer &clock)
+{
+    return static_cast<double>(clock.nsecsElapsed()) / 1e9;
+}
+
+/// The evaluation context of the week figures: Berlin, with its public holidays and sun times.
+void placeInBerlin(OpeningHours &oh)
+{
+    oh.setLocation(52.52f, 13.40f);
+    oh.setRegion(u"DE-BE");
+}
+
+const QDateTime weekBegin(QDate(2024, 6, 10), QTime(0, 0));
+const QDateTime weekEnd(QDate(2024, 6, 17), QTime(0, 0));
+
+/// Walks every interval of one week; returns how many there were.
+int evaluateWeek(const OpeningHours &oh)
+{
+    int count = 0;
+    Interval interval = oh.interval(weekBegin);
+    while (interval.isValid() && count < 10000) {
+        ++count;
+        if (interval.hasOpenEnd() || interval.end() >= weekEnd) {
+            break;
+        }
+        interval = oh.nextInterval(interval);
+    }
+    return count;
+}
+
+struct Row {
+    QByteArray measure;
+    QByteArray result;
+    QByteArray note;
+};
+
+void printTable(const QList<Row> &rows)
+{
+    int width = 0;
+    int resultWidth = 0;
+    for (const Row &row : rows) {
+        width = std::max(width, static_cast<int>(row.measure.size()));
+        resultWidth = std::max(resultWidth, static_cast<int>(row.result.size()));
+    }
+    std::printf("%-*s  %*s  %s\n", width, "measure", resultWidth, "result", "note");
+    std::printf("%s\n", QByteArray(width + resultWidth + 20, '-').constData());
+    for (const Row &row : rows) {
+        std::printf("%-*s  %*s  %s\n", width, row.measure.constData(), resultWidth, row.result.constData(), row.note.constData());
+    }
+}
+
+QByteArray rate(double count, double elapsed, const char *unit)
+{
+    return QByteArray::number(elapsed > 0 ? count / elapsed : 0, 'f', 0) + ' ' + unit;
+}
+
+QByteArray duration(double elapsed)
+{
+    if (elapsed < 1e-3) {
+        return QByteArray::number(elapsed * 1e6, 'f', 1) + " µs";
+    }
+    if (elapsed < 1) {
+        return QByteArray::number(elapsed * 1e3, 'f', 2) + " ms";
+    }
+    return QByteArray::number(elapsed, 'f', 2) + " s";
+}
+
+struct Throughput {
+    double parseSeconds = 0;
+    double simplifySeconds = 0;
+    qsizetype valid = 0;
+};
+
+Throughput measureRewriting(const QList<QByteArray> &values)
+{
+    Throughput t;
+    std::vector<OpeningHours> parsed;
+    parsed.reserve(static_cast<size_t>(values.size()));
+    QElapsedTimer clock;
+    clock.start();
+    qsizetype bytes = 0;
+    for (const QByteArray &value : values) {
+        parsed.emplace_back(value);
+        bytes += parsed.back().normalizedExpression().size();
+    }
+    t.parseSeconds = seconds(clock);
+
+    clock.restart();
+    for (const OpeningHours &oh : parsed) {
+        bytes += oh.simplifiedExpression().size();
+    }
+    t.simplifySeconds = seconds(clock);
+    for (const OpeningHours &oh : parsed) {
+        t.valid += oh.error() == OpeningHours::NoError;
+    }
+    if (bytes < 0) { // keeps the results observable
+        std::puts("");
+    }
+    return t;
+}
+
+struct WeekFigures {
+    double constructSeconds = 0;
+    double weekSeconds = 0; // construct and one week
+    double weekOnlySeconds = 0; // one week of the values already constructed
+    qsizetype constructed = 0;
+    qsizetype evaluated = 0;
+    long long intervals = 0;
+};
+
+/// The two figures of the peer comparison: construct each value; construct it and walk one week.
+WeekFigures measureEvaluation(const QList<QByteArray> &values)
+{
+    WeekFigures f;
+    QElapsedTimer clock;
+    clock.start();
+    for (const QByteArray &value : values) {
+        OpeningHours oh;
+        placeInBerlin(oh);
+        oh.setExpression(value, OpeningHours::IntervalMode);
+        f.constructed += oh.error() == OpeningHours::NoError;
+    }
+    f.constructSeconds = seconds(clock);
+
+    clock.restart();
+    for (const QByteArray &value : values) {
+        OpeningHours oh;
+        placeInBerlin(oh);
+        oh.setExpression(value, OpeningHours::IntervalMode);
+        if (oh.error() == OpeningHours::NoError) {
+            f.intervals += evaluateWeek(oh);
+            ++f.evaluated;
+        }
+    }
+    f.weekSeconds = seconds(clock);
+
+    std::vector<OpeningHours> evaluable;
+    evaluable.reserve(static_cast<size_t>(f.evaluated));
+    for (const QByteArray &value : values) {
+        OpeningHours oh;
+        placeInBerlin(oh);
+        oh.setExpression(value, OpeningHours::IntervalMode);
+        if (oh.error() == OpeningHours::NoError) {
+            evaluable.push_back(oh);
+        }
+    }
+    clock.restart();
+    for (const OpeningHours &oh : evaluable) {
+        evaluateWeek(oh);
+    }
+    f.weekOnlySeconds = seconds(clock);
+    return f;
+}
+
+struct HeapFigures {
+    double meanPeak = 0;
+    long long maxPeak = 0;
+    double meanRetained = 0;
+};
+
+HeapFigures measureHeap(const QList<QByteArray> &values)
+{
+    HeapFigures h;
+    long long peakSum = 0;
+    long long retainedSum = 0;
+    heapCounting = true;
+    for (const QByteArray &value : values) {
+        const long long base = heapCurrent.load();
+        heapPeak = base;
+        {
+            OpeningHours oh(value);
+            retainedSum += heapCurrent.load() - base;
+        }
+        const long long peak = heapPeak.load() - base;
+        peakSum += peak;
+        h.maxPeak = std::max(h.maxPeak, peak);
+    }
+    heapCounting = false;
+    const double n = std::max<double>(1, static_cast<double>(values.size()));
+    h.meanPeak = static_cast<double>(peakSum) / n;
+    h.meanRetained = static_cast<double>(retainedSum) / n;
+    return h;
+}
+
+/// Joins valid values into one expression of at least @p size bytes.
+QByteArray expressionOfSize(const QList<QByteArray> &values, qsizetype size)
+{
+    QByteArray text;
+    for (qsizetype i = 0; text.size() < size && !values.isEmpty(); i = (i + 1) % values.size()) {
+        if (!text.isEmpty()) {
+            text += "; ";
+        }
+        text += values[i];
+    }
+    return text;
+}
+
+QList<Row> measureGrowth(const QList<QByteArray> &values)
+{
+    // Plain, valid, one-line values, so that the joined text stays one long valid rule list.
+    QList<QByteArray> pieces;
+    for (const QByteArray &value : values) {
+        if (!value.contains('"') && !value.contains('\n') && !value.contains("||") && OpeningHours(value).error() == OpeningHours::NoError) {
+            pieces.append(value);
+        }
+        if (pieces.size() >= 5000) {
+            break;
+        }
+    }
+    QList<Row> rows;
+    double previous = 0;
+    for (const qsizetype size : {qsizetype(1) << 10, qsizetype(10) << 10, qsizetype(100) << 10, qsizetype(1) << 20}) {
+        const QByteArray text = expressionOfSize(pieces, size);
+        QElapsedTimer clock;
+        clock.start();
+        int runs = 0;
+        OpeningHours::Error error = OpeningHours::Null;
+        double best = 1e30;
+        // Best of several runs; big inputs get fewer.
+        while (runs < 50 && (runs < 3 || seconds(clock) < 1.0)) {
+            QElapsedTimer one;
+            one.start();
+            const OpeningHours oh(text);
+            best = std::min(best, seconds(one));
+            error = oh.error();
+            ++runs;
+        }
+        QByteArray note = "best of " + QByteArray::number(runs) + ", " + QMetaEnum::fromType<OpeningHours::Error>().valueToKey(error);
+        if (previous > 0) {
+            note += ", ×" + QByteArray::number(best / previous, 'f', 1) + " for ×10 input";
+        }
+        rows.append({"one parse at " + (size < (1 << 20) ? QByteArray::number(size >> 10) + " KB" : QByteArray("1 MB")), duration(best), note});
+        previous = best;
+        if (best > 30) {
+            break;
+        }
+    }
+    return rows;
+}
+
+QList<Row> measureToolScaling(const Options &options, const Corpus &corpus)
+{
+    QList<Row> rows;
+    if (options.tool.isEmpty() || !QFileInfo(options.tool).isExecutable()) {
+        rows.append({"vantor check --jobs N", "n/a", "tool not found; give --tool PATH"});
+        return rows;
+    }
+    // The tool reads the escaped lines as they are: the figure is about throughput, not results.
+    QTemporaryFile input;
+    if (!input.open() || input.write(corpus.lines.join('\n') + '\n') < 0 || !input.flush()) {
+        rows.append({"vantor check --jobs N", "n/a", "cannot write the input file"});
+        return rows;
+    }
+    const auto valueCount = static_cast<double>(corpus.lines.size());
+    double single = 0;
+    for (const int jobs : {1, 2, 4}) {
+        QProcess process;
+        process.setStandardInputFile(input.fileName());
+        process.setStandardOutputFile(QProcess::nullDevice());
+        process.setStandardErrorFile(QProcess::nullDevice());
+        QElapsedTimer clock;
+        clock.start();
+        process.start(options.tool, {QStringLiteral("check"), QStringLiteral("--jobs"), QString::number(jobs)});
+        process.waitForFinished(-1);
+        const double elapsed = seconds(clock);
+        if (jobs == 1) {
+            single = elapsed;
+        }
+        rows.append({"vantor check --jobs " + QByteArray::number(jobs), rate(valueCount, elapsed, "values/s"),
+                     "×" + QByteArray::number(single / elapsed, 'f', 2) + " of --jobs 1, exit " + QByteArray::number(process.exitCode())});
+    }
+    return rows;
+}
+
+Options readOptions(const QStringList &arguments)
+{
+    Options options;
+    options.tool = QCoreApplication::applicationDirPath() + QStringLiteral("/../tools/vantor/vantor");
+    for (qsizetype i = 1; i < arguments.size(); ++i) {
+        const QString &arg = arguments[i];
+        const bool hasValue = i + 1 < arguments.size();
+        if (arg == QLatin1String("--peer-figures")) {
+            options.peerFigures = true;
+        } else if (arg == QLatin1String("--tool") && hasValue) {
+            options.tool = arguments[++i];
+        } else if (arg == QLatin1String("--limit") && hasValue) {
+            options.limit = arguments[++i].toLongLong();
+        } else if (!arg.startsWith(QLatin1Char('-'))) {
+            options.corpus = arg;
+        } else {
+            std::fprintf(stderr, "usage: bench_suite [--peer-figures] [--limit N] [--tool PATH] [CORPUS]\n");
+            std::exit(2);
+        }
+    }
+    return options;
+}
+
+}
+
+int main(int argc, char **argv)
+{
+    // The week figures place every value in Berlin, so its clock applies too. The zone is set
+    // before the process starts: local-time conversion measured about twice as slow when TZ
+    // changes after start-up, which would make the figures depend on how the program was called.
+    if (qgetenv("TZ") != "Europe/Berlin") {
+        qputenv("TZ", "Europe/Berlin");
+        execv("/proc/self/exe", argv);
+        tzset(); // exec failed: measure with the zone set late rather than not at all
+    }
+    QCoreApplication app(argc, argv);
+    // Values that hit the evaluation's recursion limit say so once each; the table is the output here.
+    QLoggingCategory::setFilterRules(QStringLiteral("org.norvik.vantor.warning=false"));
+    const Options options = readOptions(QCoreApplication::arguments());
+    const Corpus corpus = loadCorpus(options.corpus, options.limit);
+    const QList<QByteArray> &values = corpus.values;
+    const auto count = static_cast<double>(values.size());
+
+    if (options.peerFigures) {
+        const WeekFigures f = measureEvaluation(values);
+        const QJsonObject figures{
+            {QStringLiteral("values"), values.size()},
+            {QStringLiteral("constructed"), f.constructed},
+            {QStringLiteral("constructPerSecond"), count / f.constructSeconds},
+            {QStringLiteral("evaluated"), f.evaluated},
+            {QStringLiteral("intervals"), static_cast<double>(f.intervals)},
+            {QStringLiteral("weekPerSecond"), count / f.weekSeconds},
+        };
+        std::printf("%s\n", QJsonDocument(figures).toJson(QJsonDocument::Compact).constData());
+        return 0;
+    }
+
+    std::printf("libVantor benchmarks: %s values from %s, evaluated in %s\n\n", QByteArray::number(values.size()).constData(),
+                qPrintable(QFileInfo(options.corpus).fileName()), QTimeZone::systemTimeZoneId().constData());
+    QList<Row> rows;
+    const Throughput t = measureRewriting(values);
+    rows.append({"parse + validate + normalize", rate(count, t.parseSeconds, "values/s"),
+                 QByteArray::number(t.valid) + " of them NoError"});
+    rows.append({"simplify", rate(count, t.simplifySeconds, "values/s"), {}});
+
+    const WeekFigures f = measureEvaluation(values);
+    rows.append({"one-week evaluation", rate(static_cast<double>(f.evaluated), f.weekOnlySeconds, "value-weeks/s"),
+                 QByteArray::number(f.evaluated) + " values evaluable in Berlin, " + QByteArray::number(f.intervals) + " intervals"});
+    rows.append({"construct + one week", rate(count, f.weekSeconds, "values/s"), "all values; the peer comparison's figure"});
+
+    const HeapFigures h = measureHeap(values);
+    rows.append({"peak heap per parsed value", QByteArray::number(h.meanPeak, 'f', 0) + " bytes",
+                 "mean; max " + QByteArray::number(h.maxPeak) + ", retained " + QByteArray::number(h.meanRetained, 'f', 0) + " on average"});
+
+    rows.append(measureGrowth(values));
+    rows.append(measureToolScaling(options, corpus));
+    printTable(rows);
+    return 0;
+}

@@ -1,0 +1,134 @@
+// SPDX-License-Identifier: LGPL-2.1-or-later
+#include "context.h"
+
+#include <QList>
+#include <QMetaEnum>
+
+#include <cmath>
+#include <cstdio>
+#include <ctime>
+
+using namespace VantorTool;
+
+static bool readCoordinate(const QByteArray &text, double limit, float *coordinate)
+{
+    bool ok = false;
+    const double value = text.trimmed().toDouble(&ok);
+    if (!ok || !std::isfinite(value) || std::fabs(value) > limit) {
+        return false;
+    }
+    *coordinate = static_cast<float>(value);
+    return true;
+}
+
+QString Context::read(const Arguments &args)
+{
+    if (args.isSet("mode")) {
+        const QByteArray mode = args.value("mode");
+        if (mode == "interval") {
+            modes = OpeningHours::IntervalMode;
+        } else if (mode == "point") {
+            modes = OpeningHours::PointInTimeMode;
+        } else if (mode == "both") {
+            modes = OpeningHours::IntervalMode | OpeningHours::PointInTimeMode;
+        } else {
+            return QStringLiteral("bad mode '%1' (expected interval, point or both)").arg(QString::fromLocal8Bit(mode));
+        }
+    }
+
+    if (args.isSet("location")) {
+        const QByteArray text = args.value("location");
+        const QList<QByteArray> parts = text.split(',');
+        float latitude = 0;
+        float longitude = 0;
+        if (parts.size() != 2 || !readCoordinate(parts[0], 90.0, &latitude) || !readCoordinate(parts[1], 180.0, &longitude)) {
+            return QStringLiteral("bad location '%1' (expected LAT,LON in degrees, e.g. 52.52,13.40)").arg(QString::fromLocal8Bit(text));
+        }
+        location = std::make_pair(latitude, longitude);
+    }
+
+    if (args.isSet("region")) {
+        region = QString::fromLocal8Bit(args.value("region"));
+        // The library resolves the code; one it cannot resolve comes back empty.
+        OpeningHours probe;
+        probe.setRegion(region);
+        if (region.isEmpty() || probe.region().isEmpty()) {
+            return QStringLiteral("unknown region code '%1'").arg(region);
+        }
+    }
+
+    if (args.isSet("tz")) {
+        const QByteArray id = args.value("tz");
+        if (id.isEmpty() || !QTimeZone::isTimeZoneIdAvailable(id)) {
+            return QStringLiteral("unknown time zone '%1'").arg(QString::fromLocal8Bit(id));
+        }
+        timeZone = QTimeZone(id);
+        // Evaluation works on local wall-clock time, so the zone becomes the process's local zone too.
+        qputenv("TZ", id);
+        tzset();
+    }
+    return {};
+}
+
+void Context::applyTo(OpeningHours &oh) const
+{
+    if (location) {
+        oh.setLocation(location->first, location->second);
+    }
+    if (!region.isEmpty()) {
+        oh.setRegion(region);
+    }
+    if (timeZone.isValid()) {
+        oh.setTimeZone(timeZone);
+    }
+}
+
+QByteArray VantorTool::errorName(OpeningHours::Error error)
+{
+    const char *key = QMetaEnum::fromType<OpeningHours::Error>().valueToKey(error);
+    return key ? QByteArray(key) : QByteArray::number(static_cast<int>(error));
+}
+
+int VantorTool::readCount(const QByteArray &text, int maximum)
+{
+    bool ok = false;
+    const int value = text.toInt(&ok);
+    return ok && value > 0 && value <= maximum ? value : 0;
+}
+
+QByteArray VantorTool::errorHint(OpeningHours::Error error)
+{
+    switch (error) {
+    case OpeningHours::Null:
+        return "no rules given";
+    case OpeningHours::MissingRegion:
+        return "the expression uses public or school holidays: give --region";
+    case OpeningHours::MissingLocation:
+        return "the expression uses times relative to the sun: give --location";
+    case OpeningHours::IncompatibleMode:
+        return "the expression does not suit the mode: try --mode point or --mode both";
+    default:
+        return {};
+    }
+}
+
+QString VantorTool::takeExpression(const Arguments &args, QByteArray *expression)
+{
+    if (args.positional().isEmpty()) {
+        return QStringLiteral("no expression given");
+    }
+    if (args.positional().size() > 1) {
+        return QStringLiteral("unexpected argument '%1' (quote the expression as one argument)")
+            .arg(QString::fromLocal8Bit(args.positional().at(1)));
+    }
+    *expression = args.positional().constFirst();
+    return {};
+}
+
+int VantorTool::reportError(const char *command, OpeningHours::Error error)
+{
+    const QByteArray hint = errorHint(error);
+    std::fprintf(stderr, "vantor %s: %s%s%s\n", command, errorName(error).constData(), hint.isEmpty() ? "" : " (",
+                 hint.isEmpty() ? "" : (hint + ')').constData());
+    return 1;
+}

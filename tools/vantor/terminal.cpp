@@ -1,0 +1,92 @@
+// SPDX-License-Identifier: LGPL-2.1-or-later
+#include "terminal.h"
+
+#include <QtGlobal>
+
+#include <unistd.h>
+
+using namespace VantorTool;
+
+bool VantorTool::isTerminal(std::FILE *stream)
+{
+    return isatty(fileno(stream)) == 1;
+}
+
+bool VantorTool::useColour(std::FILE *stream)
+{
+    return isTerminal(stream) && !qEnvironmentVariableIsSet("NO_COLOR") && qgetenv("TERM") != "dumb";
+}
+
+QByteArray VantorTool::printable(const QByteArray &text)
+{
+    QByteArray out;
+    out.reserve(text.size());
+    for (const char c : text) {
+        const auto byte = static_cast<unsigned char>(c);
+        switch (byte) {
+        case '\n':
+            out += "\\n";
+            break;
+        case '\r':
+            out += "\\r";
+            break;
+        default:
+            if (byte < 0x20 || byte == 0x7f) {
+                out += "\\x" + QByteArray::number(byte, 16).rightJustified(2, '0');
+            } else {
+                out += c;
+            }
+        }
+    }
+    return out;
+}
+
+void VantorTool::writeLine(std::FILE *stream, const QByteArray &line)
+{
+    std::fwrite(line.constData(), 1, static_cast<size_t>(line.size()), stream);
+    std::fputc('\n', stream);
+}
+
+ProgressBar::ProgressBar(qsizetype total, qsizetype threshold)
+    : m_total(total)
+    , m_visible(total >= threshold && isTerminal(stderr))
+{
+    m_clock.start();
+}
+
+ProgressBar::~ProgressBar()
+{
+    finish();
+}
+
+void ProgressBar::update(qsizetype done)
+{
+    if (!m_visible) {
+        return;
+    }
+    const qint64 now = m_clock.elapsed();
+    if (m_lastDraw >= 0 && now - m_lastDraw < 100) {
+        return;
+    }
+    m_lastDraw = now;
+
+    constexpr int width = 30;
+    const int filled = m_total > 0 ? static_cast<int>(width * done / m_total) : width;
+    QByteArray bar = '\r' + QByteArray::number(m_total > 0 ? 100 * done / m_total : 100).rightJustified(3, ' ') + "% [";
+    for (int i = 0; i < width; ++i) {
+        bar += i < filled ? "█" : "░";
+    }
+    const qint64 rate = now > 0 ? done * 1000 / now : 0;
+    bar += "] " + QByteArray::number(done) + '/' + QByteArray::number(m_total) + "  " + QByteArray::number(rate) + " values/s";
+    std::fwrite(bar.constData(), 1, static_cast<size_t>(bar.size()), stderr);
+    std::fflush(stderr);
+}
+
+void ProgressBar::finish()
+{
+    if (m_visible && m_lastDraw >= 0) {
+        std::fputs("\r\033[K", stderr);
+        std::fflush(stderr);
+    }
+    m_visible = false;
+}
