@@ -32,8 +32,9 @@ int fuzzOneInput(const uint8_t *data, size_t size)
         FUZZ_CHECK(roundTrips || mayNotRoundTrip(bytes, modes), "normalized text does not round-trip:\n  %s\n  %s",
                    normalized.constData(), reparsed.normalizedExpression().constData());
 
-        // Simplification starts from the normalized text, so it can only keep a meaning that survives it.
-        if (modes != OpeningHours::IntervalMode || !roundTrips) {
+        // Simplification starts from the normalized text, so it can only keep a meaning that survives it;
+        // the known exceptions are texts whose normalized form may read as something else.
+        if (modes != OpeningHours::IntervalMode || !roundTrips || mayNotRoundTrip(bytes, modes)) {
             continue;
         }
         // Give the context that holiday and sun rules need, so that they reach evaluation too.
