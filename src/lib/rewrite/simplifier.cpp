@@ -93,33 +93,74 @@ static bool canMergeWeekdays(const Rule &previous, const Rule &current)
 }
 
 // Time spans of an additional rule may join the rule before it, unless that is a fallback rule:
-// the spans would then only fill gaps instead of always applying.
-static bool canMergeTimes(const Rule &previous, const Rule &current)
+// the spans would then only fill gaps instead of always applying. @p previousWeekdays is the
+// weekday text of the previous rule.
+static bool canMergeTimes(const Rule &previous, const Rule &current, const QByteArray &previousWeekdays)
 {
     return current.ruleType == Rule::AdditionalRule && previous.ruleType != Rule::FallbackRule
         && hasOnlyWeekdaysAndTimes(previous) && hasOnlyWeekdaysAndTimes(current) && !previous.hasComment()
         && !current.hasComment() && sameStateAndNotes(previous, current)
-        && toExpression(*previous.weekdaySelector) == toExpression(*current.weekdaySelector);
+        && previousWeekdays == toExpression(*current.weekdaySelector);
 }
 
+// Appends @p chain behind the chain at @p head whose last element is @p tail (null: not known yet)
+// and returns the new last element, so that repeated appends do not walk the whole chain again.
+template<typename T>
+static T *appendKnowingTail(std::unique_ptr<T> &head, T *tail, std::unique_ptr<T> &&chain)
+{
+    if (!head) {
+        head = std::move(chain);
+        return chainTail(head.get());
+    }
+    if (!tail) {
+        tail = chainTail(head.get());
+    }
+    tail->next = std::move(chain);
+    return chainTail(tail);
+}
+
+// Rules merged away are dropped in one compaction at the end, and the previous rule's chain tails
+// and weekday text are remembered, so that a long list merges in linear time.
 static void mergeRules(std::vector<std::unique_ptr<Rule>> &rules, SimplifyScope scope)
 {
-    std::size_t cursor = 1;
-    while (cursor < rules.size()) {
-        Rule &previous = *rules[cursor - 1];
+    std::size_t kept = 0; // the previous rule: the last one that stays
+    Timespan *timeTail = nullptr;
+    WeekdayRange *weekdayTail = nullptr;
+    QByteArray weekdayText;
+    bool weekdayTextKnown = false;
+    for (std::size_t cursor = 1; cursor < rules.size(); ++cursor) {
+        Rule &previous = *rules[kept];
         Rule &current = *rules[cursor];
-        if (current.ruleType == Rule::FallbackRule) {
-            ++cursor;
-        } else if (scope == SimplifyScope::All && canMergeWeekdays(previous, current)) {
-            appendToChain(previous.weekdaySelector, std::move(current.weekdaySelector));
-            rules.erase(rules.begin() + static_cast<std::ptrdiff_t>(cursor));
-        } else if (canMergeTimes(previous, current)) {
-            appendToChain(previous.timeSelector, std::move(current.timeSelector));
-            rules.erase(rules.begin() + static_cast<std::ptrdiff_t>(cursor));
-        } else {
-            ++cursor;
+        bool merged = false;
+        if (current.ruleType != Rule::FallbackRule) {
+            if (scope == SimplifyScope::All && canMergeWeekdays(previous, current)) {
+                weekdayTail = appendKnowingTail(previous.weekdaySelector, weekdayTail, std::move(current.weekdaySelector));
+                weekdayTextKnown = false;
+                merged = true;
+            } else if (hasOnlyWeekdaysAndTimes(previous)) {
+                if (!weekdayTextKnown) {
+                    weekdayText = toExpression(*previous.weekdaySelector);
+                    weekdayTextKnown = true;
+                }
+                if (canMergeTimes(previous, current, weekdayText)) {
+                    timeTail = appendKnowingTail(previous.timeSelector, timeTail, std::move(current.timeSelector));
+                    merged = true;
+                }
+            }
         }
+        if (merged) {
+            rules[cursor].reset();
+            continue;
+        }
+        ++kept;
+        if (kept != cursor) {
+            rules[kept] = std::move(rules[cursor]);
+        }
+        timeTail = nullptr;
+        weekdayTail = nullptr;
+        weekdayTextKnown = false;
     }
+    rules.resize(kept + 1);
 }
 
 static int nextWeekday(int day)
