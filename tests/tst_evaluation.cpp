@@ -128,6 +128,19 @@ private Q_SLOTS:
                                            << "2025-05-31T02:00" << "2025-06-06T10:00" << Interval::Closed << "";
         QTest::newRow("overnight: the middle of three spans") << QByteArray("Fr 20:00-21:00,22:00-01:00,23:00-23:30") << none << "2025-05-31T00:30"
                                                     << "2025-05-30T22:00" << "2025-05-31T01:00" << Interval::Open << "";
+        QTest::newRow("overnight: yesterday's span before today's rule") << QByteArray("Fr 22:00-04:00; Sa 22:00-04:00") << none << "2025-05-31T01:00"
+                                                               << "2025-05-30T22:00" << "2025-05-31T04:00" << Interval::Open << "";
+        QTest::newRow("overnight: today's rule after it") << QByteArray("Fr 22:00-04:00; Sa 22:00-04:00") << none << "2025-05-31T05:00"
+                                                << "2025-05-31T05:00" << "2025-05-31T22:00" << Interval::Closed << "";
+        // 2025-05-25 is a Sunday: the Su-Th rule replaced the Sa-Su one on it, span past midnight included.
+        QTest::newRow("overnight: replaced yesterday by a later rule") << QByteArray("Mo-Fr 11:30-14:00; Sa-Su 12:00-02:30; Su-Th 17:30-21:30") << none << "2025-05-26T01:00"
+                                                             << "2025-05-26T01:00" << "2025-05-26T17:30" << Interval::Closed << "";
+        QTest::newRow("later day's rule: ends what comes before it") << QByteArray("24/7; Sa 10:00-12:00") << none << "2025-05-30T12:00"
+                                                           << "" << "2025-05-31T00:00" << Interval::Open << "";
+        QTest::newRow("later day's rule: on its day") << QByteArray("24/7; Sa 10:00-12:00") << none << "2025-05-31T09:00"
+                                            << "2025-05-31T09:00" << "2025-05-31T10:00" << Interval::Closed << "";
+        QTest::newRow("later day's rule: an additional rule does not") << QByteArray("24/7, Sa 10:00-12:00") << none << "2025-05-30T12:00"
+                                                             << "" << "" << Interval::Open << "";
         QTest::newRow("fallback: not evaluated when covered") << QByteArray("Mo-Fr 08:00-18:00 || \"by appointment\"") << none << "2024-01-08T10:00"
                                                     << "2024-01-08T08:00" << "2024-01-08T18:00" << Interval::Open << "";
         QTest::newRow("fallback: cut where the result begins") << QByteArray("Mo-Fr 08:00-18:00 || \"by appointment\"") << none << "2024-01-06T12:00"
@@ -314,7 +327,8 @@ private Q_SLOTS:
         QTest::newRow("after an interval with an old begin")
             << QByteArray("2018 May-Dec; 2019+; Mo-Fr 5:00-23:00; PH off") << "DE" << "2025-01-03T22:00"
             << QStringList{"2025-01-03T05:00 - 2025-01-03T23:00 Open \"\"", "2025-01-03T23:00 - 2025-01-04T00:00 Closed \"\"",
-                           "2025-01-04T00:00 - 2025-04-18T00:00 Open \"\""};
+                           "2025-01-04T00:00 - 2025-01-06T00:00 Open \"\"", "2025-01-06T00:00 - 2025-01-06T05:00 Closed \"\"",
+                           "2025-01-06T05:00 - 2025-01-06T23:00 Open \"\""};
         QTest::newRow("open end time: a point continues an hour later")
             << QByteArray("Mo-Fr 18:00+") << QString() << "2024-01-08T17:00"
             << QStringList{"2024-01-08T17:00 - 2024-01-08T18:00 Closed \"\"", "2024-01-08T18:00 - 2024-01-08T18:00 Open \"\"",

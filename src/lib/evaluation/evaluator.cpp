@@ -145,10 +145,14 @@ RuleResult Vantor::evaluateRule(const Rule &rule, WallTime dt, EvaluationContext
         for (WallTime from = dt - SecondsPerDay; from < dt;) {
             RuleResult previous = ruleNextInterval(rule, from, context, MaximumDepth);
             const Span &found = previous.interval;
+            if (!found.isValid() || found.begin >= today) {
+                break;
+            }
             if (found.contains(dt)) {
+                previous.fromPreviousDay = true;
                 return previous;
             }
-            if (!found.isValid() || found.hasOpenEnd() || found.begin >= today) {
+            if (found.hasOpenEnd()) {
                 break;
             }
             // Each step leaves the interval just found behind (a point interval by a minute).
@@ -181,6 +185,7 @@ Span Vantor::intervalAt(EvaluationContext &context, WallTime t, WallTime callerT
     Span best;
     bool todayDecided = false;
     bool closedStretch = false;
+    bool overnight = false;
     for (const auto &rule : context.d->rules) {
         if (rule->effectiveState() == Interval::Closed) {
             continue;
@@ -189,6 +194,7 @@ Span Vantor::intervalAt(EvaluationContext &context, WallTime t, WallTime callerT
             if (todayDecided && !closedStretch && best.begin >= nextMidnight) {
                 best = closedUntil(t, nextMidnight);
                 closedStretch = true;
+                overnight = false;
             }
             continue;
         }
@@ -201,8 +207,16 @@ Span Vantor::intervalAt(EvaluationContext &context, WallTime t, WallTime callerT
         if (!best.isValid()) {
             best = std::move(r.interval);
             todayDecided = opensLater;
+            overnight = r.fromPreviousDay;
         } else if (r.mode == RuleResult::Override) {
+            // Yesterday's span past midnight belongs to yesterday: a rule for today takes over
+            // when it ends, unless that rule held yesterday too and so replaced it there.
+            if (overnight && !r.interval.contains(t)
+                && ruleNextInterval(*rule, best.begin, context, MaximumDepth).mode != RuleResult::Override) {
+                continue;
+            }
             todayDecided = opensLater;
+            overnight = r.fromPreviousDay;
             closedStretch = opensLater;
             if (!opensLater) {
                 best = std::move(r.interval);
@@ -213,6 +227,7 @@ Span Vantor::intervalAt(EvaluationContext &context, WallTime t, WallTime callerT
             if (r.interval.begin <= t) {
                 best = std::move(r.interval);
                 closedStretch = false;
+                overnight = r.fromPreviousDay;
             } else if (r.interval.begin < best.end) {
                 best.end = r.interval.begin;
             }
@@ -220,9 +235,17 @@ Span Vantor::intervalAt(EvaluationContext &context, WallTime t, WallTime callerT
             if (rule->ruleType == Rule::FallbackRule) {
                 // OpenTime is the least value, so min() is the earlier under the date-time order.
                 r.interval.end = r.interval.hasOpenEnd() ? best.begin : std::min(r.interval.end, best.begin);
+            } else if (rule->ruleType == Rule::NormalRule && !r.interval.hasOpenBegin()) {
+                // The rule applies again from the day it opens on and then takes that day over:
+                // what the earlier rules give ends there ("24/7; Sa 10:00-12:00" on a Friday).
+                const WallTime takesOver = wallTime(wallDate(r.interval.begin));
+                if (takesOver > t && best.begin < takesOver && (best.hasOpenEnd() || takesOver < best.end)) {
+                    best.end = takesOver;
+                }
             }
             if (r.interval < best) {
                 best = std::move(r.interval);
+                overnight = r.fromPreviousDay;
             }
         }
     }
