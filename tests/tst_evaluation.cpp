@@ -113,12 +113,61 @@ private Q_SLOTS:
         QTest::newRow("overnight: weekend through Sunday") << QByteArray("Sa-Mo 10:00-12:00") << none << "2024-01-09T11:00"
                                                  << "2024-01-09T11:00" << "2024-01-13T10:00" << Interval::Closed << "";
 
+        // 2025-05-31 is a Saturday, the day before June; 2025-05-30 a Friday.
+        QTest::newRow("weekdays in a month: the Saturday before it") << QByteArray("Jun Sa-Su") << none << "2025-05-31T12:00"
+                                                                << "2025-05-31T12:00" << "2025-06-01T00:00" << Interval::Closed << "";
+        QTest::newRow("weekdays in a month: its first Sunday") << QByteArray("Jun Sa-Su") << none << "2025-06-01T12:00"
+                                                         << "2025-06-01T00:00" << "2025-06-02T00:00" << Interval::Open << "";
+        QTest::newRow("weekdays in a month: its last Saturday") << QByteArray("May Sa-Su") << none << "2025-05-31T12:00"
+                                                          << "2025-05-31T00:00" << "2025-06-01T00:00" << Interval::Open << "";
+        QTest::newRow("overnight: the later of two spans") << QByteArray("Fr 10:00-12:00,22:00-02:00") << none << "2025-05-31T01:00"
+                                                 << "2025-05-30T22:00" << "2025-05-31T02:00" << Interval::Open << "";
+        QTest::newRow("overnight: the earlier of two spans") << QByteArray("Fr 10:00-12:00,22:00-02:00") << none << "2025-05-30T11:00"
+                                                   << "2025-05-30T10:00" << "2025-05-30T12:00" << Interval::Open << "";
+        QTest::newRow("overnight: after both spans") << QByteArray("Fr 10:00-12:00,22:00-02:00") << none << "2025-05-31T02:00"
+                                           << "2025-05-31T02:00" << "2025-06-06T10:00" << Interval::Closed << "";
+        QTest::newRow("overnight: the middle of three spans") << QByteArray("Fr 20:00-21:00,22:00-01:00,23:00-23:30") << none << "2025-05-31T00:30"
+                                                    << "2025-05-30T22:00" << "2025-05-31T01:00" << Interval::Open << "";
+        QTest::newRow("overnight: yesterday's span before today's rule") << QByteArray("Fr 22:00-04:00; Sa 22:00-04:00") << none << "2025-05-31T01:00"
+                                                               << "2025-05-30T22:00" << "2025-05-31T04:00" << Interval::Open << "";
+        QTest::newRow("overnight: today's rule after it") << QByteArray("Fr 22:00-04:00; Sa 22:00-04:00") << none << "2025-05-31T05:00"
+                                                << "2025-05-31T05:00" << "2025-05-31T22:00" << Interval::Closed << "";
+        // 2025-05-25 is a Sunday: the Su-Th rule replaced the Sa-Su one on it, span past midnight included.
+        QTest::newRow("overnight: replaced yesterday by a later rule") << QByteArray("Mo-Fr 11:30-14:00; Sa-Su 12:00-02:30; Su-Th 17:30-21:30") << none << "2025-05-26T01:00"
+                                                             << "2025-05-26T01:00" << "2025-05-26T17:30" << Interval::Closed << "";
+        QTest::newRow("later day's rule: ends what comes before it") << QByteArray("24/7; Sa 10:00-12:00") << none << "2025-05-30T12:00"
+                                                           << "" << "2025-05-31T00:00" << Interval::Open << "";
+        QTest::newRow("later day's rule: on its day") << QByteArray("24/7; Sa 10:00-12:00") << none << "2025-05-31T09:00"
+                                            << "2025-05-31T09:00" << "2025-05-31T10:00" << Interval::Closed << "";
+        QTest::newRow("later day's rule: an additional rule does not") << QByteArray("24/7, Sa 10:00-12:00") << none << "2025-05-30T12:00"
+                                                             << "" << "" << Interval::Open << "";
         QTest::newRow("fallback: not evaluated when covered") << QByteArray("Mo-Fr 08:00-18:00 || \"by appointment\"") << none << "2024-01-08T10:00"
                                                     << "2024-01-08T08:00" << "2024-01-08T18:00" << Interval::Open << "";
         QTest::newRow("fallback: cut where the result begins") << QByteArray("Mo-Fr 08:00-18:00 || \"by appointment\"") << none << "2024-01-06T12:00"
                                                      << "" << "2024-01-08T08:00" << Interval::Unknown << "by appointment";
         QTest::newRow("fallback: taken as it comes") << QByteArray("2020 10:00-12:00 || Mo-Fr 09:00-17:00") << none << "2024-01-08T10:00"
                                            << "2024-01-08T09:00" << "2024-01-08T17:00" << Interval::Open << "";
+        // 2024-01-10 is a Wednesday.
+        QTest::newRow("fallback: a first rule that opens on a later day") << QByteArray("We 09:00-17:00 || Mo-Su 06:00-23:00") << none << "2024-01-10T18:00"
+                                                                 << "2024-01-10T18:00" << "2024-01-11T00:00" << Interval::Closed << "";
+        QTest::newRow("fallback: the same rule after another") << QByteArray("Tu 10:00-11:00; We 09:00-17:00 || Mo-Su 06:00-23:00") << none << "2024-01-10T18:00"
+                                                     << "2024-01-10T18:00" << "2024-01-11T00:00" << Interval::Closed << "";
+        QTest::newRow("fallback: on the next day") << QByteArray("We 09:00-17:00 || Mo-Su 06:00-23:00") << none << "2024-01-11T12:00"
+                                         << "2024-01-11T06:00" << "2024-01-11T23:00" << Interval::Open << "";
+        QTest::newRow("fallback: before the day's opening") << QByteArray("We 09:00-17:00 || Mo-Su 06:00-23:00") << none << "2024-01-10T07:00"
+                                                  << "2024-01-10T06:00" << "2024-01-10T09:00" << Interval::Open << "";
+        QTest::newRow("single rule: closed to the next day's opening") << QByteArray("Mo-Fr 08:00-18:00") << none << "2024-01-08T19:00"
+                                                             << "2024-01-08T19:00" << "2024-01-09T08:00" << Interval::Closed << "";
+        QTest::newRow("closed today: until another rule opens") << QByteArray("Sa 10:00-12:00; Mo 10:00-12:00, Mo 14:00-16:00") << none << "2024-01-08T12:00"
+                                                      << "2024-01-08T12:00" << "2024-01-08T14:00" << Interval::Closed << "";
+        QTest::newRow("closed today: that rule's opening") << QByteArray("Sa 10:00-12:00; Mo 10:00-12:00, Mo 14:00-16:00") << none << "2024-01-08T14:00"
+                                                 << "2024-01-08T14:00" << "2024-01-08T16:00" << Interval::Open << "";
+        QTest::newRow("closed today: after it") << QByteArray("Sa 10:00-12:00; Mo 10:00-12:00, Mo 14:00-16:00") << none << "2024-01-08T16:00"
+                                      << "2024-01-08T16:00" << "2024-01-09T00:00" << Interval::Closed << "";
+        QTest::newRow("closed today: an opening that begins now") << QByteArray("Sa 10:00-12:00; Mo 10:00-12:00, Mo 14:00-02:00") << none << "2024-01-08T14:00"
+                                                        << "2024-01-08T14:00" << "2024-01-09T02:00" << Interval::Open << "";
+        QTest::newRow("closed today: the earliest of two openings") << QByteArray("Sa 10:00-12:00; Mo 08:00-09:00, Mo 16:00-17:00, Mo 12:00-13:00") << none << "2024-01-08T09:30"
+                                                          << "2024-01-08T09:30" << "2024-01-08T12:00" << Interval::Closed << "";
         QTest::newRow("additional: earlier result wins") << QByteArray("Mo 14:00-16:00, Mo 10:00-12:00") << none << "2024-01-08T09:00"
                                                << "2024-01-08T09:00" << "2024-01-08T10:00" << Interval::Closed << "";
 
@@ -278,7 +327,8 @@ private Q_SLOTS:
         QTest::newRow("after an interval with an old begin")
             << QByteArray("2018 May-Dec; 2019+; Mo-Fr 5:00-23:00; PH off") << "DE" << "2025-01-03T22:00"
             << QStringList{"2025-01-03T05:00 - 2025-01-03T23:00 Open \"\"", "2025-01-03T23:00 - 2025-01-04T00:00 Closed \"\"",
-                           "2025-01-04T00:00 - 2025-04-18T00:00 Open \"\""};
+                           "2025-01-04T00:00 - 2025-01-06T00:00 Open \"\"", "2025-01-06T00:00 - 2025-01-06T05:00 Closed \"\"",
+                           "2025-01-06T05:00 - 2025-01-06T23:00 Open \"\""};
         QTest::newRow("open end time: a point continues an hour later")
             << QByteArray("Mo-Fr 18:00+") << QString() << "2024-01-08T17:00"
             << QStringList{"2024-01-08T17:00 - 2024-01-08T18:00 Closed \"\"", "2024-01-08T18:00 - 2024-01-08T18:00 Open \"\"",

@@ -97,6 +97,8 @@ struct RuleResult {
     };
     Span interval;
     Mode mode = Merge;
+    /// The interval began on the day before, on a span past midnight, and holds the time point.
+    bool fromPreviousDay = false;
 };
 
 /// Evaluation context: the record's location, region and zone, plus a small memo of sun events.

@@ -27,6 +27,15 @@ WallTime laterEnd(WallTime a, WallTime b)
     return std::max(a, b);
 }
 
+Span closedUntil(WallTime begin, WallTime end)
+{
+    Span span;
+    span.state = Interval::Closed;
+    span.begin = begin;
+    span.end = end;
+    return span;
+}
+
 void reportRecursionLimit(OpeningHoursPrivate *d)
 {
     d->error = OpeningHours::EvaluationError;
@@ -66,13 +75,20 @@ RuleResult Vantor::ruleNextInterval(const Rule &rule, WallTime dt, EvaluationCon
         }
         Span current = start;
         // Narrows `current` to a matching chain's interval, or moves dt to where the chain may match.
-        const auto apply = [&](SelectorResult &&result) {
+        // A date selector's match is cut to what the selectors before it left ("Jun Sa-Su" ends
+        // no Saturday-Sunday block outside June); a time span keeps its own end, since a span
+        // past midnight belongs to the day it starts on.
+        const auto apply = [&](SelectorResult &&result, bool withinCurrent = true) {
             if (!result.valid) {
                 return Never;
             }
             if (result.secondsToNext >= 1) {
                 dt += result.secondsToNext;
                 return Jumped;
+            }
+            if (withinCurrent) {
+                result.interval.begin = std::max(result.interval.begin, current.begin);
+                result.interval.end = earlierEnd(result.interval.end, current.end);
             }
             current = std::move(result.interval);
             return Matched;
@@ -105,7 +121,8 @@ RuleResult Vantor::ruleNextInterval(const Rule &rule, WallTime dt, EvaluationCon
             return {std::move(current), mode};
         }
         // A jump out of the time selector keeps this level's mode for whatever the levels below find.
-        outcome = apply(chainResult(rule.timeSelector.get(), [&](const Timespan &e) { return nextInterval(e, current, dt, context); }));
+        outcome = apply(chainResult(rule.timeSelector.get(), [&](const Timespan &e) { return nextInterval(e, current, dt, context); }),
+                        false);
         if (outcome == Never) {
             return {Span(), mode};
         }
@@ -115,12 +132,31 @@ RuleResult Vantor::ruleNextInterval(const Rule &rule, WallTime dt, EvaluationCon
     }
 }
 
+/*
+    A span that crosses into dt's day began on the day before. The rule's first interval from a
+    day earlier is the earliest span of that day, not necessarily the one that reaches into
+    today ("Fr 10:00-12:00,22:00-02:00" at Saturday 01:00), so the rule's intervals that begin
+    before today are walked until one holds dt.
+*/
 RuleResult Vantor::evaluateRule(const Rule &rule, WallTime dt, EvaluationContext &context)
 {
     if (rule.timeSelector && spansMidnight(rule.timeSelector.get(), wallDate(dt), context)) {
-        RuleResult previous = ruleNextInterval(rule, dt - SecondsPerDay, context, MaximumDepth);
-        if (previous.interval.contains(dt)) {
-            return previous;
+        const WallTime today = wallTime(wallDate(dt));
+        for (WallTime from = dt - SecondsPerDay; from < dt;) {
+            RuleResult previous = ruleNextInterval(rule, from, context, MaximumDepth);
+            const Span &found = previous.interval;
+            if (!found.isValid() || found.begin >= today) {
+                break;
+            }
+            if (found.contains(dt)) {
+                previous.fromPreviousDay = true;
+                return previous;
+            }
+            if (found.hasOpenEnd()) {
+                break;
+            }
+            // Each step leaves the interval just found behind (a point interval by a minute).
+            from = std::max(found.end, from + 60);
         }
     }
     return ruleNextInterval(rule, dt, context, MaximumDepth);
@@ -138,37 +174,78 @@ Span Vantor::intervalAt(EvaluationContext &context, WallTime t, WallTime callerT
     };
     const WallTime nextMidnight = wallTime(wallDate(t).addDays(1));
 
+    /*
+        A normal rule that applies today but opens only on a later day has decided the rest of
+        today: nothing is open from t on by that rule, and a fallback stays out. After other
+        results a closed stretch to midnight replaces them, which what other rules open later
+        today cuts short. As the first result its own interval stands for that stretch, so that
+        one rule gives one closed interval up to its next opening, unless a fallback follows,
+        which may apply again from tomorrow on.
+    */
     Span best;
+    bool todayDecided = false;
+    bool closedStretch = false;
+    bool overnight = false;
     for (const auto &rule : context.d->rules) {
         if (rule->effectiveState() == Interval::Closed) {
             continue;
         }
-        if (best.isValid() && rule->ruleType == Rule::FallbackRule && containsCaller(best)) {
+        if (best.isValid() && rule->ruleType == Rule::FallbackRule && (todayDecided || containsCaller(best))) {
+            if (todayDecided && !closedStretch && best.begin >= nextMidnight) {
+                best = closedUntil(t, nextMidnight);
+                closedStretch = true;
+                overnight = false;
+            }
             continue;
         }
         RuleResult r = evaluateRule(*rule, t, context);
         if (!r.interval.isValid()) {
             continue;
         }
+        const bool opensLater =
+            r.mode == RuleResult::Override && !r.interval.hasOpenBegin() && wallDate(r.interval.begin) > wallDate(t);
         if (!best.isValid()) {
             best = std::move(r.interval);
+            todayDecided = opensLater;
+            overnight = r.fromPreviousDay;
         } else if (r.mode == RuleResult::Override) {
-            if (r.interval.hasOpenBegin() || wallDate(r.interval.begin) <= wallDate(t)) {
+            // Yesterday's span past midnight belongs to yesterday: a rule for today takes over
+            // when it ends, unless that rule held yesterday too and so replaced it there.
+            if (overnight && !r.interval.contains(t)
+                && ruleNextInterval(*rule, best.begin, context, MaximumDepth).mode != RuleResult::Override) {
+                continue;
+            }
+            todayDecided = opensLater;
+            overnight = r.fromPreviousDay;
+            closedStretch = opensLater;
+            if (!opensLater) {
                 best = std::move(r.interval);
             } else {
-                // The rule applies today but opens only on a later day: today is closed.
-                best = Span();
-                best.state = Interval::Closed;
-                best.begin = t;
-                best.end = nextMidnight;
+                best = closedUntil(t, nextMidnight);
+            }
+        } else if (closedStretch) {
+            if (r.interval.begin <= t) {
+                best = std::move(r.interval);
+                closedStretch = false;
+                overnight = r.fromPreviousDay;
+            } else if (r.interval.begin < best.end) {
+                best.end = r.interval.begin;
             }
         } else {
             if (rule->ruleType == Rule::FallbackRule) {
                 // OpenTime is the least value, so min() is the earlier under the date-time order.
                 r.interval.end = r.interval.hasOpenEnd() ? best.begin : std::min(r.interval.end, best.begin);
+            } else if (rule->ruleType == Rule::NormalRule && !r.interval.hasOpenBegin()) {
+                // The rule applies again from the day it opens on and then takes that day over:
+                // what the earlier rules give ends there ("24/7; Sa 10:00-12:00" on a Friday).
+                const WallTime takesOver = wallTime(wallDate(r.interval.begin));
+                if (takesOver > t && best.begin < takesOver && (best.hasOpenEnd() || takesOver < best.end)) {
+                    best.end = takesOver;
+                }
             }
             if (r.interval < best) {
                 best = std::move(r.interval);
+                overnight = r.fromPreviousDay;
             }
         }
     }

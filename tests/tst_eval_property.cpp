@@ -1,0 +1,165 @@
+// SPDX-License-Identifier: LGPL-2.1-or-later
+// Walking interval() and nextInterval() tiles time, and every point of a walked interval
+// evaluates to that interval's state.
+#include "openinghours.h"
+
+#include <QFile>
+#include <QMetaEnum>
+#include <QTest>
+
+using namespace Vantor;
+
+namespace {
+
+const QDateTime WalkStart(QDate(2025, 5, 26), QTime(0, 0)); // a Monday, with 1 June in the walk
+constexpr int WalkDays = 14;
+constexpr int CorpusStride = 7;
+
+QString show(const Interval &interval)
+{
+    const auto side = [](const QDateTime &dt) { return dt.isValid() ? dt.toString(Qt::ISODate) : QString(); };
+    return QStringLiteral("%1 - %2 %3").arg(side(interval.begin()), side(interval.end()),
+                                            QString::fromLatin1(QMetaEnum::fromType<Interval::State>().valueToKey(interval.state())));
+}
+
+QDateTime wholeMinute(const QDateTime &dt)
+{
+    return QDateTime(dt.date(), QTime(dt.time().hour(), dt.time().minute()));
+}
+
+/// The first broken promise of the walk from @p start, or an empty text.
+QByteArray walkFault(const OpeningHours &oh, const QDateTime &start, int days)
+{
+    const QDateTime stop = start.addDays(days);
+    QDateTime point = start;
+    Interval current = oh.interval(point);
+    for (int guard = 0; guard < 5000 && current.isValid(); ++guard) {
+        const auto fault = [&](const char *what, const QDateTime &at = QDateTime()) {
+            QByteArray text = what + QByteArray(" in ") + show(current).toUtf8();
+            if (at.isValid()) {
+                text += " at " + at.toString(Qt::ISODate).toUtf8() + ": " + show(oh.interval(at)).toUtf8();
+            }
+            return text;
+        };
+        if (!current.contains(point)) {
+            return fault("does not contain its point", point);
+        }
+        const bool single = current.hasOpenEndTime() && current.begin() == current.end();
+        const bool bounded = !current.hasOpenBegin() && !current.hasOpenEnd();
+        if (bounded && !single && !(current.begin() < current.end())) {
+            return fault("empty or backwards");
+        }
+        QList<QDateTime> probes;
+        if (!current.hasOpenBegin()) {
+            probes.push_back(current.begin());
+        }
+        if (bounded && !single) {
+            probes.push_back(wholeMinute(current.begin().addSecs(current.begin().secsTo(current.end()) / 2)));
+        }
+        for (const QDateTime &probe : probes) {
+            if (oh.interval(probe).state() != current.state()) {
+                return fault("another state", probe);
+            }
+        }
+        if (current.hasOpenEnd() || current.end() >= stop) {
+            return {};
+        }
+        const Interval next = oh.nextInterval(current);
+        if (!next.isValid()) {
+            return {}; // no rule applies after it
+        }
+        // A single point is followed by what holds up to an hour after it.
+        const bool follows = !next.hasOpenBegin()
+            && (single ? current.end() <= next.begin() && next.begin() <= current.end().addSecs(3600) : next.begin() == current.end());
+        if (!follows) {
+            return fault("not followed where it ends") + " by " + show(next).toUtf8();
+        }
+        point = single ? current.end().addSecs(3600) : current.end();
+        if (!next.contains(point)) {
+            point = next.begin();
+        }
+        current = next;
+    }
+    return {};
+}
+
+OpeningHours value(const QByteArray &expression)
+{
+    OpeningHours oh(expression, OpeningHours::IntervalMode);
+    oh.setRegion(u"DE");
+    oh.setLocation(48.78f, 9.18f);
+    return oh;
+}
+
+}
+
+class EvaluationPropertyTest : public QObject
+{
+    Q_OBJECT
+private Q_SLOTS:
+    void walk_data()
+    {
+        QTest::addColumn<QByteArray>("expression");
+        QTest::newRow("weekdays: within a month") << QByteArray("Jun Sa-Su");
+        QTest::newRow("weekdays: within a month, with times") << QByteArray("Jun Sa-Su 10:00-18:00; Jul Mo 09:00-12:00");
+        QTest::newRow("weekdays: within a week range") << QByteArray("week 22 Fr-Mo 08:00-20:00");
+        QTest::newRow("weekdays: within a holiday") << QByteArray("Mo-Fr 08:00-18:00; PH Mo-Tu off");
+        QTest::newRow("overnight: two spans on one day") << QByteArray("Fr 10:00-12:00,22:00-02:00");
+        QTest::newRow("overnight: three spans") << QByteArray("Mo-Su 06:00-07:00,12:00-13:00,23:00-01:00");
+        QTest::newRow("overnight: spans that overlap") << QByteArray("Mo-Su 00:30-03:00,23:00-01:00");
+        QTest::newRow("fallback: after the first rule") << QByteArray("We 09:00-17:00 || Mo-Su 06:00-23:00");
+        QTest::newRow("fallback: after a second rule") << QByteArray("Tu 10:00-11:00; We 09:00-17:00 || Mo-Su 06:00-23:00");
+        QTest::newRow("fallback: comment") << QByteArray("Mo-Fr 08:00-18:00 || \"by appointment\"");
+        QTest::newRow("closed stretch: later rule the same day") << QByteArray("Sa 10:00-12:00; Mo 10:00-12:00, Mo 14:00-16:00");
+        QTest::newRow("closed stretch: later rule over midnight") << QByteArray("Sa 10:00-12:00; Mo 10:00-12:00, Mo 14:00-02:00");
+        QTest::newRow("closed stretch: two later rules") << QByteArray("Sa 10:00-12:00; Mo 08:00-09:00, Mo 16:00-17:00, Mo 12:00-13:00");
+        QTest::newRow("overview") << QByteArray("Mo-Fr 08:00-18:00; Sa 10:00-12:00");
+        QTest::newRow("closed rules") << QByteArray("Mo-Fr 08:00-18:00; Mo-Fr 12:00-13:00 off; We closed; PH off");
+        QTest::newRow("open end times") << QByteArray("Mo-Fr 18:00+; Sa 10:00-14:00+");
+        QTest::newRow("sun") << QByteArray("Mo-Su sunrise-sunset; Sa (sunset-01:00)-02:00");
+    }
+    void walk()
+    {
+        QFETCH(QByteArray, expression);
+        const OpeningHours oh = value(expression);
+        QCOMPARE(oh.error(), OpeningHours::NoError);
+        const QByteArray fault = walkFault(oh, WalkStart, WalkDays);
+        QVERIFY2(fault.isEmpty(), fault.constData());
+        QCOMPARE(oh.error(), OpeningHours::NoError);
+    }
+
+    void corpus()
+    {
+        // A fixed sample of real-world values: every fault is listed before the test fails.
+        QFile file(QStringLiteral(VANTOR_CORPUS));
+        QVERIFY(file.open(QIODevice::ReadOnly));
+        int evaluated = 0;
+        QList<QByteArray> faults;
+        for (int lineNumber = 0; !file.atEnd(); ++lineNumber) {
+            QByteArray line = file.readLine();
+            if (lineNumber % CorpusStride != 0) {
+                continue;
+            }
+            line.chop(line.endsWith('\n') ? 1 : 0);
+            line.replace("\\n", "\n").replace("\\r", "\r").replace("\\\\", "\\");
+            const OpeningHours oh = value(line);
+            if (oh.error() != OpeningHours::NoError) {
+                continue;
+            }
+            ++evaluated;
+            const QByteArray fault = walkFault(oh, WalkStart, WalkDays);
+            // A rule that never settles stops evaluation; that is reported, not a broken walk.
+            if (!fault.isEmpty() && oh.error() == OpeningHours::NoError) {
+                faults.push_back(line + ": " + fault);
+            }
+        }
+        for (const QByteArray &fault : faults) {
+            qWarning("%s", fault.constData());
+        }
+        QVERIFY(evaluated > 60000 / CorpusStride);
+        QCOMPARE(faults.size(), 0);
+    }
+};
+
+QTEST_GUILESS_MAIN(EvaluationPropertyTest)
+#include "tst_eval_property.moc"
