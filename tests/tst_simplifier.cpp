@@ -211,6 +211,10 @@ private Q_SLOTS:
         QTest::newRow("merge: two weekdays") << QByteArray("Mo 10:00-12:00; Tu 10:00-12:00") << QByteArray("Mo,Tu 10:00-12:00");
         QTest::newRow("merge: additional times") << QByteArray("Mo 10:00-12:00, Mo 14:00-16:00")
                                                  << QByteArray("Mo 10:00-12:00,14:00-16:00");
+        QTest::newRow("apart: overlapping times") << QByteArray("Su-Sa 14:00-13:00, Su-Sa 14:00-01:00,14:00-17:00")
+                                                  << QByteArray("Mo-Su 14:00-13:00, Mo-Su 14:00-01:00,14:00-17:00");
+        QTest::newRow("apart: times out of order") << QByteArray("Mo 14:00-16:00, Mo 10:00-12:00")
+                                                   << QByteArray("Mo 14:00-16:00, Mo 10:00-12:00");
         QTest::newRow("merge: same explicit state") << QByteArray("Mo 10:00-12:00 off; Tu 10:00-12:00 off")
                                                     << QByteArray("Mo,Tu 10:00-12:00 off");
         QTest::newRow("merge: same comment") << QByteArray("Mo 10:00-12:00 \"by appointment\"; Tu 10:00-12:00 \"by appointment\"")
@@ -430,6 +434,7 @@ private Q_SLOTS:
         QTest::newRow("nights kept apart") << QByteArray("Mo 08:30-06:00; Tu 08:30-06:00");
         QTest::newRow("nights merged as additional rules") << QByteArray("Sa 10:00-12:00, Mo 20:00-02:00, Tu 20:00-02:00");
         QTest::newRow("time merge overnight") << QByteArray("Fr 10:00-12:00, Fr 22:00-02:00");
+        QTest::newRow("overlapping times kept apart") << QByteArray("Su-Sa 14:00-13:00, Su-Sa 14:00-01:00,14:00-17:00");
         QTest::newRow("off kept apart") << QByteArray("Mo-Fr 08:00-18:00; Mo 10:00-12:00; Tu 10:00-12:00 off");
         QTest::newRow("off merged") << QByteArray("Mo-Fr 08:00-18:00; Mo 12:00-13:00 off; Tu 12:00-13:00 off");
         QTest::newRow("comment kept") << QByteArray("Mo 10:00-12:00 \"a\"; Tu 10:00-12:00");

@@ -62,10 +62,11 @@ static bool startsWithPlainWeekday(const Rule &rule)
     return rule.weekdaySelector->holiday == WeekdayRange::NoHoliday && !rule.weekdaySelector->lhsAndSelector;
 }
 
-// Fixed clock times that begin and end on the same day, before or at midnight.
-static bool staysWithinDay(const Timespan *span)
+// Fixed clock times that begin and end on the same day, before or at midnight; the whole chain,
+// or with @p wholeChain false the one span.
+static bool staysWithinDay(const Timespan *span, bool wholeChain = true)
 {
-    for (; span; span = span->next.get()) {
+    for (; span; span = wholeChain ? span->next.get() : nullptr) {
         const Time end = span->adjustedEnd();
         if (span->begin.event != Time::NoEvent || end.event != Time::NoEvent || span->openEnd) {
             return false;
@@ -77,6 +78,26 @@ static bool staysWithinDay(const Timespan *span)
         }
     }
     return true;
+}
+
+// For a chain of fixed times within one day, each beginning at or after the end of the one before,
+// the end of its last span in minutes after midnight; -1 for any other chain. One rule takes one of
+// its overlapping spans at a time, while separate rules join them, so only such chains may merge.
+static int orderedEnd(const Timespan *span, int after)
+{
+    int end = after;
+    for (; span; span = span->next.get()) {
+        if (!staysWithinDay(span, false)) {
+            return -1;
+        }
+        const int begin = span->begin.hour * 60 + span->begin.minute;
+        if (begin < end) {
+            return -1;
+        }
+        const Time finish = span->adjustedEnd();
+        end = finish.hour * 60 + finish.minute;
+    }
+    return end;
 }
 
 // The rule types must match too: a normal rule replaces what earlier rules give for its days,
@@ -127,6 +148,7 @@ static void mergeRules(std::vector<std::unique_ptr<Rule>> &rules, SimplifyScope 
     Timespan *timeTail = nullptr;
     WeekdayRange *weekdayTail = nullptr;
     QByteArray weekdayText;
+    int previousEnd = -1; // orderedEnd() of the previous rule's times, known with the weekday text
     bool weekdayTextKnown = false;
     for (std::size_t cursor = 1; cursor < rules.size(); ++cursor) {
         Rule &previous = *rules[kept];
@@ -140,10 +162,13 @@ static void mergeRules(std::vector<std::unique_ptr<Rule>> &rules, SimplifyScope 
             } else if (hasOnlyWeekdaysAndTimes(previous)) {
                 if (!weekdayTextKnown) {
                     weekdayText = toExpression(*previous.weekdaySelector);
+                    previousEnd = orderedEnd(previous.timeSelector.get(), 0);
                     weekdayTextKnown = true;
                 }
-                if (canMergeTimes(previous, current, weekdayText)) {
+                const int mergedEnd = previousEnd < 0 ? -1 : orderedEnd(current.timeSelector.get(), previousEnd);
+                if (mergedEnd >= 0 && canMergeTimes(previous, current, weekdayText)) {
                     timeTail = appendKnowingTail(previous.timeSelector, timeTail, std::move(current.timeSelector));
+                    previousEnd = mergedEnd;
                     merged = true;
                 }
             }
