@@ -407,6 +407,36 @@ private Q_SLOTS:
         QCOMPARE(describe(intervalsOfDay(evaluator, at(date, 0, 0), at(date.addDays(1), 0, 0)), date), expected);
         QVERIFY(calls <= 2);
     }
+
+    // An estimate never reaches past the end of the interval that starts at it.
+    void shortClosedStretchAfterOpenEndTime()
+    {
+        const QDate date(2024, 1, 8);
+        const std::vector<Interval> evaluated{
+            make(at(date, 0, 0), at(date, 10, 0), Interval::Closed),
+            make(at(date, 10, 0), at(date, 18, 0), Interval::Open, true),
+            make(at(date, 18, 0), at(date, 18, 30), Interval::Closed),
+            make(at(date, 18, 30), at(date.addDays(1), 0, 0), Interval::Closed),
+        };
+        const DayEvaluator evaluator{
+            [&](const QDateTime &) { return evaluated.front(); },
+            [&](const Interval &previous) {
+                for (std::size_t i = 0; i + 1 < evaluated.size(); ++i) {
+                    if (evaluated[i].end() == previous.end()) {
+                        return evaluated[i + 1];
+                    }
+                }
+                return Interval();
+            },
+        };
+        const auto row = intervalsOfDay(evaluator, at(date, 0, 0), at(date.addDays(1), 0, 0));
+        QCOMPARE(describe(row, date),
+                 (QStringList{QStringLiteral("00:00-10:00 Closed"), QStringLiteral("10:00-18:00 Open ~18:30"), QStringLiteral("18:30-18:30 Closed"),
+                              QStringLiteral("18:30-24:00 Closed")}));
+        for (const auto &iv : row) {
+            QVERIFY(iv.begin() <= iv.end());
+        }
+    }
 };
 
 QTEST_GUILESS_MAIN(IntervalModelTest)

@@ -54,6 +54,11 @@ static void estimateOpenEndTimes(std::vector<Interval> &row, const QDateTime &da
         if (compareDateTime(cap, estimate) < 0) {
             estimate = cap;
         }
+        // The successor starts at the estimate, so it must not end before it (a short closed stretch
+        // right after an open end time would otherwise run backwards).
+        if (compareDateTime(row[i + 1].end(), estimate) < 0) {
+            estimate = row[i + 1].end();
+        }
         q.setEstimatedEnd(estimate);
         row[i + 1].setBegin(estimate);
     }
