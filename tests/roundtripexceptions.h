@@ -15,7 +15,8 @@
  *  - weekday offsets of dates, which the grammar reads only in a few shapes ("Mar Su[-1]-Oct Su[-1]"),
  *    while the writing rules give others: "easter Fr[-1] Su", "Apr 02-Apr 30 Su[-1]", "Mar-Mar Su[-1]",
  *    and an index 0 that is not written ("May Mo[0]");
- *  - an AND combination in a list with other weekdays or holidays: "Sa,PH Su", "SH Mo-Su,PH";
+ *  - an AND combination in a list with other weekdays or holidays: "Sa,PH Su", "SH Mo-Su,PH", or with
+ *    holidays among its weekdays, where merging appended a rule's weekdays to its weekday operand;
  *  - rules that merging joined only in part: the walk over adjacent rules does not look back, so
  *    "Su,PH 11:00-12:00; Su,PH 14:30-17:00" (each joined from two rules) merges only when read again.
  */
@@ -38,9 +39,12 @@ inline bool mayNotRoundTrip(const QByteArray &expression, Vantor::OpeningHours::
                 return true;
             }
         }
-        if (const auto *first = rule->weekdaySelector.get(); first && first->next) {
-            for (const auto *weekday = first; weekday; weekday = weekday->next.get()) {
-                if (weekday->lhsAndSelector) {
+        for (const auto *weekday = rule->weekdaySelector.get(); weekday; weekday = weekday->next.get()) {
+            if (weekday->lhsAndSelector && rule->weekdaySelector->next) {
+                return true;
+            }
+            for (const auto *operand = weekday->rhsAndSelector.get(); operand; operand = operand->next.get()) {
+                if (operand->lhsAndSelector || operand->holiday != WeekdayRange::NoHoliday) {
                     return true;
                 }
             }
