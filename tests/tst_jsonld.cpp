@@ -24,8 +24,8 @@ QJsonObject parseObject(QByteArray json)
     return doc.object();
 }
 
-// One specification with the given extra members, as JSON text.
-QByteArray spec(const QByteArray &members)
+// One opening-hours entry with the given extra members, as JSON text.
+QByteArray entry(const QByteArray &members)
 {
     return "{'@type': 'OpeningHoursSpecification', 'opens': '09:00', 'closes': '17:00'" + (members.isEmpty() ? "" : ", " + members) + "}";
 }
@@ -100,36 +100,36 @@ private Q_SLOTS:
         QTest::newRow("text: number") << QByteArray("{'openingHours': 8}") << QByteArray() << OpeningHours::Null;
         QTest::newRow("text: syntax error") << QByteArray("{'openingHours': 'Mo 10:00-12:00 ]]'}") << QByteArray()
                                             << OpeningHours::SyntaxError;
-        QTest::newRow("text: syntax error kept with rules") << QByteArray("{'openingHours': 'Mo 10:00-12:00 ]]', 'openingHoursSpecification': [") + spec("") + "]}"
+        QTest::newRow("text: syntax error kept with rules") << QByteArray("{'openingHours': 'Mo 10:00-12:00 ]]', 'openingHoursSpecification': [") + entry("") + "]}"
                                                             << QByteArray() << OpeningHours::SyntaxError;
         QTest::newRow("text: holiday needs region") << QByteArray("{'openingHours': 'PH off'}") << QByteArray("PH off")
                                                     << OpeningHours::MissingRegion;
 
-        QTest::newRow("spec: day address") << specs(spec("'dayOfWeek': 'https://schema.org/Monday'")) << QByteArray("Mo 09:00-17:00 open")
+        QTest::newRow("entry: day address") << specs(entry("'dayOfWeek': 'https://schema.org/Monday'")) << QByteArray("Mo 09:00-17:00 open")
                                            << OpeningHours::NoError;
-        QTest::newRow("spec: bare day") << specs(spec("'dayOfWeek': 'Sunday'")) << QByteArray("Su 09:00-17:00 open") << OpeningHours::NoError;
-        QTest::newRow("spec: after the text") << QByteArray("{'openingHours': 'Sa 10:00-14:00', 'openingHoursSpecification': [")
-                                                     + spec("'dayOfWeek': 'http://schema.org/Monday'") + "]}"
+        QTest::newRow("entry: bare day") << specs(entry("'dayOfWeek': 'Sunday'")) << QByteArray("Su 09:00-17:00 open") << OpeningHours::NoError;
+        QTest::newRow("entry: after the text") << QByteArray("{'openingHours': 'Sa 10:00-14:00', 'openingHoursSpecification': [")
+                                                     + entry("'dayOfWeek': 'http://schema.org/Monday'") + "]}"
                                               << QByteArray("Sa 10:00-14:00; Mo 09:00-17:00 open") << OpeningHours::NoError;
-        QTest::newRow("spec: every day") << specs(spec("")) << QByteArray("09:00-17:00 open") << OpeningHours::NoError;
-        QTest::newRow("spec: seconds dropped") << specs("{'@type': 'OpeningHoursSpecification', 'opens': '09:15:59', 'closes': '17:45:01'}")
+        QTest::newRow("entry: every day") << specs(entry("")) << QByteArray("09:00-17:00 open") << OpeningHours::NoError;
+        QTest::newRow("entry: seconds dropped") << specs("{'@type': 'OpeningHoursSpecification', 'opens': '09:15:59', 'closes': '17:45:01'}")
                                                << QByteArray("09:15-17:45 open") << OpeningHours::NoError;
-        QTest::newRow("spec: closes at midnight") << specs("{'@type': 'OpeningHoursSpecification', 'opens': '18:00', 'closes': '00:00'}")
+        QTest::newRow("entry: closes at midnight") << specs("{'@type': 'OpeningHoursSpecification', 'opens': '18:00', 'closes': '00:00'}")
                                                   << QByteArray("18:00-24:00 open") << OpeningHours::NoError;
-        QTest::newRow("spec: validity") << specs(spec("'validFrom': '2024-12-24', 'validThrough': '2024-12-26'"))
+        QTest::newRow("entry: validity") << specs(entry("'validFrom': '2024-12-24', 'validThrough': '2024-12-26'"))
                                         << QByteArray("2024 Dec 24-26 09:00-17:00 open") << OpeningHours::NoError;
-        QTest::newRow("spec: validity over the year") << specs(spec("'validFrom': '2024-12-24', 'validThrough': '2025-01-02', 'dayOfWeek': 'Friday'"))
+        QTest::newRow("entry: validity over the year") << specs(entry("'validFrom': '2024-12-24', 'validThrough': '2025-01-02', 'dayOfWeek': 'Friday'"))
                                                       << QByteArray("2024 Dec 24-2025 Jan 02 Fr 09:00-17:00 open") << OpeningHours::NoError;
-        QTest::newRow("spec: impossible dates") << specs(spec("'validFrom': '2024-02-30', 'validThrough': '2024-13-01'"))
+        QTest::newRow("entry: impossible dates") << specs(entry("'validFrom': '2024-02-30', 'validThrough': '2024-13-01'"))
                                                 << QByteArray("09:00-17:00 open") << OpeningHours::NoError;
-        QTest::newRow("spec: special ones last") << QByteArray("{'specialOpeningHoursSpecification': [") + spec("'dayOfWeek': 'Tuesday'")
-                                                        + "], 'openingHoursSpecification': [" + spec("'dayOfWeek': 'Monday'") + "]}"
+        QTest::newRow("entry: special ones last") << QByteArray("{'specialOpeningHoursSpecification': [") + entry("'dayOfWeek': 'Tuesday'")
+                                                        + "], 'openingHoursSpecification': [" + entry("'dayOfWeek': 'Monday'") + "]}"
                                                  << QByteArray("Mo 09:00-17:00 open; Tu 09:00-17:00 open") << OpeningHours::NoError;
-        QTest::newRow("spec: two in order") << specs(spec("'dayOfWeek': 'Friday'") + "," + spec("'dayOfWeek': 'Monday'"))
+        QTest::newRow("entry: two in order") << specs(entry("'dayOfWeek': 'Friday'") + "," + entry("'dayOfWeek': 'Monday'"))
                                             << QByteArray("Fr 09:00-17:00 open; Mo 09:00-17:00 open") << OpeningHours::NoError;
 
         QTest::newRow("skip: opens not a time") << specs("{'@type': 'OpeningHoursSpecification', 'opens': 'nine', 'closes': '17:00'},"
-                                                         + spec("'dayOfWeek': 'Monday'"))
+                                                         + entry("'dayOfWeek': 'Monday'"))
                                                 << QByteArray("Mo 09:00-17:00 open") << OpeningHours::NoError;
         QTest::newRow("skip: time out of range") << specs("{'@type': 'OpeningHoursSpecification', 'opens': '25:99', 'closes': '17:00'}")
                                                  << QByteArray() << OpeningHours::Null;
@@ -142,27 +142,27 @@ private Q_SLOTS:
         QTest::newRow("skip: type as address") << specs("{'@type': 'https://schema.org/OpeningHoursSpecification', 'opens': '09:00', 'closes': '17:00'}")
                                                << QByteArray() << OpeningHours::Null;
         QTest::newRow("skip: type missing") << specs("{'opens': '09:00', 'closes': '17:00'}") << QByteArray() << OpeningHours::Null;
-        QTest::newRow("skip: elements not objects") << specs("5, 'x', null, [], " + spec("'dayOfWeek': 'Monday'"))
+        QTest::newRow("skip: elements not objects") << specs("5, 'x', null, [], " + entry("'dayOfWeek': 'Monday'"))
                                                     << QByteArray("Mo 09:00-17:00 open") << OpeningHours::NoError;
-        QTest::newRow("skip: specifications not an array") << QByteArray("{'openingHoursSpecification': ") + spec("") + "}" << QByteArray()
+        QTest::newRow("skip: specifications not an array") << QByteArray("{'openingHoursSpecification': ") + entry("") + "}" << QByteArray()
                                                            << OpeningHours::Null;
 
-        QTest::newRow("days: array") << specs(spec("'dayOfWeek': ['Monday', 'https://schema.org/Wednesday', 'http://schema.org/Friday']"))
+        QTest::newRow("days: array") << specs(entry("'dayOfWeek': ['Monday', 'https://schema.org/Wednesday', 'http://schema.org/Friday']"))
                                      << QByteArray("Mo,We,Fr 09:00-17:00 open") << OpeningHours::NoError;
-        QTest::newRow("days: array in its order") << specs(spec("'dayOfWeek': ['Sunday', 'Saturday']"))
+        QTest::newRow("days: array in its order") << specs(entry("'dayOfWeek': ['Sunday', 'Saturday']"))
                                                   << QByteArray("Su,Sa 09:00-17:00 open") << OpeningHours::NoError;
-        QTest::newRow("days: array with unknown entries") << specs(spec("'dayOfWeek': ['Funday', 'Tuesday', 3, '']"))
+        QTest::newRow("days: array with unknown entries") << specs(entry("'dayOfWeek': ['Funday', 'Tuesday', 3, '']"))
                                                           << QByteArray("Tu 09:00-17:00 open") << OpeningHours::NoError;
-        QTest::newRow("days: array of unknown entries") << specs(spec("'dayOfWeek': ['Funday', 3]")) << QByteArray() << OpeningHours::Null;
-        QTest::newRow("days: empty array") << specs(spec("'dayOfWeek': []")) << QByteArray("09:00-17:00 open") << OpeningHours::NoError;
-        QTest::newRow("days: unknown name") << specs(spec("'dayOfWeek': 'Funday'")) << QByteArray() << OpeningHours::Null;
-        QTest::newRow("days: lower case") << specs(spec("'dayOfWeek': 'monday'") + "," + spec("'dayOfWeek': 'Monday'"))
+        QTest::newRow("days: array of unknown entries") << specs(entry("'dayOfWeek': ['Funday', 3]")) << QByteArray() << OpeningHours::Null;
+        QTest::newRow("days: empty array") << specs(entry("'dayOfWeek': []")) << QByteArray("09:00-17:00 open") << OpeningHours::NoError;
+        QTest::newRow("days: unknown name") << specs(entry("'dayOfWeek': 'Funday'")) << QByteArray() << OpeningHours::Null;
+        QTest::newRow("days: lower case") << specs(entry("'dayOfWeek': 'monday'") + "," + entry("'dayOfWeek': 'Monday'"))
                                           << QByteArray("Mo 09:00-17:00 open") << OpeningHours::NoError;
-        QTest::newRow("days: empty string") << specs(spec("'dayOfWeek': ''")) << QByteArray("09:00-17:00 open") << OpeningHours::NoError;
-        QTest::newRow("days: number") << specs(spec("'dayOfWeek': 1")) << QByteArray("09:00-17:00 open") << OpeningHours::NoError;
-        QTest::newRow("days: public holidays") << specs(spec("'dayOfWeek': 'https://schema.org/PublicHolidays'"))
+        QTest::newRow("days: empty string") << specs(entry("'dayOfWeek': ''")) << QByteArray("09:00-17:00 open") << OpeningHours::NoError;
+        QTest::newRow("days: number") << specs(entry("'dayOfWeek': 1")) << QByteArray("09:00-17:00 open") << OpeningHours::NoError;
+        QTest::newRow("days: public holidays") << specs(entry("'dayOfWeek': 'https://schema.org/PublicHolidays'"))
                                                << QByteArray("PH 09:00-17:00 open") << OpeningHours::MissingRegion;
-        QTest::newRow("days: public holidays bare") << specs(spec("'dayOfWeek': ['Saturday', 'PublicHolidays']"))
+        QTest::newRow("days: public holidays bare") << specs(entry("'dayOfWeek': ['Saturday', 'PublicHolidays']"))
                                                     << QByteArray("Sa,PH 09:00-17:00 open") << OpeningHours::MissingRegion;
     }
     void import()
@@ -187,7 +187,7 @@ private Q_SLOTS:
     void specificationRule()
     {
         OpeningHours oh = OpeningHours::fromJsonLd(
-            parseObject(specs(spec("'validFrom': '2024-03-01', 'validThrough': 'nope', 'dayOfWeek': 'Thursday'"))));
+            parseObject(specs(entry("'validFrom': '2024-03-01', 'validThrough': 'nope', 'dayOfWeek': 'Thursday'"))));
         const auto &rules = privateOf(oh).rules;
         QCOMPARE(rules.size(), std::size_t(1));
         const Rule &rule = *rules.front();
@@ -219,7 +219,7 @@ private Q_SLOTS:
     void syntaxErrorKeepsRules()
     {
         OpeningHours oh = OpeningHours::fromJsonLd(
-            parseObject("{'openingHours': 'Mo 10:00-12:00 ]]', 'openingHoursSpecification': [" + spec("") + "," + spec("") + "]}"));
+            parseObject("{'openingHours': 'Mo 10:00-12:00 ]]', 'openingHoursSpecification': [" + entry("") + "," + entry("") + "]}"));
         QCOMPARE(oh.error(), OpeningHours::SyntaxError);
         QVERIFY(privateOf(oh).rules.size() >= 2);
         // Setting context later does not turn the syntax error into something else.

@@ -78,19 +78,19 @@ static Date dateFrom(const QJsonValue &value)
     return date;
 }
 
-static std::unique_ptr<Rule> ruleFromSpecification(const QJsonObject &spec)
+static std::unique_ptr<Rule> ruleFromSpecification(const QJsonObject &item)
 {
-    if (spec.value(QLatin1String("@type")).toString() != QLatin1String("OpeningHoursSpecification")) {
+    if (item.value(QLatin1String("@type")).toString() != QLatin1String("OpeningHoursSpecification")) {
         return {};
     }
-    const QTime opens = QTime::fromString(spec.value(QLatin1String("opens")).toString(), Qt::TextDate);
-    const QTime closes = QTime::fromString(spec.value(QLatin1String("closes")).toString(), Qt::TextDate);
+    const QTime opens = QTime::fromString(item.value(QLatin1String("opens")).toString(), Qt::TextDate);
+    const QTime closes = QTime::fromString(item.value(QLatin1String("closes")).toString(), Qt::TextDate);
     if (!opens.isValid() || !closes.isValid()) {
         return {};
     }
 
     bool daysGiven = false;
-    auto weekdays = weekdayChain(spec.value(QLatin1String("dayOfWeek")), daysGiven);
+    auto weekdays = weekdayChain(item.value(QLatin1String("dayOfWeek")), daysGiven);
     // Days that are named but not understood must not turn into "every day".
     if (daysGiven && !weekdays) {
         return {};
@@ -103,8 +103,8 @@ static std::unique_ptr<Rule> ruleFromSpecification(const QJsonObject &spec)
     rule->timeSelector->begin = {Time::NoEvent, opens.hour(), opens.minute()};
     rule->timeSelector->end = {Time::NoEvent, closes.hour(), closes.minute()};
 
-    const Date validFrom = dateFrom(spec.value(QLatin1String("validFrom")));
-    const Date validThrough = dateFrom(spec.value(QLatin1String("validThrough")));
+    const Date validFrom = dateFrom(item.value(QLatin1String("validFrom")));
+    const Date validThrough = dateFrom(item.value(QLatin1String("validThrough")));
     if (validFrom.month != 0 || validThrough.month != 0) {
         rule->monthdaySelector = std::make_unique<MonthdayRange>();
         rule->monthdaySelector->begin = validFrom;
@@ -130,8 +130,8 @@ OpeningHours OpeningHours::fromJsonLd(const QJsonObject &obj)
 
     for (const char *key : {"openingHoursSpecification", "specialOpeningHoursSpecification"}) {
         const QJsonArray specs = obj.value(QLatin1String(key)).toArray();
-        for (const QJsonValue &spec : specs) {
-            if (auto rule = ruleFromSpecification(spec.toObject())) {
+        for (const QJsonValue &item : specs) {
+            if (auto rule = ruleFromSpecification(item.toObject())) {
                 result.d->rules.push_back(std::move(rule));
             }
         }
