@@ -1,5 +1,6 @@
 // SPDX-License-Identifier: LGPL-2.1-or-later
 // One week of intervals for every corpus expression that can be evaluated, on one thread.
+#include "corpus.h"
 #include "openinghours.h"
 
 #include <QCoreApplication>
@@ -13,21 +14,6 @@
 using namespace Vantor;
 
 namespace {
-
-QByteArray unescape(const QByteArray &line)
-{
-    QByteArray out;
-    out.reserve(line.size());
-    for (qsizetype i = 0; i < line.size(); ++i) {
-        if (line[i] == '\\' && i + 1 < line.size()) {
-            const char next = line[++i];
-            out += next == 'n' ? '\n' : next == 'r' ? '\r' : next;
-        } else {
-            out += line[i];
-        }
-    }
-    return out;
-}
 
 OpeningHours load(const QByteArray &expression)
 {
@@ -71,7 +57,7 @@ int main(int argc, char **argv)
         if (line.endsWith('\n')) {
             line.chop(1);
         }
-        expressions.push_back(unescape(line));
+        expressions.push_back(unescapeCorpusLine(line));
     }
 
     QElapsedTimer timer;

@@ -1,5 +1,6 @@
 // SPDX-License-Identifier: LGPL-2.1-or-later
 // Rebuild time of the week interval model over the most used values of the real-world corpus.
+#include "corpus.h"
 #include "intervalmodel.h"
 #include "openinghours.h"
 
@@ -11,21 +12,6 @@
 #include <QMetaEnum>
 
 #include <cstdio>
-
-static QByteArray unescaped(const QByteArray &line)
-{
-    QByteArray text;
-    text.reserve(line.size());
-    for (qsizetype i = 0; i < line.size(); ++i) {
-        if (line[i] == '\\' && i + 1 < line.size()) {
-            const char c = line[++i];
-            text += c == 'n' ? '\n' : c == 'r' ? '\r' : c;
-        } else {
-            text += line[i];
-        }
-    }
-    return text;
-}
 
 // The corpus holds distinct values, most used first: the first @p count lines are the most used values.
 static QList<QByteArray> mostUsed(const QString &path, int count)
@@ -40,7 +26,7 @@ static QList<QByteArray> mostUsed(const QString &path, int count)
         if (line.endsWith('\n')) {
             line.chop(1);
         }
-        values.append(unescaped(line));
+        values.append(unescapeCorpusLine(line));
     }
     return values;
 }

@@ -2,6 +2,7 @@
 // Parse + validate + normalize throughput over the real-world corpus, heap use per parsed value,
 // and parse time against input length. Run it with and without TZ set: every new value asks for
 // the system time zone, whose cost depends on that.
+#include "corpus.h"
 #include "openinghours.h"
 
 #include <QElapsedTimer>
@@ -75,21 +76,6 @@ void free(void *pointer)
 }
 
 namespace {
-QByteArray unescape(const QByteArray &line)
-{
-    QByteArray out;
-    out.reserve(line.size());
-    for (qsizetype i = 0; i < line.size(); ++i) {
-        if (line[i] == '\\' && i + 1 < line.size()) {
-            const char c = line[++i];
-            out += c == 'n' ? '\n' : c == 'r' ? '\r' : c;
-        } else {
-            out += line[i];
-        }
-    }
-    return out;
-}
-
 void throughput(const QList<QByteArray> &values)
 {
     double best = 0;
@@ -157,7 +143,7 @@ int main()
     QList<QByteArray> values;
     for (const QByteArray &line : file.readAll().split('\n')) {
         if (!line.isEmpty()) {
-            values += unescape(line);
+            values += unescapeCorpusLine(line);
         }
     }
     std::printf("TZ %s\n", std::getenv("TZ") ? std::getenv("TZ") : "(not set)");

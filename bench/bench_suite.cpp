@@ -3,6 +3,7 @@
 // growth and the command-line tool's thread scaling. `--peer-figures` prints only the figures the
 // peer comparison (bench/compare-peer) sets against the reference implementation, as JSON.
 
+#include "corpus.h"
 #include "openinghours.h"
 
 #include <QCoreApplication>
@@ -122,24 +123,6 @@ struct Options {
     bool peerFigures = false;
 };
 
-QByteArray unescape(const QByteArray &line)
-{
-    QByteArray value;
-    value.reserve(line.size());
-    for (qsizetype i = 0; i < line.size(); ++i) {
-        if (line[i] == '\\' && i + 1 < line.size()) {
-            const char next = line[i + 1];
-            if (next == 'n' || next == 'r' || next == '\\') {
-                value += next == 'n' ? '\n' : next == 'r' ? '\r' : '\\';
-                ++i;
-                continue;
-            }
-        }
-        value += line[i];
-    }
-    return value;
-}
-
 struct Corpus {
     QList<QByteArray> lines; // as in the file, escaped
     QList<QByteArray> values;
@@ -159,7 +142,7 @@ Corpus loadCorpus(const QString &path, qsizetype limit)
         }
         if (!line.isEmpty()) {
             corpus.lines.append(line);
-            corpus.values.append(unescape(line));
+            corpus.values.append(unescapeCorpusLine(line));
         }
     }
     return corpus;

@@ -1,4 +1,5 @@
 // SPDX-License-Identifier: LGPL-2.1-or-later
+#include "corpus.h"
 #include "openinghours.h"
 #include "roundtripexceptions.h"
 
@@ -6,25 +7,6 @@
 #include <QTest>
 
 using namespace Vantor;
-
-namespace {
-/// The corpus escapes line feeds, carriage returns and backslashes, one value per line.
-QByteArray unescape(const QByteArray &line)
-{
-    QByteArray out;
-    out.reserve(line.size());
-    for (qsizetype i = 0; i < line.size(); ++i) {
-        if (line[i] == '\\' && i + 1 < line.size()) {
-            const char c = line[++i];
-            out += c == 'n' ? '\n' : c == 'r' ? '\r' : c;
-        } else {
-            out += line[i];
-        }
-    }
-    return out;
-}
-
-}
 
 class CorpusTest : public QObject
 {
@@ -46,7 +28,7 @@ private Q_SLOTS:
                 continue;
             }
             ++replayed;
-            const QByteArray expression = unescape(lines[i]);
+            const QByteArray expression = unescapeCorpusLine(lines[i]);
             const OpeningHours oh(expression, OpeningHours::IntervalMode);
             const QByteArray normalized = oh.normalizedExpression();
             if (oh.error() == OpeningHours::SyntaxError) {

@@ -1,4 +1,5 @@
 // SPDX-License-Identifier: LGPL-2.1-or-later
+#include "corpus.h"
 #include "openinghours.h"
 #include "openinghours_p.h"
 #include "rewrite/simplifier_p.h"
@@ -163,21 +164,6 @@ QString firstDifference(const QStringList &lhs, const QStringList &rhs)
         }
     }
     return {};
-}
-
-QByteArray unescapeCorpusLine(const QByteArray &line)
-{
-    QByteArray out;
-    out.reserve(line.size());
-    for (qsizetype i = 0; i < line.size(); ++i) {
-        if (line[i] == '\\' && i + 1 < line.size()) {
-            const char c = line[++i];
-            out += c == 'n' ? '\n' : c == 'r' ? '\r' : c;
-        } else {
-            out += line[i];
-        }
-    }
-    return out;
 }
 
 // Days of a chain as bits 1..7, or an empty set when an element is not a plain weekday range.

@@ -1,0 +1,27 @@
+// SPDX-License-Identifier: LGPL-2.1-or-later
+#ifndef VANTOR_CORPUS_H
+#define VANTOR_CORPUS_H
+
+#include <QByteArray>
+
+/// One line of the corpus file with its escapes undone: "\n", "\r" and "\\" stand for a line feed,
+/// a carriage return and a backslash; a backslash before anything else is itself.
+inline QByteArray unescapeCorpusLine(const QByteArray &line)
+{
+    QByteArray value;
+    value.reserve(line.size());
+    for (qsizetype i = 0; i < line.size(); ++i) {
+        if (line[i] == '\\' && i + 1 < line.size()) {
+            const char next = line[i + 1];
+            if (next == 'n' || next == 'r' || next == '\\') {
+                value += next == 'n' ? '\n' : next == 'r' ? '\r' : '\\';
+                ++i;
+                continue;
+            }
+        }
+        value += line[i];
+    }
+    return value;
+}
+
+#endif
