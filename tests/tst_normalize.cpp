@@ -93,6 +93,7 @@ private Q_SLOTS:
         QTest::newRow("date: repeated month") << QByteArray("Jan 01-Jan 31") << QByteArray("Jan 01-31");
         QTest::newRow("date: across months") << QByteArray("Dec 25-Jan 5") << QByteArray("Dec 25-Jan 05");
         QTest::newRow("date: day list") << QByteArray("Jan 1,15") << QByteArray("Jan 01,15");
+        QTest::newRow("year: open range with the step 0") << QByteArray("2013/00 Mo 10:00-12:00") << QByteArray("2013+ Mo 10:00-12:00");
         QTest::newRow("date: whole month after a day of it") << QByteArray("Dec 25,Dec Mo-Fr off") << QByteArray("Dec 25,Dec Mo-Fr off");
         QTest::newRow("date: day list after a comma and space") << QByteArray("Jan 1, 3") << QByteArray("Jan 01,03");
         QTest::newRow("date: list with months") << QByteArray("Jan 01-05,Feb 01") << QByteArray("Jan 01-05,Feb 01");

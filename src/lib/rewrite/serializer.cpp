@@ -252,7 +252,9 @@ void appendYears(QByteArray &out, const YearRange *range)
             out += ',';
         }
         appendPlain(out, range->begin);
-        if (range->end == 0 && range->interval == 1) {
+        // A step below 2 means every year, so an open range with the step 0 ("2013/0") is "2013+" too;
+        // without the "+" it would read back as the one year.
+        if (range->end == 0 && range->interval < 2) {
             out += '+';
         } else if (range->end != 0 && range->end != range->begin) {
             out += '-';
