@@ -135,6 +135,15 @@ private Q_SLOTS:
         // 2025-05-25 is a Sunday: the Su-Th rule replaced the Sa-Su one on it, span past midnight included.
         QTest::newRow("overnight: replaced yesterday by a later rule") << QByteArray("Mo-Fr 11:30-14:00; Sa-Su 12:00-02:30; Su-Th 17:30-21:30") << none << "2025-05-26T01:00"
                                                              << "2025-05-26T01:00" << "2025-05-26T17:30" << Interval::Closed << "";
+        // 2024-03-28 is a Thursday: its own rule replaced Mo-Su there, whatever rule holds on Friday.
+        QTest::newRow("overnight: replaced yesterday, another rule today") << QByteArray("Mo-Su 08:00-01:04; Th 09:30-19:00; Fr 09:30-19:00") << none << "2024-03-29T00:30"
+                                                                 << "2024-03-29T00:30" << "2024-03-29T09:30" << Interval::Closed << "";
+        QTest::newRow("overnight: replaced yesterday, one rule for both days") << QByteArray("Mo-Su 08:00-01:04; Th,Fr 09:30-19:00") << none << "2024-03-29T00:30"
+                                                                     << "2024-03-29T00:30" << "2024-03-29T09:30" << Interval::Closed << "";
+        QTest::newRow("overnight: kept, today's rule opens later") << QByteArray("Mo-Su 08:00-01:04; Fr 09:30-19:00") << none << "2024-03-29T00:30"
+                                                         << "2024-03-28T08:00" << "2024-03-29T01:04" << Interval::Open << "";
+        QTest::newRow("overnight: replaced yesterday, no other rule today") << QByteArray("Mo-Su 08:00-01:04; Th 09:30-19:00") << none << "2024-03-29T00:30"
+                                                                  << "2024-03-29T00:30" << "2024-03-29T08:00" << Interval::Closed << "";
         QTest::newRow("later day's rule: ends what comes before it") << QByteArray("24/7; Sa 10:00-12:00") << none << "2025-05-30T12:00"
                                                            << "" << "2025-05-31T00:00" << Interval::Open << "";
         QTest::newRow("later day's rule: on its day") << QByteArray("24/7; Sa 10:00-12:00") << none << "2025-05-31T09:00"

@@ -3,6 +3,9 @@
 #include "logging_p.h"
 #include "openinghours_p.h"
 
+#include <algorithm>
+#include <memory>
+
 using namespace Vantor;
 
 namespace {
@@ -34,6 +37,16 @@ Span closedUntil(WallTime begin, WallTime end)
     span.begin = begin;
     span.end = end;
     return span;
+}
+
+/// Whether one of the normal rules in [first, last) applied on the day of `yesterday`.
+template<typename Iterator>
+bool replacedYesterday(Iterator first, Iterator last, WallTime yesterday, EvaluationContext &context)
+{
+    return std::any_of(first, last, [&](const std::unique_ptr<Rule> &later) {
+        return later->ruleType == Rule::NormalRule && later->effectiveState() != Interval::Closed
+            && ruleNextInterval(*later, yesterday, context, MaximumDepth).mode == RuleResult::Override;
+    });
 }
 
 void reportRecursionLimit(OpeningHoursPrivate *d)
@@ -186,7 +199,9 @@ Span Vantor::intervalAt(EvaluationContext &context, WallTime t, WallTime callerT
     bool todayDecided = false;
     bool closedStretch = false;
     bool overnight = false;
-    for (const auto &rule : context.d->rules) {
+    const auto &rules = context.d->rules;
+    for (auto it = rules.begin(); it != rules.end(); ++it) {
+        const auto &rule = *it;
         if (rule->effectiveState() == Interval::Closed) {
             continue;
         }
@@ -199,6 +214,11 @@ Span Vantor::intervalAt(EvaluationContext &context, WallTime t, WallTime callerT
             continue;
         }
         RuleResult r = evaluateRule(*rule, t, context);
+        if (r.fromPreviousDay && replacedYesterday(it + 1, rules.end(), r.interval.begin, context)) {
+            // The span past midnight was never open: a later rule took yesterday over, whether
+            // or not it applies today ("Mo-Su 08:00-01:04; Th 09:30-19:00" on a Friday night).
+            r = ruleNextInterval(*rule, t, context, MaximumDepth);
+        }
         if (!r.interval.isValid()) {
             continue;
         }
