@@ -16,6 +16,7 @@
  *  - weekday offsets of dates, which the grammar reads only in a few shapes ("Mar Su[-1]-Oct Su[-1]"),
  *    while the writing rules give others: "easter Fr[-1] Su", "Apr 02-Apr 30 Su[-1]", "Mar-Mar Su[-1]",
  *    and an index 0 that is not written ("May Mo[0]");
+ *  - a single week with a step, whose range is not written: "week 02-02/52" becomes "week 02/52";
  *  - an AND combination in a list with other weekdays or holidays: "Sa,PH Su", "SH Mo-Su,PH", or with
  *    holidays among its weekdays, where merging appended a rule's weekdays to its weekday operand;
  *  - rules that merging joined only in part: the walk over adjacent rules does not look back, so
@@ -37,6 +38,11 @@ inline bool mayNotRoundTrip(const QByteArray &expression, Vantor::OpeningHours::
                 return true;
             }
             if (b.offset.weekday != 0 || e.offset.weekday != 0 || b.day > 31 || e.day > 31) {
+                return true;
+            }
+        }
+        for (const auto *week = rule->weekSelector.get(); week; week = week->next.get()) {
+            if (week->beginWeek == week->endWeek && week->interval >= 2) {
                 return true;
             }
         }
