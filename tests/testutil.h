@@ -6,6 +6,7 @@
 #include <QtGlobal>
 
 #include <ctime>
+#include <libintl.h>
 
 /// Sets the process time zone for one scope and restores the previous one.
 class TimeZoneScope
@@ -33,6 +34,27 @@ public:
 private:
     bool m_hadZone;
     QByteArray m_previous;
+};
+
+/// Selects the catalogue language for one scope; gettext caches lookups, so the cache is flushed both ways.
+class LanguageScope
+{
+public:
+    explicit LanguageScope(const QByteArray &language)
+    {
+        qputenv("LANGUAGE", language);
+        flush();
+    }
+    ~LanguageScope()
+    {
+        qputenv("LANGUAGE", QByteArray());
+        flush();
+    }
+    LanguageScope(const LanguageScope &) = delete;
+    LanguageScope &operator=(const LanguageScope &) = delete;
+
+private:
+    static void flush() { textdomain(textdomain(nullptr)); }
 };
 
 #endif

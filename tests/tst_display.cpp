@@ -1,5 +1,6 @@
 // SPDX-License-Identifier: LGPL-2.1-or-later
 #include "display.h"
+#include "testutil.h"
 #include "intervalmodel.h"
 #include "presentation/display_p.h"
 
@@ -11,27 +12,6 @@
 #include <clocale>
 
 using namespace Vantor;
-
-/// Selects the catalogue language for one scope; gettext caches lookups, so the cache is flushed both ways.
-class LanguageScope
-{
-public:
-    explicit LanguageScope(const QByteArray &language)
-    {
-        qputenv("LANGUAGE", language);
-        flush();
-    }
-    ~LanguageScope()
-    {
-        qputenv("LANGUAGE", QByteArray());
-        flush();
-    }
-    LanguageScope(const LanguageScope &) = delete;
-    LanguageScope &operator=(const LanguageScope &) = delete;
-
-private:
-    static void flush() { textdomain(textdomain(nullptr)); }
-};
 
 // A day of the year as the expression language writes it, "Jan 08". Without a year the range
 // recurs, so evaluation finds the closed time after it and the next opening before it.

@@ -2,6 +2,8 @@
 #include <glossa/catalogue_p.h>
 #include <glossa/message.h>
 
+#include "testutil.h"
+
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -12,27 +14,6 @@
 #include <libintl.h>
 
 #include <clocale>
-
-/// Selects the catalogue language for one scope; gettext caches lookups, so the cache is flushed both ways.
-class LanguageScope
-{
-public:
-    explicit LanguageScope(const QByteArray &language)
-    {
-        qputenv("LANGUAGE", language);
-        flush();
-    }
-    ~LanguageScope()
-    {
-        qputenv("LANGUAGE", QByteArray());
-        flush();
-    }
-    LanguageScope(const LanguageScope &) = delete;
-    LanguageScope &operator=(const LanguageScope &) = delete;
-
-private:
-    static void flush() { textdomain(textdomain(nullptr)); }
-};
 
 struct SourceMessage {
     QByteArray singular;
@@ -273,3 +254,4 @@ private Q_SLOTS:
 
 QTEST_GUILESS_MAIN(GlossaTest)
 #include "tst_glossa.moc"
+#include "testutil.h"
