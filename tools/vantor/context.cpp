@@ -132,3 +132,18 @@ int VantorTool::reportError(const char *command, OpeningHours::Error error)
                  hint.isEmpty() ? "" : (hint + ')').constData());
     return 1;
 }
+
+const char *VantorTool::stateName(Vantor::Interval::State state)
+{
+    switch (state) {
+    case Vantor::Interval::Open:
+        return "open";
+    case Vantor::Interval::Closed:
+        return "closed";
+    case Vantor::Interval::Unknown:
+        return "unknown";
+    case Vantor::Interval::Invalid:
+        break;
+    }
+    return "invalid";
+}

@@ -36,6 +36,9 @@ struct Context {
 /// The text name of an error code, e.g. "NoError".
 QByteArray errorName(OpeningHours::Error error);
 
+/// The lower-case name of an interval state as the tool prints it, e.g. "open".
+const char *stateName(Vantor::Interval::State state);
+
 /// A hint on how to fix a context error (a missing region or location, a mode mismatch); empty otherwise.
 QByteArray errorHint(OpeningHours::Error error);
 

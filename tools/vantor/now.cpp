@@ -14,21 +14,6 @@ using Vantor::Interval;
 
 namespace {
 
-QByteArray stateName(Interval::State state)
-{
-    switch (state) {
-    case Interval::Open:
-        return "open";
-    case Interval::Closed:
-        return "closed";
-    case Interval::Unknown:
-        return "unknown";
-    case Interval::Invalid:
-        break;
-    }
-    return "invalid";
-}
-
 QByteArray timeText(const QDateTime &time)
 {
     return QLocale::c().toString(time, QStringLiteral("ddd yyyy-MM-dd HH:mm")).toLatin1();
@@ -36,7 +21,7 @@ QByteArray timeText(const QDateTime &time)
 
 QByteArray describe(const char *label, const Interval &interval)
 {
-    QByteArray line = QByteArray(label).leftJustified(6, ' ') + stateName(interval.state()).leftJustified(9, ' ');
+    QByteArray line = QByteArray(label).leftJustified(6, ' ') + QByteArray(stateName(interval.state())).leftJustified(9, ' ');
     line += interval.hasOpenBegin() ? QByteArray("(open begin)") : timeText(interval.begin());
     line += " - ";
     line += interval.hasOpenEnd() ? QByteArray("(open end)") : timeText(interval.end());

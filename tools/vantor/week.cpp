@@ -55,21 +55,6 @@ std::vector<Piece> intervalsOfDay(const OpeningHours &oh, const QDate &date)
     return pieces;
 }
 
-const char *stateName(Interval::State state)
-{
-    switch (state) {
-    case Interval::Open:
-        return "open";
-    case Interval::Closed:
-        return "closed";
-    case Interval::Unknown:
-        return "unknown";
-    case Interval::Invalid:
-        break;
-    }
-    return "invalid";
-}
-
 // Distinct shapes, so that the bar reads without colour as well.
 const char *glyph(Interval::State state)
 {
