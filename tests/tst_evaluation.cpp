@@ -179,6 +179,20 @@ private Q_SLOTS:
                                                           << "2024-01-08T09:30" << "2024-01-08T12:00" << Interval::Closed << "";
         QTest::newRow("additional: earlier result wins") << QByteArray("Mo 14:00-16:00, Mo 10:00-12:00") << none << "2024-01-08T09:00"
                                                << "2024-01-08T09:00" << "2024-01-08T10:00" << Interval::Closed << "";
+        QTest::newRow("additional: overlapping, the earlier begin wins") << QByteArray("Mo-Fr 08:00-18:00, Mo-Fr 12:00-14:00 \"lunch\"") << none
+                                                               << "2024-01-08T13:00" << "2024-01-08T08:00" << "2024-01-08T18:00" << Interval::Open << "";
+        QTest::newRow("additional: overlapping, the same begin, the earlier end wins")
+            << QByteArray("Mo-Fr 08:00-18:00, Mo-Fr 08:00-12:00 \"morning\"") << none << "2024-01-08T09:00" << "2024-01-08T08:00"
+            << "2024-01-08T12:00" << Interval::Unknown << "morning";
+        // Where one rule's intervals meet, its stretch goes on: how the weekdays are written must not decide.
+        QTest::newRow("additional: a stretch cut on Saturday") << QByteArray("Mo-Fr,Sa-Su, Mo-Fr 22:00-14:30 \"x\"") << none
+                                                     << "2024-03-30T01:00" << "2024-03-30T00:00" << "2024-04-01T00:00" << Interval::Open << "";
+        QTest::newRow("additional: the same stretch uncut") << QByteArray("Mo-Su, Mo-Fr 22:00-14:30 \"x\"") << none << "2024-03-30T01:00"
+                                                  << "2024-03-25T00:00" << "2024-04-01T00:00" << Interval::Open << "";
+        QTest::newRow("additional: a stretch of whole days") << QByteArray("Mo-Fr 00:00-24:00, Mo-Fr 22:00-02:00 \"x\"") << none
+                                                   << "2024-01-09T01:00" << "2024-01-09T00:00" << "2024-01-10T00:00" << Interval::Open << "";
+        QTest::newRow("additional: a stretch that began later") << QByteArray("Sa-Su, Fr 22:00-02:00 \"x\"") << none << "2024-03-30T01:00"
+                                                      << "2024-03-29T22:00" << "2024-03-30T02:00" << Interval::Unknown << "x";
 
         QTest::newRow("closed: covering") << QByteArray("Mo-Fr 08:00-18:00; We closed") << none << "2024-01-10T10:00"
                                 << "2024-01-10T00:00" << "2024-01-11T00:00" << Interval::Closed << "";

@@ -49,6 +49,49 @@ bool replacedYesterday(Iterator first, Iterator last, WallTime yesterday, Evalua
     });
 }
 
+/*
+    Two results that both hold t and disagree on state or comment: the one whose stretch began
+    first wins, as the earlier interval does, where a stretch is the rule's interval widened over
+    its adjacent intervals of the same state and comment. How one rule cuts a stretch into
+    intervals then does not decide the outcome ("Mo-Fr,Sa-Su" is cut on Saturday, "Mo-Su" is not).
+    Stretches are looked at up to a reach on either side of t; those that go on beyond it, but
+    for open sides of the result itself, tie, and the earlier rule keeps the time.
+*/
+constexpr WallTime StretchReach = 8 * SecondsPerDay;
+constexpr int StretchSteps = 32;
+
+Span stretchOf(const Rule &rule, const Span &found, WallTime t, EvaluationContext &context)
+{
+    Span stretch = found;
+    const auto continues = [&](const Span &next) {
+        return next.isValid() && next.state == found.state && next.comment == found.comment && !next.openEndTime && !found.openEndTime;
+    };
+    const WallTime floor = t - StretchReach;
+    for (int step = 0; step < StretchSteps && !stretch.hasOpenBegin() && stretch.begin > floor; ++step) {
+        const WallTime before = stretch.begin - 60;
+        const Span piece = evaluateRule(rule, before, context).interval;
+        if (!continues(piece) || !piece.contains(before) || piece.begin >= stretch.begin) {
+            break;
+        }
+        stretch.begin = piece.begin;
+    }
+    if (!found.hasOpenBegin()) {
+        stretch.begin = std::max(stretch.begin, floor);
+    }
+    const WallTime ceiling = t + StretchReach;
+    for (int step = 0; step < StretchSteps && !stretch.hasOpenEnd() && stretch.end < ceiling; ++step) {
+        const Span piece = evaluateRule(rule, stretch.end, context).interval;
+        if (!continues(piece) || !piece.contains(stretch.end) || (!piece.hasOpenEnd() && piece.end <= stretch.end)) {
+            break;
+        }
+        stretch.end = piece.end;
+    }
+    if (!found.hasOpenEnd()) {
+        stretch.end = earlierEnd(stretch.end, ceiling);
+    }
+    return stretch;
+}
+
 void reportRecursionLimit(OpeningHoursPrivate *d)
 {
     d->error = OpeningHours::EvaluationError;
@@ -196,6 +239,7 @@ Span Vantor::intervalAt(EvaluationContext &context, WallTime t, WallTime callerT
         which may apply again from tomorrow on.
     */
     Span best;
+    const Rule *bestRule = nullptr; // the rule best comes from; none for a closed stretch made here
     bool todayDecided = false;
     bool closedStretch = false;
     bool overnight = false;
@@ -208,6 +252,7 @@ Span Vantor::intervalAt(EvaluationContext &context, WallTime t, WallTime callerT
         if (best.isValid() && rule->ruleType == Rule::FallbackRule && (todayDecided || containsCaller(best))) {
             if (todayDecided && !closedStretch && best.begin >= nextMidnight) {
                 best = closedUntil(t, nextMidnight);
+                bestRule = nullptr;
                 closedStretch = true;
                 overnight = false;
             }
@@ -226,6 +271,7 @@ Span Vantor::intervalAt(EvaluationContext &context, WallTime t, WallTime callerT
             r.mode == RuleResult::Override && !r.interval.hasOpenBegin() && wallDate(r.interval.begin) > wallDate(t);
         if (!best.isValid()) {
             best = std::move(r.interval);
+            bestRule = rule.get();
             todayDecided = opensLater;
             overnight = r.fromPreviousDay;
         } else if (r.mode == RuleResult::Override) {
@@ -240,12 +286,15 @@ Span Vantor::intervalAt(EvaluationContext &context, WallTime t, WallTime callerT
             closedStretch = opensLater;
             if (!opensLater) {
                 best = std::move(r.interval);
+                bestRule = rule.get();
             } else {
                 best = closedUntil(t, nextMidnight);
+                bestRule = nullptr;
             }
         } else if (closedStretch) {
             if (r.interval.begin <= t) {
                 best = std::move(r.interval);
+                bestRule = rule.get();
                 closedStretch = false;
                 overnight = r.fromPreviousDay;
             } else if (r.interval.begin < best.end) {
@@ -263,8 +312,11 @@ Span Vantor::intervalAt(EvaluationContext &context, WallTime t, WallTime callerT
                     best.end = takesOver;
                 }
             }
-            if (r.interval < best) {
+            const bool conflict = bestRule && best.contains(t) && r.interval.contains(t)
+                && (best.state != r.interval.state || best.comment != r.interval.comment);
+            if (conflict ? stretchOf(*rule, r.interval, t, context) < stretchOf(*bestRule, best, t, context) : r.interval < best) {
                 best = std::move(r.interval);
+                bestRule = rule.get();
                 overnight = r.fromPreviousDay;
             }
         }
