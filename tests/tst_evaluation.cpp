@@ -144,6 +144,14 @@ private Q_SLOTS:
                                                          << "2024-03-28T08:00" << "2024-03-29T01:04" << Interval::Open << "";
         QTest::newRow("overnight: replaced yesterday, no other rule today") << QByteArray("Mo-Su 08:00-01:04; Th 09:30-19:00") << none << "2024-03-29T00:30"
                                                                   << "2024-03-29T00:30" << "2024-03-29T08:00" << Interval::Closed << "";
+        QTest::newRow("overnight: yesterday closed") << QByteArray("Mo-Su 08:00-01:04; Th off") << none << "2024-03-29T00:30"
+                                           << "2024-03-29T00:30" << "2024-03-29T08:00" << Interval::Closed << "";
+        QTest::newRow("overnight: yesterday closed for some hours") << QByteArray("Mo-Su 08:00-01:04; Th 07:00-09:00 off") << none
+                                                          << "2024-03-29T00:30" << "2024-03-28T09:00" << "2024-03-29T01:04" << Interval::Open << "";
+        QTest::newRow("overnight: the night after a closed holiday") << QByteArray("Mo-Su 20:00-02:00; PH off") << "DE" << "2024-12-27T01:00"
+                                                           << "2024-12-27T01:00" << "2024-12-27T20:00" << Interval::Closed << "";
+        QTest::newRow("overnight: the night before a closed holiday") << QByteArray("Mo-Su 20:00-02:00; PH off") << "DE" << "2024-12-24T21:00"
+                                                            << "2024-12-24T20:00" << "2024-12-25T00:00" << Interval::Open << "";
         QTest::newRow("later day's rule: ends what comes before it") << QByteArray("24/7; Sa 10:00-12:00") << none << "2025-05-30T12:00"
                                                            << "" << "2025-05-31T00:00" << Interval::Open << "";
         QTest::newRow("later day's rule: on its day") << QByteArray("24/7; Sa 10:00-12:00") << none << "2025-05-31T09:00"

@@ -92,6 +92,17 @@ Span stretchOf(const Rule &rule, const Span &found, WallTime t, EvaluationContex
     return stretch;
 }
 
+/// Whether a rule closes the whole day on which a span past midnight began at @p yesterday: then
+/// that span was never open ("Mo-Su 08:00-01:04; Th off" on a Friday night). A closed rule with
+/// times closes only those and leaves the rest of the span.
+bool closedYesterday(const std::vector<std::unique_ptr<Rule>> &rules, WallTime yesterday, EvaluationContext &context)
+{
+    return std::any_of(rules.begin(), rules.end(), [&](const std::unique_ptr<Rule> &rule) {
+        return rule->ruleType != Rule::FallbackRule && rule->effectiveState() == Interval::Closed && !rule->timeSelector
+            && ruleNextInterval(*rule, yesterday, context, MaximumDepth).interval.contains(yesterday);
+    });
+}
+
 void reportRecursionLimit(OpeningHoursPrivate *d)
 {
     d->error = OpeningHours::EvaluationError;
@@ -259,9 +270,11 @@ Span Vantor::intervalAt(EvaluationContext &context, WallTime t, WallTime callerT
             continue;
         }
         RuleResult r = evaluateRule(*rule, t, context);
-        if (r.fromPreviousDay && replacedYesterday(it + 1, rules.end(), r.interval.begin, context)) {
+        if (r.fromPreviousDay
+            && (replacedYesterday(it + 1, rules.end(), r.interval.begin, context) || closedYesterday(rules, r.interval.begin, context))) {
             // The span past midnight was never open: a later rule took yesterday over, whether
-            // or not it applies today ("Mo-Su 08:00-01:04; Th 09:30-19:00" on a Friday night).
+            // or not it applies today ("Mo-Su 08:00-01:04; Th 09:30-19:00" on a Friday night),
+            // or yesterday was closed.
             r = ruleNextInterval(*rule, t, context, MaximumDepth);
         }
         if (!r.interval.isValid()) {
