@@ -50,6 +50,9 @@ private Q_SLOTS:
         QTest::newRow("time: point in time") << QByteArray("Mo 10:00") << QByteArray("Mo 10:00");
         QTest::newRow("time: interval in hours") << QByteArray("10:00-16:00/90") << QByteArray("10:00-16:00/01:30");
         QTest::newRow("time: interval in minutes") << QByteArray("10:00-16:00/5") << QByteArray("10:00-16:00/05");
+        QTest::newRow("time: interval of 48:59") << QByteArray("10:00-16:00/2939") << QByteArray("10:00-16:00/48:59");
+        QTest::newRow("time: interval past 48 hours") << QByteArray("10:00-16:00/2940") << QByteArray("10:00-16:00/02940");
+        QTest::newRow("time: interval of five digits") << QByteArray("09:30-12:02/61252") << QByteArray("09:30-12:02/61252");
         QTest::newRow("time: interval as time") << QByteArray("10:00-14:00/01:30") << QByteArray("10:00-14:00/01:30");
         QTest::newRow("time: events") << QByteArray("sunset-sunrise") << QByteArray("sunset-sunrise");
         QTest::newRow("time: event offsets") << QByteArray("(sunset-01:30)-(dawn+00:45)") << QByteArray("(sunset-01:30)-(dawn+00:45)");
@@ -216,6 +219,7 @@ private Q_SLOTS:
         QTest::newRow("year written again for a date without one") << QByteArray("2022 Mar 7,Mar 10-11")
                                                                    << QByteArray("2022 Mar 07,10-11");
         QTest::newRow("AND element after a weekday") << QByteArray("Sa, Su PH off") << QByteArray("Sa,PH Su off");
+        QTest::newRow("day 0 beside easter") << QByteArray("easter-0Fr 7:00") << QByteArray("easter- Fr 07:00");
         QTest::newRow("day offset of the previous date") << QByteArray("Mar 01 -1 day,Mar 31") << QByteArray("Mar 01 -1 day,31");
     }
     void knownNonRoundTrips()

@@ -2,6 +2,7 @@
 #include "serializer_p.h"
 #include "openinghours_p.h"
 
+#include <algorithm>
 #include <cstdlib>
 
 using namespace Vantor;
@@ -105,7 +106,13 @@ void appendTimespans(QByteArray &out, const Timespan *span)
         }
         if (span->interval != 0) {
             out += '/';
-            if (span->interval > 59) {
+            if (span->interval > 48 * 60 + 59) {
+                // No clock time holds more than 48 hours; minutes written with five digits or
+                // more read back as minutes, never as a year or a time of day.
+                const QByteArray minutes = QByteArray::number(span->interval);
+                out += QByteArray(std::max<qsizetype>(0, 5 - minutes.size()), '0');
+                out += minutes;
+            } else if (span->interval > 59) {
                 appendTwoDigit(out, span->interval / 60);
                 out += ':';
                 appendTwoDigit(out, span->interval % 60);
