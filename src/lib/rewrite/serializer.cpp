@@ -2,7 +2,6 @@
 #include "serializer_p.h"
 #include "openinghours_p.h"
 
-#include <algorithm>
 #include <cstdlib>
 
 using namespace Vantor;
@@ -46,6 +45,15 @@ void appendPlain(QByteArray &out, int value)
     appendNumber(out, value, 1);
 }
 
+/// A count the lexer must read as a plain number: four digits alone may read as a year or a time
+/// of day ("2013", "1200"), so those that would get one more "0" in front.
+void appendCount(QByteArray &out, int value)
+{
+    const bool yearOrTime = value >= 1000 && value <= 9999
+        && ((value >= 2001 && value <= 2099) || value % 100 >= 60 || value <= 2400);
+    appendNumber(out, value, yearOrTime ? 5 : 1);
+}
+
 /// A single character gets a "0" in front; a negative one-digit number has two characters already.
 void appendTwoDigit(QByteArray &out, int value)
 {
@@ -58,7 +66,7 @@ void appendDayOffset(QByteArray &out, int offset)
         return;
     }
     out += offset > 0 ? " +" : " -";
-    appendPlain(out, std::abs(offset));
+    appendCount(out, std::abs(offset));
     out += std::abs(offset) == 1 ? " day" : " days";
 }
 
@@ -109,9 +117,7 @@ void appendTimespans(QByteArray &out, const Timespan *span)
             if (span->interval > 48 * 60 + 59) {
                 // No clock time holds more than 48 hours; minutes written with five digits or
                 // more read back as minutes, never as a year or a time of day.
-                const QByteArray minutes = QByteArray::number(span->interval);
-                out += QByteArray(std::max<qsizetype>(0, 5 - minutes.size()), '0');
-                out += minutes;
+                appendNumber(out, span->interval, 5);
             } else if (span->interval > 59) {
                 appendTwoDigit(out, span->interval / 60);
                 out += ':';
@@ -269,7 +275,7 @@ void appendYears(QByteArray &out, const YearRange *range)
         }
         if (range->interval >= 2) {
             out += '/';
-            appendPlain(out, range->interval);
+            appendCount(out, range->interval);
         }
     }
 }
