@@ -144,6 +144,9 @@ private Q_SLOTS:
                                                          << "2024-03-28T08:00" << "2024-03-29T01:04" << Interval::Open << "";
         QTest::newRow("overnight: replaced yesterday, no other rule today") << QByteArray("Mo-Su 08:00-01:04; Th 09:30-19:00") << none << "2024-03-29T00:30"
                                                                   << "2024-03-29T00:30" << "2024-03-29T08:00" << Interval::Closed << "";
+        QTest::newRow("overnight: kept where another rule's days covered it") << QByteArray("16:00-04:00, Sa-Su; Su 12:00-24:00") << none
+                                                                   << "2024-03-31T01:00" << "2024-03-30T16:00" << "2024-03-31T04:00"
+                                                                   << Interval::Open << "";
         QTest::newRow("overnight: yesterday closed") << QByteArray("Mo-Su 08:00-01:04; Th off") << none << "2024-03-29T00:30"
                                            << "2024-03-29T00:30" << "2024-03-29T08:00" << Interval::Closed << "";
         QTest::newRow("overnight: yesterday closed for some hours") << QByteArray("Mo-Su 08:00-01:04; Th 07:00-09:00 off") << none

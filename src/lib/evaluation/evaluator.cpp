@@ -253,7 +253,9 @@ Span Vantor::intervalAt(EvaluationContext &context, WallTime t, WallTime callerT
     const Rule *bestRule = nullptr; // the rule best comes from; none for a closed stretch made here
     bool todayDecided = false;
     bool closedStretch = false;
-    bool overnight = false;
+    // Yesterday's span past midnight that holds t, from a rule that still held yesterday.
+    Span carried;
+    const Rule *carriedRule = nullptr;
     const auto &rules = context.d->rules;
     for (auto it = rules.begin(); it != rules.end(); ++it) {
         const auto &rule = *it;
@@ -265,7 +267,6 @@ Span Vantor::intervalAt(EvaluationContext &context, WallTime t, WallTime callerT
                 best = closedUntil(t, nextMidnight);
                 bestRule = nullptr;
                 closedStretch = true;
-                overnight = false;
             }
             continue;
         }
@@ -280,22 +281,27 @@ Span Vantor::intervalAt(EvaluationContext &context, WallTime t, WallTime callerT
         if (!r.interval.isValid()) {
             continue;
         }
+        if (r.fromPreviousDay && rule->ruleType != Rule::FallbackRule && (!carried.isValid() || r.interval < carried)) {
+            carried = r.interval;
+            carriedRule = rule.get();
+        }
         const bool opensLater =
             r.mode == RuleResult::Override && !r.interval.hasOpenBegin() && wallDate(r.interval.begin) > wallDate(t);
         if (!best.isValid()) {
             best = std::move(r.interval);
             bestRule = rule.get();
             todayDecided = opensLater;
-            overnight = r.fromPreviousDay;
         } else if (r.mode == RuleResult::Override) {
             // Yesterday's span past midnight belongs to yesterday: a rule for today takes over
-            // when it ends, unless that rule held yesterday too and so replaced it there.
-            if (overnight && !r.interval.contains(t)
-                && ruleNextInterval(*rule, best.begin, context, MaximumDepth).mode != RuleResult::Override) {
+            // when it ends, unless that rule held yesterday too and so replaced it there. What
+            // other rules give today is replaced, also where it covered that span.
+            if (carried.isValid() && !r.interval.contains(t)
+                && ruleNextInterval(*rule, carried.begin, context, MaximumDepth).mode != RuleResult::Override) {
+                best = carried;
+                bestRule = carriedRule;
                 continue;
             }
             todayDecided = opensLater;
-            overnight = r.fromPreviousDay;
             closedStretch = opensLater;
             if (!opensLater) {
                 best = std::move(r.interval);
@@ -309,7 +315,6 @@ Span Vantor::intervalAt(EvaluationContext &context, WallTime t, WallTime callerT
                 best = std::move(r.interval);
                 bestRule = rule.get();
                 closedStretch = false;
-                overnight = r.fromPreviousDay;
             } else if (r.interval.begin < best.end) {
                 best.end = r.interval.begin;
             }
@@ -330,7 +335,6 @@ Span Vantor::intervalAt(EvaluationContext &context, WallTime t, WallTime callerT
             if (conflict ? stretchOf(*rule, r.interval, t, context) < stretchOf(*bestRule, best, t, context) : r.interval < best) {
                 best = std::move(r.interval);
                 bestRule = rule.get();
-                overnight = r.fromPreviousDay;
             }
         }
     }
