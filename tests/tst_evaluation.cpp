@@ -172,6 +172,16 @@ private Q_SLOTS:
                                                                  << "2024-01-10T18:00" << "2024-01-11T00:00" << Interval::Closed << "";
         QTest::newRow("fallback: the same rule after another") << QByteArray("Tu 10:00-11:00; We 09:00-17:00 || Mo-Su 06:00-23:00") << none << "2024-01-10T18:00"
                                                      << "2024-01-10T18:00" << "2024-01-11T00:00" << Interval::Closed << "";
+        // An opening later today, from another rule, leaves the time until then to the fallback as one rule would.
+        QTest::newRow("fallback: before a later opening of one rule") << QByteArray("Mo-Sa 10:00-14:00,17:00-23:00 || Mo-Su 06:00-20:00 \"x\"")
+                                                            << none << "2024-01-08T15:00" << "2024-01-08T06:00" << "2024-01-08T17:00"
+                                                            << Interval::Unknown << "x";
+        QTest::newRow("fallback: before a later opening of another rule")
+            << QByteArray("Mo-Sa 10:00-14:00, Mo-Sa 17:00-23:00 || Mo-Su 06:00-20:00 \"x\"") << none << "2024-01-08T15:00"
+            << "2024-01-08T06:00" << "2024-01-08T17:00" << Interval::Unknown << "x";
+        QTest::newRow("fallback: before a later opening after a replaced day")
+            << QByteArray("Mo 10:00-12:00; Mo-Sa 10:00-14:00, Mo-Sa 17:00-23:00 || Mo-Su 06:00-20:00 \"x\"") << none << "2024-01-08T15:00"
+            << "2024-01-08T06:00" << "2024-01-08T17:00" << Interval::Unknown << "x";
         QTest::newRow("fallback: on the next day") << QByteArray("We 09:00-17:00 || Mo-Su 06:00-23:00") << none << "2024-01-11T12:00"
                                          << "2024-01-11T06:00" << "2024-01-11T23:00" << Interval::Open << "";
         QTest::newRow("fallback: before the day's opening") << QByteArray("We 09:00-17:00 || Mo-Su 06:00-23:00") << none << "2024-01-10T07:00"

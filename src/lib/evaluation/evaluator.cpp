@@ -316,7 +316,12 @@ Span Vantor::intervalAt(EvaluationContext &context, WallTime t, WallTime callerT
                 bestRule = rule.get();
                 closedStretch = false;
             } else if (r.interval.begin < best.end) {
-                best.end = r.interval.begin;
+                // An opening later today: today is not closed to its end after all, as with one
+                // rule that has both spans, so a fallback may fill the time until then.
+                best = std::move(r.interval);
+                bestRule = rule.get();
+                closedStretch = false;
+                todayDecided = false;
             }
         } else {
             if (rule->ruleType == Rule::FallbackRule) {
@@ -333,6 +338,9 @@ Span Vantor::intervalAt(EvaluationContext &context, WallTime t, WallTime callerT
             const bool conflict = bestRule && best.contains(t) && r.interval.contains(t)
                 && (best.state != r.interval.state || best.comment != r.interval.comment);
             if (conflict ? stretchOf(*rule, r.interval, t, context) < stretchOf(*bestRule, best, t, context) : r.interval < best) {
+                if (rule->ruleType != Rule::FallbackRule && wallDate(r.interval.begin) <= wallDate(t)) {
+                    todayDecided = false; // as above: something opens later today
+                }
                 best = std::move(r.interval);
                 bestRule = rule.get();
             }
