@@ -149,6 +149,8 @@ private Q_SLOTS:
                                                                    << Interval::Open << "";
         QTest::newRow("overnight: yesterday closed") << QByteArray("Mo-Su 08:00-01:04; Th off") << none << "2024-03-29T00:30"
                                            << "2024-03-29T00:30" << "2024-03-29T08:00" << Interval::Closed << "";
+        QTest::newRow("overnight: a closed rule of past years") << QByteArray("Fr-Sa 23:00-05:00; 2015 Aug 31-2016 Apr 29 closed") << none
+                                                      << "2025-05-31T02:00" << "2025-05-30T23:00" << "2025-05-31T05:00" << Interval::Open << "";
         QTest::newRow("overnight: yesterday closed for some hours") << QByteArray("Mo-Su 08:00-01:04; Th 07:00-09:00 off") << none
                                                           << "2024-03-29T00:30" << "2024-03-28T09:00" << "2024-03-29T01:04" << Interval::Open << "";
         QTest::newRow("overnight: the night after a closed holiday") << QByteArray("Mo-Su 20:00-02:00; PH off") << "DE" << "2024-12-27T01:00"
@@ -182,6 +184,12 @@ private Q_SLOTS:
         QTest::newRow("fallback: before a later opening after a replaced day")
             << QByteArray("Mo 10:00-12:00; Mo-Sa 10:00-14:00, Mo-Sa 17:00-23:00 || Mo-Su 06:00-20:00 \"x\"") << none << "2024-01-08T15:00"
             << "2024-01-08T06:00" << "2024-01-08T17:00" << Interval::Unknown << "x";
+        QTest::newRow("fallback: past midnight after an evening another rule decided")
+            << QByteArray("06:30-11:00 open \"Breakfast\" || 23:00-01:00 open \"Bar\"") << none << "2025-05-27T00:30" << "2025-05-27T00:30"
+            << "2025-05-27T06:30" << Interval::Closed << "";
+        QTest::newRow("fallback: past midnight after an evening it held") << QByteArray("Mo-Fr 08:00-18:00 || 22:00-02:00 \"x\"") << none
+                                                                << "2025-06-01T01:00" << "2025-05-31T22:00" << "2025-06-01T02:00"
+                                                                << Interval::Unknown << "x";
         QTest::newRow("fallback: on the next day") << QByteArray("We 09:00-17:00 || Mo-Su 06:00-23:00") << none << "2024-01-11T12:00"
                                          << "2024-01-11T06:00" << "2024-01-11T23:00" << Interval::Open << "";
         QTest::newRow("fallback: before the day's opening") << QByteArray("We 09:00-17:00 || Mo-Su 06:00-23:00") << none << "2024-01-10T07:00"

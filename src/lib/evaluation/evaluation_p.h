@@ -108,6 +108,8 @@ public:
     explicit EvaluationContext(OpeningHoursPrivate *d);
 
     OpeningHoursPrivate *d;
+    /// Set while evaluation looks back at where a fallback's span began, so that it looks once.
+    bool checkingFallback = false;
     /// Sun event on @p date on the wall clock of the record's zone, cut to the minute; OpenTime if it has none.
     WallTime sunEvent(Time::Event event, const QDate &date);
 

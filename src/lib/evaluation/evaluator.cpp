@@ -99,7 +99,10 @@ bool closedYesterday(const std::vector<std::unique_ptr<Rule>> &rules, WallTime y
 {
     return std::any_of(rules.begin(), rules.end(), [&](const std::unique_ptr<Rule> &rule) {
         return rule->ruleType != Rule::FallbackRule && rule->effectiveState() == Interval::Closed && !rule->timeSelector
-            && ruleNextInterval(*rule, yesterday, context, MaximumDepth).interval.contains(yesterday);
+            && [&] {
+                   const Span closed = ruleNextInterval(*rule, yesterday, context, MaximumDepth).interval;
+                   return closed.isValid() && closed.contains(yesterday);
+               }();
     });
 }
 
@@ -229,16 +232,21 @@ RuleResult Vantor::evaluateRule(const Rule &rule, WallTime dt, EvaluationContext
     return ruleNextInterval(rule, dt, context, MaximumDepth);
 }
 
-Span Vantor::intervalAt(EvaluationContext &context, WallTime t, WallTime callerTime, bool callerHasFraction, bool *beginsAtCaller)
+namespace {
+
+bool containsCaller(const Span &span, WallTime callerTime, bool callerHasFraction)
 {
-    *beginsAtCaller = false;
-    const auto containsCaller = [&](const Span &span) {
-        // The caller's point may carry milliseconds; only a point interval can tell them apart.
-        if (callerHasFraction && span.openEndTime && span.begin != OpenTime && span.begin == span.end) {
-            return false;
-        }
-        return span.contains(callerTime);
-    };
+    // The caller's point may carry milliseconds; only a point interval can tell them apart.
+    if (callerHasFraction && span.openEndTime && span.begin != OpenTime && span.begin == span.end) {
+        return false;
+    }
+    return span.contains(callerTime);
+}
+
+/// What the rules that are not closed give at @p t.
+Span firstPass(EvaluationContext &context, WallTime t, WallTime callerTime, bool callerHasFraction)
+{
+    const auto containsCaller = [&](const Span &span) { return ::containsCaller(span, callerTime, callerHasFraction); };
     const WallTime nextMidnight = wallTime(wallDate(t).addDays(1));
 
     /*
@@ -277,6 +285,16 @@ Span Vantor::intervalAt(EvaluationContext &context, WallTime t, WallTime callerT
             // or not it applies today ("Mo-Su 08:00-01:04; Th 09:30-19:00" on a Friday night),
             // or yesterday was closed.
             r = ruleNextInterval(*rule, t, context, MaximumDepth);
+        }
+        if (r.fromPreviousDay && rule->ruleType == Rule::FallbackRule && !context.checkingFallback && r.interval.isValid()) {
+            // A fallback's span past midnight counts only if the fallback applied where it
+            // began: the rules before it may have decided yesterday evening.
+            context.checkingFallback = true;
+            const Span then = firstPass(context, r.interval.begin, r.interval.begin, false);
+            context.checkingFallback = false;
+            if (then.begin != r.interval.begin || then.state != r.interval.state || then.comment != r.interval.comment) {
+                r = ruleNextInterval(*rule, t, context, MaximumDepth);
+            }
         }
         if (!r.interval.isValid()) {
             continue;
@@ -346,6 +364,15 @@ Span Vantor::intervalAt(EvaluationContext &context, WallTime t, WallTime callerT
             }
         }
     }
+    return best;
+}
+
+}
+
+Span Vantor::intervalAt(EvaluationContext &context, WallTime t, WallTime callerTime, bool callerHasFraction, bool *beginsAtCaller)
+{
+    *beginsAtCaller = false;
+    Span best = firstPass(context, t, callerTime, callerHasFraction);
 
     WallTime begin = best.begin;
     WallTime end = best.end;
@@ -385,7 +412,7 @@ Span Vantor::intervalAt(EvaluationContext &context, WallTime t, WallTime callerT
         best.end = end;
     }
 
-    if (!best.isValid() || containsCaller(best)) {
+    if (!best.isValid() || containsCaller(best, callerTime, callerHasFraction)) {
         return best;
     }
     if (best.begin != OpenTime && best.begin <= callerTime) {
