@@ -122,6 +122,21 @@ private Q_SLOTS:
         QTest::newRow("values: sun offsets") << QByteArray("(sunrise-48:00)-(sunset+48:00)");
         QTest::newRow("values: polar sun") << QByteArray("Jun dusk-dawn");
         QTest::newRow("values: fallback chain") << repeated("Mo 10:00-12:00 || ", 5000) + "off";
+        QByteArray fallbacks = "Mo-Su 08:00-09:00";
+        QByteArray adjacent;
+        for (int i = 0; i < 5000; ++i) {
+            fallbacks += QString::asprintf(" || %02d:%02d-02:00", 12 + i / 60 % 12, i % 60).toLatin1();
+        }
+        for (int i = 0; i < 100; ++i) {
+            adjacent += QString::asprintf("%s%02d:%02d-%02d:%02d", i ? "," : "", i / 60, i % 60, (i + 1) / 60, (i + 1) % 60).toLatin1();
+        }
+        QByteArray overlapping;
+        for (int i = 0; i < 1000; ++i) {
+            overlapping += (i ? ", Mo-Su " : "Mo-Su ") + adjacent + (i % 2 ? " \"b\"" : " \"a\"");
+        }
+        // Each fallback's span past midnight, and each rule's run of adjacent spans, asks for a look around.
+        QTest::newRow("values: fallback chain past midnight") << fallbacks;
+        QTest::newRow("size: 1000 overlapping rules of adjacent spans") << overlapping;
 
         for (int b = 0; b < 256; ++b) {
             QTest::addRow("byte: %02x", b) << QByteArray(1, char(b));

@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <memory>
+#include <optional>
 
 using namespace Vantor;
 
@@ -51,46 +52,97 @@ bool replacedYesterday(Iterator first, Iterator last, WallTime yesterday, Evalua
 
 /*
     Two results that both hold t and disagree on state or comment: the one whose stretch began
-    first wins, as the earlier interval does, where a stretch is the rule's interval widened over
-    its adjacent intervals of the same state and comment. How one rule cuts a stretch into
-    intervals then does not decide the outcome ("Mo-Fr,Sa-Su" is cut on Saturday, "Mo-Su" is not).
-    Stretches are looked at up to a reach on either side of t; those that go on beyond it, but
-    for open sides of the result itself, tie, and the earlier rule keeps the time.
+    first wins, as the earlier interval does, and on equal begins the one whose stretch ends
+    first; a stretch is the rule's interval widened over its adjacent intervals of the same state
+    and comment. How one rule cuts a stretch into intervals then does not decide the outcome
+    ("Mo-Fr,Sa-Su" is cut on Saturday, "Mo-Su" is not). Stretches are followed for a few steps
+    up to a reach on either side of t, beyond which they tie, except for an open side of the
+    result itself; a tie leaves the time to the earlier rule.
 */
-constexpr WallTime StretchReach = 8 * SecondsPerDay;
-constexpr int StretchSteps = 32;
-
-Span stretchOf(const Rule &rule, const Span &found, WallTime t, EvaluationContext &context)
+class Stretch
 {
-    Span stretch = found;
-    const auto continues = [&](const Span &next) {
-        return next.isValid() && next.state == found.state && next.comment == found.comment && !next.openEndTime && !found.openEndTime;
-    };
-    const WallTime floor = t - StretchReach;
-    for (int step = 0; step < StretchSteps && !stretch.hasOpenBegin() && stretch.begin > floor; ++step) {
-        const WallTime before = stretch.begin - 60;
-        const Span piece = evaluateRule(rule, before, context).interval;
-        if (!continues(piece) || !piece.contains(before) || piece.begin >= stretch.begin) {
-            break;
+public:
+    Stretch(const Rule &rule, const Span &found, WallTime t)
+        : m_rule(rule)
+        , m_found(found)
+        , m_t(t)
+    {
+    }
+
+    /// Whether this stretch wins over @p other.
+    bool precedes(Stretch &other, EvaluationContext &context)
+    {
+        const WallTime mine = begin(context);
+        const WallTime theirs = other.begin(context);
+        if (mine != theirs) {
+            return mine < theirs; // OpenTime is the least value: an open begin first
         }
-        stretch.begin = piece.begin;
+        return end(context) < other.end(context); // and an open end first, as Interval orders them
     }
-    if (!found.hasOpenBegin()) {
-        stretch.begin = std::max(stretch.begin, floor);
+
+private:
+    static constexpr WallTime Reach = 3 * SecondsPerDay;
+    static constexpr int Steps = 16;
+
+    bool continues(const Span &piece) const
+    {
+        return piece.isValid() && piece.state == m_found.state && piece.comment == m_found.comment && !piece.openEndTime
+            && !m_found.openEndTime;
     }
-    const WallTime ceiling = t + StretchReach;
-    for (int step = 0; step < StretchSteps && !stretch.hasOpenEnd() && stretch.end < ceiling; ++step) {
-        const Span piece = evaluateRule(rule, stretch.end, context).interval;
-        if (!continues(piece) || !piece.contains(stretch.end) || (!piece.hasOpenEnd() && piece.end <= stretch.end)) {
-            break;
+
+    WallTime begin(EvaluationContext &context)
+    {
+        if (m_beginKnown) {
+            return m_begin;
         }
-        stretch.end = piece.end;
+        m_beginKnown = true;
+        m_begin = m_found.begin;
+        if (m_found.hasOpenBegin()) {
+            return m_begin;
+        }
+        const WallTime floor = m_t - Reach;
+        for (int step = 0; step < Steps && m_begin > floor; ++step) {
+            const WallTime before = m_begin - 60;
+            const Span piece = evaluateRule(m_rule, before, context).interval;
+            if (!continues(piece) || !piece.contains(before) || piece.begin >= m_begin) {
+                break;
+            }
+            m_begin = piece.begin;
+        }
+        m_begin = std::max(m_begin, floor);
+        return m_begin;
     }
-    if (!found.hasOpenEnd()) {
-        stretch.end = earlierEnd(stretch.end, ceiling);
+
+    WallTime end(EvaluationContext &context)
+    {
+        if (m_endKnown) {
+            return m_end;
+        }
+        m_endKnown = true;
+        m_end = m_found.end;
+        if (m_found.hasOpenEnd()) {
+            return m_end;
+        }
+        const WallTime ceiling = m_t + Reach;
+        for (int step = 0; step < Steps && m_end != OpenTime && m_end < ceiling; ++step) {
+            const Span piece = evaluateRule(m_rule, m_end, context).interval;
+            if (!continues(piece) || !piece.contains(m_end) || (!piece.hasOpenEnd() && piece.end <= m_end)) {
+                break;
+            }
+            m_end = piece.end;
+        }
+        m_end = earlierEnd(m_end, ceiling);
+        return m_end;
     }
-    return stretch;
-}
+
+    const Rule &m_rule;
+    Span m_found;
+    WallTime m_t;
+    WallTime m_begin = OpenTime;
+    WallTime m_end = OpenTime;
+    bool m_beginKnown = false;
+    bool m_endKnown = false;
+};
 
 /// Whether a rule closes the whole day on which a span past midnight began at @p yesterday: then
 /// that span was never open ("Mo-Su 08:00-01:04; Th off" on a Friday night). A closed rule with
@@ -259,6 +311,9 @@ Span firstPass(EvaluationContext &context, WallTime t, WallTime callerTime, bool
     */
     Span best;
     const Rule *bestRule = nullptr; // the rule best comes from; none for a closed stretch made here
+    std::optional<Stretch> bestStretch; // best's, once a conflict asked for it
+    int fallbackChecks = 0;
+    constexpr int MaximumFallbackChecks = 8;
     bool todayDecided = false;
     bool closedStretch = false;
     // Yesterday's span past midnight that holds t, from a rule that still held yesterday.
@@ -273,6 +328,7 @@ Span firstPass(EvaluationContext &context, WallTime t, WallTime callerTime, bool
         if (best.isValid() && rule->ruleType == Rule::FallbackRule && (todayDecided || containsCaller(best))) {
             if (todayDecided && !closedStretch && best.begin >= nextMidnight) {
                 best = closedUntil(t, nextMidnight);
+                bestStretch.reset();
                 bestRule = nullptr;
                 closedStretch = true;
             }
@@ -286,9 +342,11 @@ Span firstPass(EvaluationContext &context, WallTime t, WallTime callerTime, bool
             // or yesterday was closed.
             r = ruleNextInterval(*rule, t, context, MaximumDepth);
         }
-        if (r.fromPreviousDay && rule->ruleType == Rule::FallbackRule && !context.checkingFallback && r.interval.isValid()) {
+        if (r.fromPreviousDay && rule->ruleType == Rule::FallbackRule && !context.checkingFallback && r.interval.isValid()
+            && fallbackChecks++ < MaximumFallbackChecks) {
             // A fallback's span past midnight counts only if the fallback applied where it
-            // began: the rules before it may have decided yesterday evening.
+            // began: the rules before it may have decided yesterday evening. Each look back
+            // walks the rules again, so a long chain of fallbacks gets a few of them.
             context.checkingFallback = true;
             const Span then = firstPass(context, r.interval.begin, r.interval.begin, false);
             context.checkingFallback = false;
@@ -307,6 +365,7 @@ Span firstPass(EvaluationContext &context, WallTime t, WallTime callerTime, bool
             r.mode == RuleResult::Override && !r.interval.hasOpenBegin() && wallDate(r.interval.begin) > wallDate(t);
         if (!best.isValid()) {
             best = std::move(r.interval);
+            bestStretch.reset();
             bestRule = rule.get();
             todayDecided = opensLater;
         } else if (r.mode == RuleResult::Override) {
@@ -316,6 +375,7 @@ Span firstPass(EvaluationContext &context, WallTime t, WallTime callerTime, bool
             if (carried.isValid() && !r.interval.contains(t)
                 && ruleNextInterval(*rule, carried.begin, context, MaximumDepth).mode != RuleResult::Override) {
                 best = carried;
+                bestStretch.reset();
                 bestRule = carriedRule;
                 continue;
             }
@@ -323,20 +383,24 @@ Span firstPass(EvaluationContext &context, WallTime t, WallTime callerTime, bool
             closedStretch = opensLater;
             if (!opensLater) {
                 best = std::move(r.interval);
+                bestStretch.reset();
                 bestRule = rule.get();
             } else {
                 best = closedUntil(t, nextMidnight);
+                bestStretch.reset();
                 bestRule = nullptr;
             }
         } else if (closedStretch) {
             if (r.interval.begin <= t) {
                 best = std::move(r.interval);
+                bestStretch.reset();
                 bestRule = rule.get();
                 closedStretch = false;
             } else if (r.interval.begin < best.end) {
                 // An opening later today: today is not closed to its end after all, as with one
                 // rule that has both spans, so a fallback may fill the time until then.
                 best = std::move(r.interval);
+                bestStretch.reset();
                 bestRule = rule.get();
                 closedStretch = false;
                 todayDecided = false;
@@ -351,15 +415,20 @@ Span firstPass(EvaluationContext &context, WallTime t, WallTime callerTime, bool
                 const WallTime takesOver = wallTime(wallDate(r.interval.begin));
                 if (takesOver > t && best.begin < takesOver && (best.hasOpenEnd() || takesOver < best.end)) {
                     best.end = takesOver;
+                    bestStretch.reset();
                 }
             }
             const bool conflict = bestRule && best.contains(t) && r.interval.contains(t)
                 && (best.state != r.interval.state || best.comment != r.interval.comment);
-            if (conflict ? stretchOf(*rule, r.interval, t, context) < stretchOf(*bestRule, best, t, context) : r.interval < best) {
+            if (conflict && !bestStretch) {
+                bestStretch.emplace(*bestRule, best, t);
+            }
+            if (conflict ? Stretch(*rule, r.interval, t).precedes(*bestStretch, context) : r.interval < best) {
                 if (rule->ruleType != Rule::FallbackRule && wallDate(r.interval.begin) <= wallDate(t)) {
                     todayDecided = false; // as above: something opens later today
                 }
                 best = std::move(r.interval);
+                bestStretch.reset();
                 bestRule = rule.get();
             }
         }
