@@ -51,7 +51,7 @@ bool replacedYesterday(Iterator first, Iterator last, WallTime yesterday, Evalua
 }
 
 /*
-    Two results that both hold t and disagree on state or comment: the one whose stretch began
+    Two results that both hold t and disagree on state, comment or open end: the one whose stretch began
     first wins, as the earlier interval does, and on equal begins the one whose stretch ends
     first; a stretch is the rule's interval widened over its adjacent intervals of the same state
     and comment. How one rule cuts a stretch into intervals then does not decide the outcome
@@ -419,7 +419,7 @@ Span firstPass(EvaluationContext &context, WallTime t, WallTime callerTime, bool
                 }
             }
             const bool conflict = bestRule && best.contains(t) && r.interval.contains(t)
-                && (best.state != r.interval.state || best.comment != r.interval.comment);
+                && (best.state != r.interval.state || best.comment != r.interval.comment || best.openEndTime != r.interval.openEndTime);
             if (conflict && !bestStretch) {
                 bestStretch.emplace(*bestRule, best, t);
             }
