@@ -13,8 +13,10 @@
  *  - month-day lists: "Dec 24-26,31-Jan 01", "2022 Mar 07,10-11", "Mar 01 -1 day,31";
  *  - a range with a day on one side only: "Jun-Aug 31"; a day number that no month has, which the
  *    lexer may read back as a time or a year ("Apr 02200" is written "Apr 2200", read as "Apr 22:00");
- *    a fixed date of day 0 without a month beside easter, which has nothing to write ("easter-0Fr" is
- *    written "easter- Fr");
+ *    a fixed date with neither month nor day, which has nothing to write but its year ("easter-0Fr" is
+ *    written "easter- Fr", a date of only the year 2022 as "2022", which reads as a year selector);
+ *  - a year selector before a date range whose first date has no year of its own: "2023 Jul-2023 Jul"
+ *    reads back as one month of the year 2023;
  *  - weekday offsets of dates, which the grammar reads only in a few shapes ("Mar Su[-1]-Oct Su[-1]"),
  *    while the writing rules give others: "easter Fr[-1] Su", "Apr 02-Apr 30 Su[-1]", "Mar-Mar Su[-1]",
  *    and an index 0 that is not written ("May Mo[0]");
@@ -40,7 +42,10 @@ inline bool mayNotRoundTrip(const QByteArray &expression, Vantor::OpeningHours::
                 return true;
             }
             const auto nothingToWrite = [](const Date &d) { return d.variableDate == Date::FixedDate && d.month == 0 && d.day == 0; };
-            if (b.variableDate != e.variableDate && (nothingToWrite(b) || nothingToWrite(e))) {
+            if (nothingToWrite(b) || nothingToWrite(e)) {
+                return true;
+            }
+            if (rule->yearSelector && b.variableDate == Date::FixedDate && b.year == 0) {
                 return true;
             }
             if (b.offset.weekday != 0 || e.offset.weekday != 0 || b.day > 31 || e.day > 31) {

@@ -223,6 +223,9 @@ private Q_SLOTS:
                                                                    << QByteArray("2022 Mar 07,10-11");
         QTest::newRow("AND element after a weekday") << QByteArray("Sa, Su PH off") << QByteArray("Sa,PH Su off");
         QTest::newRow("day 0 beside easter") << QByteArray("easter-0Fr 7:00") << QByteArray("easter- Fr 07:00");
+        QTest::newRow("date of a year alone") << QByteArray("Mo-SuSu2022a2022 2022 ") << QByteArray("Mo-Su,Su, 2022 2022");
+        QTest::newRow("year selector before a date without a year") << QByteArray("Th2023Th2023 -2023 Jul 0 -2023 Jul 0")
+                                                                    << QByteArray("Th, 2023 Th; 2023 Jul-2023 Jul");
         QTest::newRow("day offset of the previous date") << QByteArray("Mar 01 -1 day,Mar 31") << QByteArray("Mar 01 -1 day,31");
     }
     void knownNonRoundTrips()
