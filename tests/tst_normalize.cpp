@@ -53,6 +53,7 @@ private Q_SLOTS:
         QTest::newRow("time: interval of 48:59") << QByteArray("10:00-16:00/2939") << QByteArray("10:00-16:00/48:59");
         QTest::newRow("time: interval past 48 hours") << QByteArray("10:00-16:00/2940") << QByteArray("10:00-16:00/02940");
         QTest::newRow("time: interval of five digits") << QByteArray("09:30-12:02/61252") << QByteArray("09:30-12:02/61252");
+        QTest::newRow("year: a single year with a step") << QByteArray("2013-2013/2 Sa") << QByteArray("2013 Sa");
         QTest::newRow("year: step of four digits") << QByteArray("2013/02013") << QByteArray("2013/02013");
         QTest::newRow("year: step of four digits, no year") << QByteArray("2013/02500") << QByteArray("2013/2500");
         QTest::newRow("date: day offset of four digits") << QByteArray("Dec 25 +02013 days") << QByteArray("Dec 25 +02013 days");

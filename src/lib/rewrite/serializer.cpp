@@ -273,7 +273,9 @@ void appendYears(QByteArray &out, const YearRange *range)
             out += '-';
             appendPlain(out, range->end);
         }
-        if (range->interval >= 2) {
+        // A step over a single year says nothing, and without its end "2013/2" would mean every
+        // other year from 2013 on.
+        if (range->interval >= 2 && !(range->end != 0 && range->end == range->begin)) {
             out += '/';
             appendCount(out, range->interval);
         }
