@@ -220,6 +220,8 @@ private Q_SLOTS:
                                                   << "2024-03-25T00:00" << "2024-04-01T00:00" << Interval::Open << "";
         QTest::newRow("additional: a stretch of whole days") << QByteArray("Mo-Fr 00:00-24:00, Mo-Fr 22:00-02:00 \"x\"") << none
                                                    << "2024-01-09T01:00" << "2024-01-09T00:00" << "2024-01-10T00:00" << Interval::Open << "";
+        QTest::newRow("additional: a stretch without end, days later") << QByteArray("Mo-Fr,Sa-We, Mo-Fr \"x\"") << none << "2024-03-28T00:00"
+                                                             << "2024-03-25T00:00" << "2024-03-30T00:00" << Interval::Open << "";
         QTest::newRow("additional: a point within a stretch") << QByteArray("Oct-Apr: Sa,Su, 48:00+") << none << "2024-03-31T00:00" << "2024-03-31T00:00"
                                                     << "2024-04-01T00:00" << Interval::Open << "";
         QTest::newRow("additional: a stretch that began later") << QByteArray("Sa-Su, Fr 22:00-02:00 \"x\"") << none << "2024-03-30T01:00"

@@ -51,21 +51,21 @@ bool replacedYesterday(Iterator first, Iterator last, WallTime yesterday, Evalua
 }
 
 /*
-    Two results that both hold t and disagree on state, comment or open end: the one whose stretch began
-    first wins, as the earlier interval does, and on equal begins the one whose stretch ends
+    Two results that both hold t and disagree on state, comment or open end: the one whose stretch
+    began first wins, as the earlier interval does, and on equal begins the one whose stretch ends
     first; a stretch is the rule's interval widened over its adjacent intervals of the same state
     and comment. How one rule cuts a stretch into intervals then does not decide the outcome
-    ("Mo-Fr,Sa-Su" is cut on Saturday, "Mo-Su" is not). Stretches are followed for a few steps
-    up to a reach on either side of t, beyond which they tie, except for an open side of the
-    result itself; a tie leaves the time to the earlier rule.
+    ("Mo-Fr,Sa-Su" is cut on Saturday, "Mo-Su" is not). A stretch is followed for a number of
+    intervals; one that goes on beyond them counts as going on for ever, which is what a rule
+    that covers every week does, and such stretches tie, except for an open side of the result
+    itself. A tie leaves the time to the earlier rule.
 */
 class Stretch
 {
 public:
-    Stretch(const Rule &rule, const Span &found, WallTime t)
+    Stretch(const Rule &rule, const Span &found)
         : m_rule(rule)
         , m_found(found)
-        , m_t(t)
     {
     }
 
@@ -81,8 +81,9 @@ public:
     }
 
 private:
-    static constexpr WallTime Reach = 3 * SecondsPerDay;
-    static constexpr int Steps = 16;
+    static constexpr int Steps = 24;
+    static constexpr WallTime LongAgo = OpenTime + 1;
+    static constexpr WallTime FarAhead = std::numeric_limits<WallTime>::max();
 
     bool continues(const Span &piece) const
     {
@@ -97,11 +98,11 @@ private:
         }
         m_beginKnown = true;
         m_begin = m_found.begin;
-        if (m_found.hasOpenBegin()) {
-            return m_begin;
-        }
-        const WallTime floor = m_t - Reach;
-        for (int step = 0; step < Steps && m_begin > floor; ++step) {
+        for (int step = 0; !m_found.hasOpenBegin(); ++step) {
+            if (step == Steps || m_begin == OpenTime) {
+                m_begin = LongAgo;
+                break;
+            }
             const WallTime before = m_begin - 60;
             const Span piece = evaluateRule(m_rule, before, context).interval;
             if (!continues(piece) || !piece.contains(before) || piece.begin >= m_begin) {
@@ -109,7 +110,6 @@ private:
             }
             m_begin = piece.begin;
         }
-        m_begin = std::max(m_begin, floor);
         return m_begin;
     }
 
@@ -120,24 +120,22 @@ private:
         }
         m_endKnown = true;
         m_end = m_found.end;
-        if (m_found.hasOpenEnd()) {
-            return m_end;
-        }
-        const WallTime ceiling = m_t + Reach;
-        for (int step = 0; step < Steps && m_end != OpenTime && m_end < ceiling; ++step) {
+        for (int step = 0; !m_found.hasOpenEnd(); ++step) {
+            if (step == Steps || m_end == OpenTime) {
+                m_end = FarAhead;
+                break;
+            }
             const Span piece = evaluateRule(m_rule, m_end, context).interval;
             if (!continues(piece) || !piece.contains(m_end) || (!piece.hasOpenEnd() && piece.end <= m_end)) {
                 break;
             }
             m_end = piece.end;
         }
-        m_end = earlierEnd(m_end, ceiling);
         return m_end;
     }
 
     const Rule &m_rule;
     Span m_found;
-    WallTime m_t;
     WallTime m_begin = OpenTime;
     WallTime m_end = OpenTime;
     bool m_beginKnown = false;
@@ -421,9 +419,9 @@ Span firstPass(EvaluationContext &context, WallTime t, WallTime callerTime, bool
             const bool conflict = bestRule && best.contains(t) && r.interval.contains(t)
                 && (best.state != r.interval.state || best.comment != r.interval.comment || best.openEndTime != r.interval.openEndTime);
             if (conflict && !bestStretch) {
-                bestStretch.emplace(*bestRule, best, t);
+                bestStretch.emplace(*bestRule, best);
             }
-            if (conflict ? Stretch(*rule, r.interval, t).precedes(*bestStretch, context) : r.interval < best) {
+            if (conflict ? Stretch(*rule, r.interval).precedes(*bestStretch, context) : r.interval < best) {
                 if (rule->ruleType != Rule::FallbackRule && wallDate(r.interval.begin) <= wallDate(t)) {
                     todayDecided = false; // as above: something opens later today
                 }
