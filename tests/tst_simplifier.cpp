@@ -210,6 +210,9 @@ private Q_SLOTS:
         QTest::newRow("merge: then rewritten") << QByteArray("Mo 09:00-17:00; Tu 09:00-17:00; We-Fr 09:00-17:00; Sa 10:00-12:00")
                                                << QByteArray("Mo-Fr 09:00-17:00; Sa 10:00-12:00");
 
+        QTest::newRow("weekdays: a rule without times, alone") << QByteArray("Mo-Fr,Sa-Su; PH off") << QByteArray("Mo-Su; PH off");
+        QTest::newRow("weekdays: a rule without times, beside another") << QByteArray("Mo-Fr,Sa-Su, Mo-Fr 22:00-14:30 \"x\"")
+                                                                        << QByteArray("Mo-Fr,Sa-Su, Mo-Fr 22:00-14:30 \"x\"");
         QTest::newRow("apart: fallback") << QByteArray("Mo 10:00-12:00 || Tu 10:00-12:00") << QByteArray("Mo 10:00-12:00 || Tu 10:00-12:00");
         QTest::newRow("apart: additional after fallback") << QByteArray("Mo 10:00-12:00 || Tu 14:00-16:00, Tu 16:00-18:00")
                                                           << QByteArray("Mo 10:00-12:00 || Tu 14:00-16:00, Tu 16:00-18:00");

@@ -5,7 +5,6 @@
 
 #include <algorithm>
 #include <memory>
-#include <optional>
 
 using namespace Vantor;
 
@@ -49,98 +48,6 @@ bool replacedYesterday(Iterator first, Iterator last, WallTime yesterday, Evalua
             && ruleNextInterval(*later, yesterday, context, MaximumDepth).mode == RuleResult::Override;
     });
 }
-
-/*
-    Two results that both hold t and disagree on state, comment or open end: the one whose stretch
-    began first wins, as the earlier interval does, and on equal begins the one whose stretch ends
-    first; a stretch is the rule's interval widened over its adjacent intervals of the same state
-    and comment. How one rule cuts a stretch into intervals then does not decide the outcome
-    ("Mo-Fr,Sa-Su" is cut on Saturday, "Mo-Su" is not). A stretch is followed for a number of
-    intervals; one that goes on beyond them counts as going on for ever, which is what a rule
-    that covers every week does, and such stretches tie, except for an open side of the result
-    itself. A tie leaves the time to the earlier rule.
-*/
-class Stretch
-{
-public:
-    Stretch(const Rule &rule, const Span &found)
-        : m_rule(rule)
-        , m_found(found)
-    {
-    }
-
-    /// Whether this stretch wins over @p other.
-    bool precedes(Stretch &other, EvaluationContext &context)
-    {
-        const WallTime mine = begin(context);
-        const WallTime theirs = other.begin(context);
-        if (mine != theirs) {
-            return mine < theirs; // OpenTime is the least value: an open begin first
-        }
-        return end(context) < other.end(context); // and an open end first, as Interval orders them
-    }
-
-private:
-    static constexpr int Steps = 24;
-    static constexpr WallTime LongAgo = OpenTime + 1;
-    static constexpr WallTime FarAhead = std::numeric_limits<WallTime>::max();
-
-    bool continues(const Span &piece) const
-    {
-        return piece.isValid() && piece.state == m_found.state && piece.comment == m_found.comment && !piece.openEndTime
-            && !m_found.openEndTime;
-    }
-
-    WallTime begin(EvaluationContext &context)
-    {
-        if (m_beginKnown) {
-            return m_begin;
-        }
-        m_beginKnown = true;
-        m_begin = m_found.begin;
-        for (int step = 0; !m_found.hasOpenBegin(); ++step) {
-            if (step == Steps || m_begin == OpenTime) {
-                m_begin = LongAgo;
-                break;
-            }
-            const WallTime before = m_begin - 60;
-            const Span piece = evaluateRule(m_rule, before, context).interval;
-            if (!continues(piece) || !piece.contains(before) || piece.begin >= m_begin) {
-                break;
-            }
-            m_begin = piece.begin;
-        }
-        return m_begin;
-    }
-
-    WallTime end(EvaluationContext &context)
-    {
-        if (m_endKnown) {
-            return m_end;
-        }
-        m_endKnown = true;
-        m_end = m_found.end;
-        for (int step = 0; !m_found.hasOpenEnd(); ++step) {
-            if (step == Steps || m_end == OpenTime) {
-                m_end = FarAhead;
-                break;
-            }
-            const Span piece = evaluateRule(m_rule, m_end, context).interval;
-            if (!continues(piece) || !piece.contains(m_end) || (!piece.hasOpenEnd() && piece.end <= m_end)) {
-                break;
-            }
-            m_end = piece.end;
-        }
-        return m_end;
-    }
-
-    const Rule &m_rule;
-    Span m_found;
-    WallTime m_begin = OpenTime;
-    WallTime m_end = OpenTime;
-    bool m_beginKnown = false;
-    bool m_endKnown = false;
-};
 
 /// Whether a rule closes the whole day on which a span past midnight began at @p yesterday: then
 /// that span was never open ("Mo-Su 08:00-01:04; Th off" on a Friday night). A closed rule with
@@ -308,15 +215,12 @@ Span firstPass(EvaluationContext &context, WallTime t, WallTime callerTime, bool
         which may apply again from tomorrow on.
     */
     Span best;
-    const Rule *bestRule = nullptr; // the rule best comes from; none for a closed stretch made here
-    std::optional<Stretch> bestStretch; // best's, once a conflict asked for it
     int fallbackChecks = 0;
     constexpr int MaximumFallbackChecks = 8;
     bool todayDecided = false;
     bool closedStretch = false;
     // Yesterday's span past midnight that holds t, from a rule that still held yesterday.
     Span carried;
-    const Rule *carriedRule = nullptr;
     const auto &rules = context.d->rules;
     for (auto it = rules.begin(); it != rules.end(); ++it) {
         const auto &rule = *it;
@@ -326,8 +230,6 @@ Span firstPass(EvaluationContext &context, WallTime t, WallTime callerTime, bool
         if (best.isValid() && rule->ruleType == Rule::FallbackRule && (todayDecided || containsCaller(best))) {
             if (todayDecided && !closedStretch && best.begin >= nextMidnight) {
                 best = closedUntil(t, nextMidnight);
-                bestStretch.reset();
-                bestRule = nullptr;
                 closedStretch = true;
             }
             continue;
@@ -357,14 +259,11 @@ Span firstPass(EvaluationContext &context, WallTime t, WallTime callerTime, bool
         }
         if (r.fromPreviousDay && rule->ruleType != Rule::FallbackRule && (!carried.isValid() || r.interval < carried)) {
             carried = r.interval;
-            carriedRule = rule.get();
         }
         const bool opensLater =
             r.mode == RuleResult::Override && !r.interval.hasOpenBegin() && wallDate(r.interval.begin) > wallDate(t);
         if (!best.isValid()) {
             best = std::move(r.interval);
-            bestStretch.reset();
-            bestRule = rule.get();
             todayDecided = opensLater;
         } else if (r.mode == RuleResult::Override) {
             // Yesterday's span past midnight belongs to yesterday: a rule for today takes over
@@ -373,33 +272,23 @@ Span firstPass(EvaluationContext &context, WallTime t, WallTime callerTime, bool
             if (carried.isValid() && !r.interval.contains(t)
                 && ruleNextInterval(*rule, carried.begin, context, MaximumDepth).mode != RuleResult::Override) {
                 best = carried;
-                bestStretch.reset();
-                bestRule = carriedRule;
                 continue;
             }
             todayDecided = opensLater;
             closedStretch = opensLater;
             if (!opensLater) {
                 best = std::move(r.interval);
-                bestStretch.reset();
-                bestRule = rule.get();
             } else {
                 best = closedUntil(t, nextMidnight);
-                bestStretch.reset();
-                bestRule = nullptr;
             }
         } else if (closedStretch) {
             if (r.interval.begin <= t) {
                 best = std::move(r.interval);
-                bestStretch.reset();
-                bestRule = rule.get();
                 closedStretch = false;
             } else if (r.interval.begin < best.end) {
                 // An opening later today: today is not closed to its end after all, as with one
                 // rule that has both spans, so a fallback may fill the time until then.
                 best = std::move(r.interval);
-                bestStretch.reset();
-                bestRule = rule.get();
                 closedStretch = false;
                 todayDecided = false;
             }
@@ -413,21 +302,13 @@ Span firstPass(EvaluationContext &context, WallTime t, WallTime callerTime, bool
                 const WallTime takesOver = wallTime(wallDate(r.interval.begin));
                 if (takesOver > t && best.begin < takesOver && (best.hasOpenEnd() || takesOver < best.end)) {
                     best.end = takesOver;
-                    bestStretch.reset();
                 }
             }
-            const bool conflict = bestRule && best.contains(t) && r.interval.contains(t)
-                && (best.state != r.interval.state || best.comment != r.interval.comment || best.openEndTime != r.interval.openEndTime);
-            if (conflict && !bestStretch) {
-                bestStretch.emplace(*bestRule, best);
-            }
-            if (conflict ? Stretch(*rule, r.interval).precedes(*bestStretch, context) : r.interval < best) {
+            if (r.interval < best) {
                 if (rule->ruleType != Rule::FallbackRule && wallDate(r.interval.begin) <= wallDate(t)) {
                     todayDecided = false; // as above: something opens later today
                 }
                 best = std::move(r.interval);
-                bestStretch.reset();
-                bestRule = rule.get();
             }
         }
     }

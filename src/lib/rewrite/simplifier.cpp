@@ -5,6 +5,7 @@
 
 #include <QDate>
 
+#include <algorithm>
 #include <array>
 
 using namespace Vantor;
@@ -297,8 +298,14 @@ void Vantor::simplifyRules(OpeningHoursPrivate &d, SimplifyScope scope)
         return;
     }
     mergeRules(d.rules, scope);
+    // A rule without times yields its weekday ranges as its intervals ("Mo-Fr,Sa-Su" two a week,
+    // "Mo-Su" one), and between overlapping results of several rules the earlier interval wins:
+    // with another rule that may overlap, rewriting those ranges could change what holds.
+    const auto notClosed = std::count_if(d.rules.begin(), d.rules.end(),
+                                         [](const std::unique_ptr<Rule> &rule) { return rule->effectiveState() != Interval::Closed; });
     for (const auto &rule : d.rules) {
-        if (rule->weekdaySelector && scope == SimplifyScope::All) {
+        const bool rangesAreIntervals = !rule->timeSelector && notClosed > 1;
+        if (rule->weekdaySelector && scope == SimplifyScope::All && !rangesAreIntervals) {
             simplifyWeekdays(*rule->weekdaySelector);
         }
         if (rule->monthdaySelector) {
