@@ -15,8 +15,9 @@
  *    lexer may read back as a time or a year ("Apr 02200" is written "Apr 2200", read as "Apr 22:00");
  *    a fixed date with neither month nor day, which has nothing to write but its year ("easter-0Fr" is
  *    written "easter- Fr", a date of only the year 2022 as "2022", which reads as a year selector);
- *  - a year selector before a date range whose first date has no year of its own: "2023 Jul-2023 Jul"
- *    reads back as one month of the year 2023;
+ *  - a year selector right before a date range, whose years the grammar reads together with the first
+ *    date: "2023 Jul-2023 Jul" reads back as one month of the year 2023, "2022 2022 Jan" as the years
+ *    2022 and 2022 and January;
  *  - weekday offsets of dates, which the grammar reads only in a few shapes ("Mar Su[-1]-Oct Su[-1]"),
  *    while the writing rules give others: "easter Fr[-1] Su", "Apr 02-Apr 30 Su[-1]", "Mar-Mar Su[-1]",
  *    and an index 0 that is not written ("May Mo[0]");
@@ -45,7 +46,7 @@ inline bool mayNotRoundTrip(const QByteArray &expression, Vantor::OpeningHours::
             if (nothingToWrite(b) || nothingToWrite(e)) {
                 return true;
             }
-            if (rule->yearSelector && b.variableDate == Date::FixedDate && b.year == 0) {
+            if (rule->yearSelector && b.variableDate == Date::FixedDate) {
                 return true;
             }
             if (b.offset.weekday != 0 || e.offset.weekday != 0 || b.day > 31 || e.day > 31) {

@@ -227,6 +227,8 @@ private Q_SLOTS:
         QTest::newRow("date of a year alone") << QByteArray("Mo-SuSu2022a2022 2022 ") << QByteArray("Mo-Su,Su, 2022 2022");
         QTest::newRow("year selector before a date without a year") << QByteArray("Th2023Th2023 -2023 Jul 0 -2023 Jul 0")
                                                                     << QByteArray("Th, 2023 Th; 2023 Jul-2023 Jul");
+        QTest::newRow("year selector before a dated month") << QByteArray("JeSu2022a2022 2022 Jan Th 13:00-16:30; off")
+                                                            << QByteArray("Th,Su, 2022 2022 Jan Th 13:00-16:30; off");
         QTest::newRow("day offset of the previous date") << QByteArray("Mar 01 -1 day,Mar 31") << QByteArray("Mar 01 -1 day,31");
     }
     void knownNonRoundTrips()
