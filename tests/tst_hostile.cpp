@@ -134,7 +134,7 @@ private Q_SLOTS:
         for (int i = 0; i < 1000; ++i) {
             overlapping += (i ? ", Mo-Su " : "Mo-Su ") + adjacent + (i % 2 ? " \"b\"" : " \"a\"");
         }
-        // Each fallback's span past midnight, and each rule's run of adjacent spans, asks for a look around.
+        // Each fallback's span past midnight asks for a look back; many rules overlap with different comments.
         QTest::newRow("values: fallback chain past midnight") << fallbacks;
         QTest::newRow("size: 1000 overlapping rules of adjacent spans") << overlapping;
 

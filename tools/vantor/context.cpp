@@ -112,8 +112,11 @@ QByteArray VantorTool::errorHint(OpeningHours::Error error)
     }
 }
 
-QString VantorTool::takeExpression(const Arguments &args, QByteArray *expression)
+QString VantorTool::readContextAndExpression(const Arguments &args, Context *context, QByteArray *expression)
 {
+    if (const QString bad = context->read(args); !bad.isEmpty()) {
+        return bad;
+    }
     if (args.positional().isEmpty()) {
         return QStringLiteral("no expression given");
     }

@@ -46,10 +46,10 @@ QByteArray errorHint(OpeningHours::Error error);
 int reportError(const char *command, OpeningHours::Error error);
 
 /**
- * The single expression argument of a command that takes exactly one, or an error message when
- * there is none or more than one.
+ * The context options and the single expression argument of a command that takes exactly one, or
+ * an error message when an option is wrong or there is no expression or more than one.
  */
-QString takeExpression(const Arguments &args, QByteArray *expression);
+QString readContextAndExpression(const Arguments &args, Context *context, QByteArray *expression);
 
 /// Reads a strictly positive integer no larger than @p maximum; 0 when the text is not one.
 int readCount(const QByteArray &text, int maximum);

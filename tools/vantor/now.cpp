@@ -39,12 +39,8 @@ QByteArray describe(const char *label, const Interval &interval)
 Outcome VantorTool::runNow(const Arguments &args)
 {
     Context context;
-    QString bad = context.read(args);
     QByteArray expression;
-    if (bad.isEmpty()) {
-        bad = takeExpression(args, &expression);
-    }
-    if (!bad.isEmpty()) {
+    if (const QString bad = readContextAndExpression(args, &context, &expression); !bad.isEmpty()) {
         return Outcome::usage(bad);
     }
 

@@ -134,12 +134,8 @@ QByteArray clock(const QDateTime &time, const QDate &date)
 Outcome VantorTool::runWeek(const Arguments &args)
 {
     Context context;
-    QString bad = context.read(args);
     QByteArray expression;
-    if (bad.isEmpty()) {
-        bad = takeExpression(args, &expression);
-    }
-    if (!bad.isEmpty()) {
+    if (const QString bad = readContextAndExpression(args, &context, &expression); !bad.isEmpty()) {
         return Outcome::usage(bad);
     }
 

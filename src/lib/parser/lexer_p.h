@@ -7,6 +7,20 @@
 
 namespace Vantor {
 
+/// How the lexer reads a number written with exactly four digits.
+enum class FourDigits { Integer, Year, Time };
+
+inline FourDigits classifyFourDigits(int value)
+{
+    if ((value >= 2001 && value <= 2099) || (value >= 1000 && value % 100 >= 60)) {
+        return FourDigits::Year;
+    }
+    if (value <= 2400 && value % 100 < 60) {
+        return FourDigits::Time;
+    }
+    return FourDigits::Integer;
+}
+
 class Lexer
 {
 public:

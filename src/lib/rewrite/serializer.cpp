@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: LGPL-2.1-or-later
 #include "serializer_p.h"
 #include "openinghours_p.h"
+#include "parser/lexer_p.h"
 
 #include <cstdlib>
 
@@ -49,8 +50,7 @@ void appendPlain(QByteArray &out, int value)
 /// of day ("2013", "1200"), so those that would get one more "0" in front.
 void appendCount(QByteArray &out, int value)
 {
-    const bool yearOrTime = value >= 1000 && value <= 9999
-        && ((value >= 2001 && value <= 2099) || value % 100 >= 60 || value <= 2400);
+    const bool yearOrTime = value >= 1000 && value <= 9999 && classifyFourDigits(value) != FourDigits::Integer;
     appendNumber(out, value, yearOrTime ? 5 : 1);
 }
 
