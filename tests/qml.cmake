@@ -48,12 +48,22 @@ foreach(app_name tst_qmlregistration qmlplugindump)
         ENVIRONMENT "${qml_test_env};VANTOR_TEST_APPLICATION_NAME=${app_name}")
 endforeach()
 
+# The week view example's own module (examples/weekview) is linked in, as in the application.
 add_executable(tst_weekview qml/tst_weekview.cpp)
-target_link_libraries(tst_weekview PRIVATE Qt6::Quick Qt6::Test)
-target_compile_definitions(tst_weekview PRIVATE
-    VANTOR_QML_BUILD_DIR="${QT_QML_OUTPUT_DIRECTORY}"
-    VANTOR_SOURCE_DIR="${CMAKE_SOURCE_DIR}")
+target_link_libraries(tst_weekview PRIVATE Qt6::Quick Qt6::Test weekviewqmlplugin)
+target_compile_definitions(tst_weekview PRIVATE VANTOR_QML_BUILD_DIR="${QT_QML_OUTPUT_DIRECTORY}")
 add_dependencies(tst_weekview vantorqmlplugin)
 vantor_set_warnings(tst_weekview)
 add_test(NAME tst_weekview COMMAND tst_weekview)
 set_tests_properties(tst_weekview PROPERTIES TIMEOUT 300 ENVIRONMENT "${qml_test_env}")
+
+# The example is what others copy, so qmllint must find nothing in it that is its own fault.
+set(weekview_dir ${CMAKE_SOURCE_DIR}/examples/weekview)
+add_test(NAME qmllint_weekview
+    COMMAND ${CMAKE_COMMAND}
+        -DQMLLINT=$<TARGET_FILE:Qt6::qmllint>
+        -DIMPORT_DIR=${QT_QML_OUTPUT_DIRECTORY}
+        -DFILES=${weekview_dir}/Main.qml,${weekview_dir}/WeekView.qml,${weekview_dir}/StateBar.qml
+        -DALLOWED_UNQUALIFIED=OpeningHours,Interval,Display,OpeningHoursParser
+        -P ${CMAKE_CURRENT_SOURCE_DIR}/qml/qmllint-check.cmake)
+set_tests_properties(qmllint_weekview PROPERTIES TIMEOUT 300 ENVIRONMENT "${qml_test_env}")

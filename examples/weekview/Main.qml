@@ -2,25 +2,42 @@
 import QtQuick
 import QtQuick.Window
 import org.norvik.vantor
+import WeekViewExample
 
 Window {
     id: window
 
-    property alias expression: input.text
-    // The first day of the current week (beginOfWeek gives the week before a day, so ask for tomorrow).
-    property date beginDate: weekView.model.beginOfWeek(new Date(Date.now() + 86400000))
-    property string region: "DE-BE"
-    property real latitude: 52.52
-    property real longitude: 13.40
+    property alias expression: expressionField.text
+    property alias region: regionField.text
+    // "latitude, longitude" in degrees.
+    property alias location: locationField.text
+    // The clock that the view and the state follow; stop it to show a fixed time.
+    property date now: new Date()
+    property bool clockRunning: true
+    // The first day of the current week (beginOfWeek gives the week before a day, so ask for the next day).
+    property date beginDate: weekView.model.beginOfWeek(new Date(now.getFullYear(), now.getMonth(), now.getDate() + 1))
+
+    // [latitude, longitude], or an empty list when the text is not a location.
+    readonly property var coordinates: {
+        const parts = location.split(",")
+        if (parts.length !== 2 || parts[0].trim() === "" || parts[1].trim() === "")
+            return []
+        const latitude = Number(parts[0])
+        const longitude = Number(parts[1])
+        return Math.abs(latitude) <= 90 && Math.abs(longitude) <= 180 ? [latitude, longitude] : []
+    }
+
+    readonly property color errorColor: system.window.hslLightness < 0.5 ? "#ff8a80" : "#b00020"
 
     readonly property openingHours openingHours: {
-        const oh = OpeningHoursParser.parse(input.text)
-        oh.region = region
-        oh.setLocation(latitude, longitude)
+        const oh = OpeningHoursParser.parse(expression)
+        oh.region = region.trim()
+        if (coordinates.length === 2)
+            oh.setLocation(coordinates[0], coordinates[1])
         return oh
     }
 
-    function errorText(error) {
+    function errorText(error: int): string {
         switch (error) {
         case OpeningHours.SyntaxError: return qsTr("The expression does not parse.")
         case OpeningHours.MissingRegion: return qsTr("Public holidays need a region.")
@@ -32,11 +49,79 @@ Window {
         }
     }
 
-    width: 720
+    // The state at a time of the stopped clock, which the library's sentence (always about the
+    // present) cannot tell.
+    function stateAt(t: date): string {
+        const i = openingHours.interval(t)
+        if (i.state === Interval.Invalid)
+            return ""
+        const states = [qsTr("open"), qsTr("closed"), qsTr("unknown")]
+        const at = t.toLocaleString(Qt.locale(), "dddd " + Qt.locale().timeFormat(Locale.ShortFormat))
+        let text = qsTr("%1: %2").arg(at).arg(states[i.state - 1])
+        if (!i.hasOpenEnd) {
+            const sameDay = i.end.toDateString() === t.toDateString()
+            const until = i.end.toLocaleString(Qt.locale(), (sameDay ? "" : "dddd ") + Qt.locale().timeFormat(Locale.ShortFormat))
+            text = qsTr("%1 until %2").arg(text).arg(until)
+        }
+        return i.comment === "" ? text : qsTr("%1 (%2)").arg(text).arg(i.comment)
+    }
+
+    width: 760
     height: column.implicitHeight + 24
     visible: true
-    color: "white"
+    color: system.window
     title: qsTr("Opening hours")
+
+    SystemPalette { id: system }
+
+    Component.onCompleted: expressionField.showStart()
+
+    Timer {
+        running: window.clockRunning
+        repeat: true
+        interval: 15000
+        onTriggered: window.now = new Date()
+    }
+
+    // A labelled one-line text field.
+    component Field: Row {
+        property alias label: caption.text
+        property alias text: input.text
+        property alias inputWidth: frame.width
+        property alias inputObjectName: input.objectName
+        spacing: 6
+
+        // Shows the beginning of a text longer than the field.
+        function showStart() {
+            input.cursorPosition = 0
+        }
+
+        SystemPalette { id: fieldPalette }
+
+        Text {
+            id: caption
+            anchors.verticalCenter: parent.verticalCenter
+            font.pixelSize: 13
+            color: fieldPalette.windowText
+        }
+        Rectangle {
+            id: frame
+            height: input.implicitHeight + 10
+            color: fieldPalette.base
+            border.color: input.activeFocus ? fieldPalette.highlight : fieldPalette.mid
+            radius: 3
+
+            TextInput {
+                id: input
+                anchors.fill: parent
+                anchors.margins: 5
+                font.pixelSize: 14
+                color: fieldPalette.text
+                selectByMouse: true
+                clip: true
+            }
+        }
+    }
 
     Column {
         id: column
@@ -45,36 +130,70 @@ Window {
         width: window.width - 24
         spacing: 8
 
-        Rectangle {
-            width: parent.width
-            height: input.implicitHeight + 12
-            border.color: "#9e9e9e"
-            radius: 3
+        Field {
+            id: expressionField
+            label: qsTr("Hours")
+            inputObjectName: "expressionInput"
+            inputWidth: column.width - x - 48
+            text: "Mo-Fr 08:00-12:00,13:00-18:00; Sa 10:00-sunset; PH off"
+        }
 
-            TextInput {
-                id: input
-                objectName: "expressionInput"
-                anchors.fill: parent
-                anchors.margins: 6
-                text: "Mo-Fr 08:00-12:00,13:00-18:00; Sa 10:00-14:00; PH off"
-                font.pixelSize: 15
-                clip: true
-                focus: true
+        Row {
+            spacing: 18
+
+            Field {
+                id: regionField
+                label: qsTr("Region")
+                inputObjectName: "regionInput"
+                inputWidth: 90
+                text: "DE-BY"
+            }
+            Field {
+                id: locationField
+                label: qsTr("Location")
+                inputObjectName: "locationInput"
+                inputWidth: 130
+                text: "48.14, 11.58"
+            }
+        }
+
+        // What the region and the location were taken as, or why they were not.
+        Column {
+            spacing: 2
+
+            Text {
+                objectName: "regionText"
+                readonly property bool invalid: window.region.trim() !== "" && window.openingHours.region === ""
+                text: invalid ? qsTr("No holiday calendar for the region “%1”.").arg(window.region.trim())
+                    : window.openingHours.region === "" ? qsTr("No region: public holidays are not known.")
+                    : qsTr("Public holidays of %1 (%2)").arg(RegionNames.countryName(window.openingHours.region)).arg(window.openingHours.region)
+                color: invalid ? window.errorColor : system.windowText
+                font.pixelSize: 12
+            }
+            Text {
+                objectName: "locationText"
+                readonly property bool invalid: window.location.trim() !== "" && window.coordinates.length === 0
+                visible: invalid
+                text: qsTr("“%1” is not a location: give latitude and longitude in degrees, such as 48.14, 11.58.").arg(window.location.trim())
+                color: window.errorColor
+                font.pixelSize: 12
             }
         }
 
         Text {
             objectName: "stateText"
-            text: Display.currentState(window.openingHours)
+            // Read again whenever the clock moves.
+            text: window.clockRunning ? (window.now, Display.currentState(window.openingHours)) : window.stateAt(window.now)
             font.pixelSize: 15
             font.bold: true
+            color: system.windowText
         }
 
         Text {
             objectName: "errorText"
             text: window.errorText(window.openingHours.error)
             visible: text.length > 0
-            color: "#c62828"
+            color: window.errorColor
             font.pixelSize: 13
         }
 
@@ -85,6 +204,7 @@ Window {
             height: implicitHeight
             openingHours: window.openingHours
             beginDate: window.beginDate
+            now: window.now
         }
     }
 }

@@ -1,0 +1,63 @@
+# Runs qmllint on QML files and fails on any warning, except unqualified access to the names in
+# ALLOWED_UNQUALIFIED and properties whose type this Qt's qmllint does not know (QDate), which
+# are faults of the module's type description rather than of the files.
+# cmake -DQMLLINT=... -DIMPORT_DIR=... -DFILES=a.qml,b.qml -DALLOWED_UNQUALIFIED=A,B -P qmllint-check.cmake
+cmake_minimum_required(VERSION 3.22)
+string(REPLACE "," ";" FILES "${FILES}")
+string(REPLACE "," ";" ALLOWED_UNQUALIFIED "${ALLOWED_UNQUALIFIED}")
+set(failures 0)
+set(tolerated 0)
+# One file per run: this qmllint crashes on some sets of files given together.
+foreach(file IN LISTS FILES)
+    execute_process(
+        COMMAND ${QMLLINT} -I ${IMPORT_DIR} --json - ${file}
+        OUTPUT_VARIABLE report
+        ERROR_VARIABLE errors)
+    if(NOT report)
+        message(FATAL_ERROR "qmllint gave no report on ${file}: ${errors}")
+    endif()
+
+    string(JSON file_count LENGTH "${report}" files)
+    math(EXPR last_file "${file_count} - 1")
+    foreach(f RANGE ${last_file})
+        string(JSON filename GET "${report}" files ${f} filename)
+        string(JSON warning_count LENGTH "${report}" files ${f} warnings)
+        if(warning_count EQUAL 0)
+            continue()
+        endif()
+        # One list entry per line; semicolons, brackets and backslashes, which lists treat apart,
+        # are no part of any name looked for.
+        file(READ ${filename} source)
+        string(REGEX REPLACE "[][;\\]" "_" source "${source}")
+        string(REPLACE "\n" ";" source_lines "${source}")
+        math(EXPR last_warning "${warning_count} - 1")
+        foreach(w RANGE ${last_warning})
+            string(JSON type GET "${report}" files ${f} warnings ${w} type)
+            string(JSON text GET "${report}" files ${f} warnings ${w} message)
+            string(JSON line ERROR_VARIABLE no_line GET "${report}" files ${f} warnings ${w} line)
+            if(NOT type STREQUAL "warning" AND NOT type STREQUAL "critical")
+                continue()
+            endif()
+            set(name "")
+            string(JSON column ERROR_VARIABLE no_column GET "${report}" files ${f} warnings ${w} column)
+            string(JSON length ERROR_VARIABLE no_length GET "${report}" files ${f} warnings ${w} length)
+            if(NOT no_line AND NOT no_column AND NOT no_length)
+                math(EXPR line_index "${line} - 1")
+                math(EXPR column_index "${column} - 1")
+                list(GET source_lines ${line_index} source_line)
+                string(SUBSTRING "${source_line}" ${column_index} ${length} name)
+            endif()
+            if((text STREQUAL "Unqualified access" AND name IN_LIST ALLOWED_UNQUALIFIED)
+               OR text MATCHES "^No type found for property")
+                math(EXPR tolerated "${tolerated} + 1")
+            else()
+                message("${filename}:${line}: ${text} ${name}")
+                math(EXPR failures "${failures} + 1")
+            endif()
+        endforeach()
+    endforeach()
+endforeach()
+message("qmllint: ${failures} warnings, ${tolerated} tolerated (module type description)")
+if(failures GREATER 0)
+    message(FATAL_ERROR "qmllint found ${failures} warnings")
+endif()
