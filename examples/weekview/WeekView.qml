@@ -132,8 +132,11 @@ Item {
                         description: {
                             const when = day.dayBegin.toLocaleDateString(Qt.locale(), "dddd d MMMM")
                             const times = day.timeText(modelData.begin) + "–" + day.timeText(modelData.estimatedEnd)
-                            const text = qsTr("%1, %2: %3").arg(when).arg(times).arg(root.stateName(modelData.state))
-                            return modelData.comment === "" ? text : text + qsTr(" (%1)").arg(modelData.comment)
+                            let text = qsTr("%1, %2: %3").arg(when).arg(times).arg(root.stateName(modelData.state))
+                            // The end of an open end ("18:00+") is a guess.
+                            if (modelData.hasOpenEndTime)
+                                text = qsTr("%1, end not known").arg(text)
+                            return modelData.comment === "" ? text : qsTr("%1 (%2)").arg(text).arg(modelData.comment)
                         }
 
                         openColor: root.openColor
@@ -240,14 +243,19 @@ Item {
         }
     }
 
+    HoverHandler {
+        id: mouse
+    }
+
     // The whole description of the bar under the mouse, which its label may show only in part.
     Rectangle {
         objectName: "toolTip"
-        readonly property point anchor: root.hoveredBar ? root.hoveredBar.mapToItem(root, root.hoveredBar.width / 2, 0) : Qt.point(0, 0)
+        // Above the bar's row, at the mouse.
+        readonly property real rowTop: root.hoveredBar ? root.hoveredBar.mapToItem(root, 0, 0).y : 0
         visible: root.hoveredBar !== null
         z: 10
-        x: Math.max(0, Math.min(root.width - width, anchor.x - width / 2))
-        y: Math.max(0, anchor.y - height - 2)
+        x: Math.max(0, Math.min(root.width - width, mouse.point.position.x - width / 2))
+        y: Math.max(0, rowTop - height - 2)
         width: toolTipText.implicitWidth + 12
         height: toolTipText.implicitHeight + 8
         radius: 3
