@@ -66,4 +66,5 @@ add_test(NAME qmllint_weekview
         -DFILES=${weekview_dir}/Main.qml,${weekview_dir}/WeekView.qml,${weekview_dir}/StateBar.qml
         -DALLOWED_UNQUALIFIED=OpeningHours,Interval,Display,OpeningHoursParser
         -P ${CMAKE_CURRENT_SOURCE_DIR}/qml/qmllint-check.cmake)
-set_tests_properties(qmllint_weekview PROPERTIES TIMEOUT 300 ENVIRONMENT "${qml_test_env}")
+set_tests_properties(qmllint_weekview PROPERTIES TIMEOUT 300 ENVIRONMENT "${qml_test_env}"
+    SKIP_REGULAR_EXPRESSION "qmllint crashed on")

@@ -56,11 +56,19 @@ Window {
         if (i.state === Interval.Invalid)
             return ""
         const states = [qsTr("open"), qsTr("closed"), qsTr("unknown")]
-        const at = t.toLocaleString(Qt.locale(), "dddd " + Qt.locale().timeFormat(Locale.ShortFormat))
+        const at = Qt.formatDateTime(t, "dddd " + weekView.timeFormat)
         let text = qsTr("%1: %2").arg(at).arg(states[i.state - 1])
-        if (!i.hasOpenEnd) {
-            const sameDay = i.end.toDateString() === t.toDateString()
-            const until = i.end.toLocaleString(Qt.locale(), (sameDay ? "" : "dddd ") + Qt.locale().timeFormat(Locale.ShortFormat))
+        // Evaluation may cut a stretch at midnight; the sentence is about the whole of it.
+        let last = i
+        for (let n = 0; n < 14 && !last.hasOpenEnd; ++n) {
+            const next = openingHours.nextInterval(last)
+            if (next.state !== i.state || next.comment !== i.comment)
+                break
+            last = next
+        }
+        if (!last.hasOpenEnd) {
+            const sameDay = last.end.toDateString() === t.toDateString()
+            const until = Qt.formatDateTime(last.end, (sameDay ? "" : "dddd ") + weekView.timeFormat)
             text = qsTr("%1 until %2").arg(text).arg(until)
         }
         return i.comment === "" ? text : qsTr("%1 (%2)").arg(text).arg(i.comment)

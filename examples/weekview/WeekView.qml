@@ -33,6 +33,8 @@ Item {
     property int legendHeight: 32
     readonly property real axisWidth: width - labelWidth
     readonly property alias model: intervalModel
+    // The locale's short time format, without seconds where it has them.
+    readonly property string timeFormat: Qt.locale().timeFormat(Locale.ShortFormat).replace(":ss", "").replace(".ss", "")
     // The bar under the mouse, whose description the tool tip shows.
     property StateBar hoveredBar: null
 
@@ -92,15 +94,15 @@ Item {
                 required property date dayBegin
                 required property string shortDayName
                 readonly property date dayEnd: new Date(dayBegin.getFullYear(), dayBegin.getMonth(), dayBegin.getDate() + 1)
-                readonly property bool isToday: root.now.valueOf() >= dayBegin.valueOf() && root.now.valueOf() < dayEnd.valueOf()
+                readonly property bool isToday: Number(root.now) >= Number(dayBegin) && Number(root.now) < Number(dayEnd)
 
                 // Along the wall-clock axis, so that bars line up with the hour labels also on
                 // days with a daylight-saving change, which are 23 or 25 hours long.
                 function position(t: date): real {
-                    return t.getTime() >= dayEnd.getTime() ? 1 : (t.getHours() * 60 + t.getMinutes()) / 1440
+                    return Number(t) >= Number(dayEnd) ? 1 : (t.getHours() * 60 + t.getMinutes()) / 1440
                 }
                 function timeText(t: date): string {
-                    return t.getTime() >= dayEnd.getTime() ? "24:00" : t.toLocaleTimeString(Qt.locale(), Locale.ShortFormat)
+                    return Number(t) >= Number(dayEnd) ? "24:00" : Qt.formatTime(t, root.timeFormat)
                 }
 
                 width: root.width
@@ -130,7 +132,7 @@ Item {
                         readonly property real from: day.position(modelData.begin)
                         readonly property real to: day.position(modelData.estimatedEnd)
                         description: {
-                            const when = day.dayBegin.toLocaleDateString(Qt.locale(), "dddd d MMMM")
+                            const when = Qt.formatDate(day.dayBegin, "dddd d MMMM")
                             const times = day.timeText(modelData.begin) + "–" + day.timeText(modelData.estimatedEnd)
                             let text = qsTr("%1, %2: %3").arg(when).arg(times).arg(root.stateName(modelData.state))
                             // The end of an open end ("18:00+") is a guess.

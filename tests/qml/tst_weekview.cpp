@@ -41,6 +41,8 @@ private Q_SLOTS:
     void bars();
     void stateAndError_data();
     void stateAndError();
+    void stoppedClockState_data();
+    void stoppedClockState();
     void comments_data();
     void comments();
     void toolTip();
@@ -211,6 +213,34 @@ void TestWeekView::stateAndError()
     const auto model = qobject_cast<QAbstractItemModel *>(view.weekView->property("model").value<QObject *>());
     QVERIFY(model);
     QCOMPARE(model->rowCount(), errorShown ? 0 : 7);
+}
+
+// With the clock stopped the state line tells the state at that time, not at the present.
+void TestWeekView::stoppedClockState_data()
+{
+    QTest::addColumn<QDateTime>("now");
+    QTest::addColumn<QString>("state");
+
+    QTest::newRow("open") << QDateTime(QDate(2024, 1, 10), QTime(15, 40)) << QStringLiteral("Wednesday 15:40: open until 18:00");
+    QTest::newRow("closed over the weekend") << QDateTime(QDate(2024, 1, 12), QTime(18, 30))
+                                             << QStringLiteral("Friday 18:30: closed until Saturday 10:00");
+    QTest::newRow("closed until next week") << QDateTime(QDate(2024, 1, 13), QTime(15, 0))
+                                            << QStringLiteral("Saturday 15:00: closed until Monday 08:00");
+    QTest::newRow("unknown with a comment") << QDateTime(QDate(2024, 1, 13), QTime(11, 0))
+                                            << QStringLiteral("Saturday 11:00: unknown until 14:00 (ask)");
+}
+
+void TestWeekView::stoppedClockState()
+{
+    QFETCH(QDateTime, now);
+    QFETCH(QString, state);
+
+    const View view = load(QStringLiteral("Mo-Fr 08:00-18:00; Sa 10:00-14:00 unknown \"ask\""), QDate(2024, 1, 8),
+                           {{QStringLiteral("now"), now}, {QStringLiteral("clockRunning"), false}});
+    QVERIFY(view.window);
+    const auto stateText = view.window->findChild<QQuickItem *>(QStringLiteral("stateText"));
+    QVERIFY(stateText);
+    QCOMPARE(stateText->property("text").toString(), state);
 }
 
 void TestWeekView::comments_data()
