@@ -97,6 +97,7 @@ Window {
         property alias text: input.text
         property alias inputWidth: frame.width
         property alias inputObjectName: input.objectName
+        property alias inputFocus: input.focus
         spacing: 6
 
         // Shows the beginning of a text longer than the field.
@@ -126,6 +127,7 @@ Window {
                 font.pixelSize: 14
                 color: fieldPalette.text
                 selectByMouse: true
+                activeFocusOnTab: true
                 clip: true
             }
         }
@@ -142,6 +144,7 @@ Window {
             id: expressionField
             label: qsTr("Hours")
             inputObjectName: "expressionInput"
+            inputFocus: true
             inputWidth: column.width - x - 48
             text: "Mo-Fr 08:00-12:00,13:00-18:00; Sa 10:00-sunset; PH off"
         }

@@ -17,9 +17,9 @@ Item {
     SystemPalette { id: system }
     readonly property bool dark: system.window.hslLightness < 0.5
     // Okabe-Ito hues, which stay apart for colour-blind viewers.
-    property color openColor: dark ? "#2bb58a" : "#009e73"
-    property color closedColor: dark ? "#5f5f5f" : "#bdbdbd"
-    property color unknownColor: dark ? "#4a3908" : "#fbe3a6"
+    property color openColor: dark ? "#3ccf9f" : "#009e73"
+    property color closedColor: dark ? "#5f5f5f" : "#b0b0b0"
+    property color unknownColor: dark ? "#6b5414" : "#fbe3a6"
     property color unknownBorderColor: "#e69f00"
     property color nowColor: dark ? "#ff7a3d" : "#d55e00"
     property color backgroundColor: system.window

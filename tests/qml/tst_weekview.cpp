@@ -1,12 +1,14 @@
 // SPDX-License-Identifier: LGPL-2.1-or-later
 // Renders the week view example offscreen and checks its pixels where bars must be.
 #include <QAbstractItemModel>
+#include <QAccessible>
 #include <QColor>
 #include <QDate>
 #include <QDateTime>
 #include <QGuiApplication>
 #include <QImage>
 #include <QPalette>
+#include <QScopeGuard>
 #include <QMetaProperty>
 #include <QQmlApplicationEngine>
 #include <QQuickItem>
@@ -32,6 +34,16 @@ static QList<QQuickItem *> findItems(QQuickItem *root, const QString &objectName
     return result;
 }
 
+static QPalette darkPalette()
+{
+    QPalette dark(QColor(0x30, 0x30, 0x30), QColor(0x20, 0x20, 0x20));
+    dark.setColor(QPalette::WindowText, QColor(0xe0, 0xe0, 0xe0));
+    dark.setColor(QPalette::Text, QColor(0xe0, 0xe0, 0xe0));
+    dark.setColor(QPalette::Base, QColor(0x24, 0x24, 0x24));
+    dark.setColor(QPalette::Highlight, QColor(0x3d, 0x7a, 0xc7));
+    return dark;
+}
+
 class TestWeekView : public QObject
 {
     Q_OBJECT
@@ -50,6 +62,8 @@ private Q_SLOTS:
     void nowLine();
     void nowLineMoves();
     void legend();
+    void palettes_data();
+    void palettes();
     void regionAndLocation_data();
     void regionAndLocation();
     void screenshot();
@@ -289,6 +303,9 @@ void TestWeekView::comments()
     const QQuickItem *bar = shown.constFirst()->parentItem();
     const QString description = bar->property("description").toString();
     QVERIFY2(description.contains(label), qPrintable(description));
+    QAccessibleInterface *accessible = QAccessible::queryAccessibleInterface(const_cast<QQuickItem *>(bar));
+    QVERIFY(accessible);
+    QCOMPARE(accessible->text(QAccessible::Name), description);
     QVERIFY2(description.contains(QLatin1String("open")) || description.contains(QLatin1String("closed"))
                  || description.contains(QLatin1String("unknown")),
              qPrintable(description));
@@ -419,6 +436,48 @@ void TestWeekView::legend()
     }
 }
 
+void TestWeekView::palettes_data()
+{
+    QTest::addColumn<bool>("dark");
+    QTest::newRow("light") << false;
+    QTest::newRow("dark") << true;
+}
+
+// The view follows the application's palette, and its states stay apart from the background.
+void TestWeekView::palettes()
+{
+    QFETCH(bool, dark);
+    const QPalette original = QGuiApplication::palette();
+    const auto restore = qScopeGuard([&original] { QGuiApplication::setPalette(original); });
+    if (dark) {
+        QGuiApplication::setPalette(darkPalette());
+    }
+    const QPalette palette = QGuiApplication::palette();
+    const View view = load(QStringLiteral("Mo-Fr 08:00-18:00; Sa 10:00-14:00 unknown"), QDate(2024, 1, 8));
+    QVERIFY(view.weekView);
+    const QImage image = grab(view);
+    QVERIFY(!image.isNull());
+
+    QCOMPARE(view.weekView->property("dark").toBool(), dark);
+    QCOMPARE(image.pixelColor(2, 2).name(), palette.color(QPalette::Window).name());
+    QCOMPARE(view.weekView->property("textColor").value<QColor>().name(), palette.color(QPalette::WindowText).name());
+    const QColor background = image.pixelColor(2, 2);
+    const QColor open = image.pixelColor(pixelAt(view, 0, QTime(11, 0)));
+    const QColor closed = image.pixelColor(pixelAt(view, 0, QTime(20, 0)));
+    const QColor unknown = image.pixelColor(pixelAt(view, 5, QTime(11, 0)));
+    QCOMPARE(open.name(), view.weekView->property("openColor").value<QColor>().name());
+    QCOMPARE(closed.name(), view.weekView->property("closedColor").value<QColor>().name());
+    QCOMPARE(unknown.name(), view.weekView->property("unknownColor").value<QColor>().name());
+    // Apart in lightness too, for those who see no hue.
+    const QList<QColor> shades{background, open, closed, unknown};
+    for (int i = 0; i < shades.size(); ++i) {
+        for (int j = i + 1; j < shades.size(); ++j) {
+            QVERIFY2(qAbs(shades.at(i).lightness() - shades.at(j).lightness()) >= 20,
+                     qPrintable(shades.at(i).name() + QLatin1Char(' ') + shades.at(j).name()));
+        }
+    }
+}
+
 void TestWeekView::regionAndLocation_data()
 {
     QTest::addColumn<QString>("expression");
@@ -492,12 +551,7 @@ void TestWeekView::screenshot()
     }
     // To look at the dark look, with VANTOR_WEEKVIEW_PALETTE=dark.
     if (qEnvironmentVariable("VANTOR_WEEKVIEW_PALETTE") == QLatin1String("dark")) {
-        QPalette dark(QColor(0x30, 0x30, 0x30), QColor(0x20, 0x20, 0x20));
-        dark.setColor(QPalette::WindowText, QColor(0xe0, 0xe0, 0xe0));
-        dark.setColor(QPalette::Text, QColor(0xe0, 0xe0, 0xe0));
-        dark.setColor(QPalette::Base, QColor(0x24, 0x24, 0x24));
-        dark.setColor(QPalette::Highlight, QColor(0x3d, 0x7a, 0xc7));
-        QGuiApplication::setPalette(dark);
+        QGuiApplication::setPalette(darkPalette());
     }
     // Christmas week, with the clock stopped on its Tuesday afternoon.
     const View view = load(QStringLiteral("Mo-Fr 08:00-12:00,13:00-18:00; Dec 24 08:00-13:00 open \"Christmas Eve\"; "
