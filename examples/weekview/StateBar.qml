@@ -21,7 +21,6 @@ Item {
     // What lies behind the bar, for the label of a closed stretch that covers the track.
     property color background
     property real inset: 4
-    readonly property bool labelShown: labelText.visible
 
     // Black or white, whichever reads better on the colour.
     function textOn(c: color): color {

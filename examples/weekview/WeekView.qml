@@ -16,7 +16,8 @@ Item {
 
     SystemPalette { id: system }
     readonly property bool dark: system.window.hslLightness < 0.5
-    // Okabe-Ito hues, which stay apart for colour-blind viewers.
+    // Okabe-Ito hues, which stay apart for colour-blind viewers (lighter on a dark palette, so that
+    // the states differ in lightness as well).
     property color openColor: dark ? "#3ccf9f" : "#009e73"
     property color closedColor: dark ? "#5f5f5f" : "#b0b0b0"
     property color unknownColor: dark ? "#6b5414" : "#fbe3a6"
