@@ -87,7 +87,7 @@ QString OpeningHours::region() const
 
 QTimeZone OpeningHours::timeZone() const
 {
-    return d->timeZone;
+    return d->effectiveTimeZone();
 }
 
 /// Only sun-relative times depend on the zone; the error code is left alone.
@@ -103,7 +103,7 @@ QString OpeningHours::normalizedExpressionString() const
 
 QString OpeningHours::timeZoneId() const
 {
-    return QString::fromUtf8(d->timeZone.id());
+    return QString::fromUtf8(d->effectiveTimeZone().id());
 }
 
 void OpeningHours::setTimeZoneId(const QString &id)

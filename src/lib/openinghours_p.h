@@ -14,6 +14,7 @@
 #include <cmath>
 #include <limits>
 #include <memory>
+#include <optional>
 #include <vector>
 
 namespace Vantor {
@@ -41,7 +42,10 @@ public:
     int16_t restartRuleType = 0;
     bool recoveryPending = false;
     Feriale::HolidayRegion region{QString()};
-    QTimeZone timeZone = QTimeZone::systemTimeZone();
+    // Empty until a caller sets a zone: looking up the system zone costs more than parsing a
+    // typical value, and only sun-relative times and timeZone() need it.
+    std::optional<QTimeZone> timeZone;
+    QTimeZone effectiveTimeZone() const { return timeZone ? *timeZone : QTimeZone::systemTimeZone(); }
 
     // Parse pipeline only: the end of the last rule's time chain while recovery appends to it.
     Timespan *lastTimeTail = nullptr;

@@ -188,7 +188,7 @@ WallTime EvaluationContext::sunEvent(Time::Event event, const QDate &date)
             return entry.time;
         }
     }
-    WallTime time = sunEventWallTime(event, date, d->latitude, d->longitude, d->timeZone);
+    WallTime time = sunEventWallTime(event, date, d->latitude, d->longitude, d->effectiveTimeZone());
     if (time != OpenTime) {
         // Every boundary is a whole minute, as the evaluated time points are.
         time -= wallSecondsOfDay(time) % 60;
