@@ -130,7 +130,22 @@ private Q_SLOTS:
                                                         + "], 'openingHoursSpecification': [" + entry("'dayOfWeek': 'Monday'") + "]}"
                                                  << QByteArray("Mo 09:00-17:00 open; Tu 09:00-17:00 open") << OpeningHours::NoError;
         QTest::newRow("entry: two in order") << specs(entry("'dayOfWeek': 'Friday'") + "," + entry("'dayOfWeek': 'Monday'"))
-                                            << QByteArray("Fr 09:00-17:00 open; Mo 09:00-17:00 open") << OpeningHours::NoError;
+                                            << QByteArray("Fr 09:00-17:00 open, Mo 09:00-17:00 open") << OpeningHours::NoError;
+        QTest::newRow("entry: morning and afternoon") << specs(hours("09:00", "12:00", "'dayOfWeek': 'Monday'") + "," + hours("14:00", "18:00", "'dayOfWeek': 'Monday'"))
+                                                     << QByteArray("Mo 09:00-12:00 open, Mo 14:00-18:00 open") << OpeningHours::NoError;
+        QTest::newRow("entry: other dates take over") << specs(entry("") + "," + hours("10:00", "12:00", "'validFrom': '2026-12-24', 'validThrough': '2026-12-24'")
+                                                               + "," + hours("14:00", "16:00", "'validFrom': '2026-12-24', 'validThrough': '2026-12-24'"))
+                                                      << QByteArray("09:00-17:00 open; 2026 Dec 24 10:00-12:00 open, 2026 Dec 24 14:00-16:00 open")
+                                                      << OpeningHours::NoError;
+        QTest::newRow("entry: adding up in each list") << QByteArray("{'openingHoursSpecification': [") + entry("'dayOfWeek': 'Monday'") + "," + entry("'dayOfWeek': 'Tuesday'")
+                                                               + "], 'specialOpeningHoursSpecification': [" + entry("'dayOfWeek': 'Wednesday'") + ","
+                                                               + entry("'dayOfWeek': 'Thursday'") + "]}"
+                                                       << QByteArray("Mo 09:00-17:00 open, Tu 09:00-17:00 open; We 09:00-17:00 open, Th 09:00-17:00 open")
+                                                       << OpeningHours::NoError;
+        QTest::newRow("entry: one-sided dates adding up") << specs(hours("09:00", "12:00", "'validFrom': '2025-03-15'") + "," + hours("14:00", "18:00", "'validFrom': '2025-03-15'"))
+                                                          << QByteArray("2025 Mar 15-2025 Dec 31 09:00-12:00 open; 2026+ 09:00-12:00 open, "
+                                                                        "2025 Mar 15-2025 Dec 31 14:00-18:00 open, 2026+ 14:00-18:00 open")
+                                                          << OpeningHours::NoError;
 
         QTest::newRow("skip: opens not a time") << specs("{'@type': 'OpeningHoursSpecification', 'opens': 'nine', 'closes': '17:00'},"
                                                          + entry("'dayOfWeek': 'Monday'"))
@@ -176,7 +191,7 @@ private Q_SLOTS:
         QTest::newRow("closed: days over the year") << specs(hours("00:00:00", "00:00:00", "'validFrom': '2026-12-24', 'validThrough': '2027-01-01'"))
                                                     << QByteArray("2026 Dec 24-2027 Jan 01 off") << OpeningHours::NoError;
         QTest::newRow("closed: a weekday") << specs(entry("'dayOfWeek': ['Monday', 'Tuesday']") + "," + hours("00:00", "00:00", "'dayOfWeek': 'Sunday'"))
-                                           << QByteArray("Mo,Tu 09:00-17:00 open; Su off") << OpeningHours::NoError;
+                                           << QByteArray("Mo,Tu 09:00-17:00 open, Su off") << OpeningHours::NoError;
         QTest::newRow("closed: after the text") << QByteArray("{'openingHours': 'Mo-Sa 08:00-20:00', 'openingHoursSpecification': [")
                                                        + hours("00:00", "00:00", "'validFrom': '2026-12-25', 'validThrough': '2026-12-26'") + "]}"
                                                 << QByteArray("Mo-Sa 08:00-20:00; 2026 Dec 25-26 off") << OpeningHours::NoError;
@@ -272,53 +287,65 @@ private Q_SLOTS:
         }
     }
 
-    // What the shapes of the import mean when evaluated, at noon of the given days.
+    // What the shapes of the import mean when evaluated.
     void meaning_data()
     {
         QTest::addColumn<QByteArray>("json");
-        QTest::addColumn<QDate>("day");
+        QTest::addColumn<QDateTime>("time");
         QTest::addColumn<Interval::State>("state");
 
         const QByteArray closedOnChristmas = "{'openingHoursSpecification': [" + entry("") + "], 'specialOpeningHoursSpecification': ["
             + hours("00:00", "00:00", "'validFrom': '2026-12-25', 'validThrough': '2026-12-25'") + "]}";
-        QTest::newRow("closure: the day before") << closedOnChristmas << QDate(2026, 12, 24) << Interval::Open;
-        QTest::newRow("closure: the day") << closedOnChristmas << QDate(2026, 12, 25) << Interval::Closed;
-        QTest::newRow("closure: the day after") << closedOnChristmas << QDate(2026, 12, 26) << Interval::Open;
+        QTest::newRow("closure: the day before") << closedOnChristmas << QDateTime(QDate(2026, 12, 24), QTime(12, 0)) << Interval::Open;
+        QTest::newRow("closure: the day") << closedOnChristmas << QDateTime(QDate(2026, 12, 25), QTime(12, 0)) << Interval::Closed;
+        QTest::newRow("closure: the day after") << closedOnChristmas << QDateTime(QDate(2026, 12, 26), QTime(12, 0)) << Interval::Open;
         const QByteArray closureFirst = specs(hours("00:00", "00:00", "'validFrom': '2026-12-25', 'validThrough': '2026-12-25'") + "," + entry(""));
-        QTest::newRow("closure listed first: the day") << closureFirst << QDate(2026, 12, 25) << Interval::Closed;
-        QTest::newRow("closure listed first: the day after") << closureFirst << QDate(2026, 12, 26) << Interval::Open;
+        QTest::newRow("closure listed first: the day") << closureFirst << QDateTime(QDate(2026, 12, 25), QTime(12, 0)) << Interval::Closed;
+        QTest::newRow("closure listed first: the day after") << closureFirst << QDateTime(QDate(2026, 12, 26), QTime(12, 0)) << Interval::Open;
+
+        const QByteArray split = specs(hours("09:00", "12:00", "'dayOfWeek': 'Monday'") + "," + hours("14:00", "18:00", "'dayOfWeek': 'Monday'")
+                                       + "," + hours("00:00", "00:00", "'validFrom': '2026-12-21', 'validThrough': '2026-12-21'"));
+        QTest::newRow("split: the morning") << split << QDateTime(QDate(2026, 12, 14), QTime(10, 0)) << Interval::Open;
+        QTest::newRow("split: the break") << split << QDateTime(QDate(2026, 12, 14), QTime(13, 0)) << Interval::Closed;
+        QTest::newRow("split: the afternoon") << split << QDateTime(QDate(2026, 12, 14), QTime(15, 0)) << Interval::Open;
+        QTest::newRow("split: closed that day") << split << QDateTime(QDate(2026, 12, 21), QTime(10, 0)) << Interval::Closed;
+        const QByteArray splitFrom = specs(hours("09:00", "12:00", "'validFrom': '2025-03-15'") + "," + hours("14:00", "18:00", "'validFrom': '2025-03-15'"));
+        QTest::newRow("split from: the morning") << splitFrom << QDateTime(QDate(2025, 3, 17), QTime(10, 0)) << Interval::Open;
+        QTest::newRow("split from: the afternoon") << splitFrom << QDateTime(QDate(2025, 3, 17), QTime(15, 0)) << Interval::Open;
+        QTest::newRow("split from: a morning years later") << splitFrom << QDateTime(QDate(2031, 3, 17), QTime(10, 0)) << Interval::Open;
+        QTest::newRow("split from: an afternoon years later") << splitFrom << QDateTime(QDate(2031, 3, 17), QTime(15, 0)) << Interval::Open;
 
         const QByteArray from = specs(entry("'validFrom': '2025-03-15'"));
-        QTest::newRow("from: the day before") << from << QDate(2025, 3, 14) << Interval::Closed;
-        QTest::newRow("from: a year before") << from << QDate(2024, 6, 1) << Interval::Closed;
-        QTest::newRow("from: the day") << from << QDate(2025, 3, 15) << Interval::Open;
-        QTest::newRow("from: the last of the year") << from << QDate(2025, 12, 31) << Interval::Open;
-        QTest::newRow("from: the next year") << from << QDate(2026, 1, 1) << Interval::Open;
-        QTest::newRow("from: years later") << from << QDate(2040, 3, 14) << Interval::Open;
+        QTest::newRow("from: the day before") << from << QDateTime(QDate(2025, 3, 14), QTime(12, 0)) << Interval::Closed;
+        QTest::newRow("from: a year before") << from << QDateTime(QDate(2024, 6, 1), QTime(12, 0)) << Interval::Closed;
+        QTest::newRow("from: the day") << from << QDateTime(QDate(2025, 3, 15), QTime(12, 0)) << Interval::Open;
+        QTest::newRow("from: the last of the year") << from << QDateTime(QDate(2025, 12, 31), QTime(12, 0)) << Interval::Open;
+        QTest::newRow("from: the next year") << from << QDateTime(QDate(2026, 1, 1), QTime(12, 0)) << Interval::Open;
+        QTest::newRow("from: years later") << from << QDateTime(QDate(2040, 3, 14), QTime(12, 0)) << Interval::Open;
 
         // Later, the other rules apply again.
         const QByteArray through = "{'openingHours': 'Mo-Su 12:00-13:00 unknown', 'openingHoursSpecification': [" + entry("'validThrough': '2024-11-26'") + "]}";
-        QTest::newRow("through: years before") << through << QDate(2019, 7, 1) << Interval::Open;
-        QTest::newRow("through: the last of a year before") << through << QDate(2023, 12, 31) << Interval::Open;
-        QTest::newRow("through: the day") << through << QDate(2024, 11, 26) << Interval::Open;
-        QTest::newRow("through: the day after") << through << QDate(2024, 11, 27) << Interval::Unknown;
-        QTest::newRow("through: the next year") << through << QDate(2025, 1, 1) << Interval::Unknown;
+        QTest::newRow("through: years before") << through << QDateTime(QDate(2019, 7, 1), QTime(12, 0)) << Interval::Open;
+        QTest::newRow("through: the last of a year before") << through << QDateTime(QDate(2023, 12, 31), QTime(12, 0)) << Interval::Open;
+        QTest::newRow("through: the day") << through << QDateTime(QDate(2024, 11, 26), QTime(12, 0)) << Interval::Open;
+        QTest::newRow("through: the day after") << through << QDateTime(QDate(2024, 11, 27), QTime(12, 0)) << Interval::Unknown;
+        QTest::newRow("through: the next year") << through << QDateTime(QDate(2025, 1, 1), QTime(12, 0)) << Interval::Unknown;
 
         const QByteArray week = "{'openingHours': 'Mo-Su 08:00-20:00', 'openingHoursSpecification': ["
             + hours("00:00", "00:00", "'validFrom': '2026-06-01', 'dayOfWeek': 'Sunday'") + "]}";
-        QTest::newRow("closed from: a Sunday before") << week << QDate(2026, 5, 31) << Interval::Open;
-        QTest::newRow("closed from: a Sunday after") << week << QDate(2026, 6, 7) << Interval::Closed;
-        QTest::newRow("closed from: a Sunday years after") << week << QDate(2030, 6, 2) << Interval::Closed;
-        QTest::newRow("closed from: a Monday after") << week << QDate(2030, 6, 3) << Interval::Open;
+        QTest::newRow("closed from: a Sunday before") << week << QDateTime(QDate(2026, 5, 31), QTime(12, 0)) << Interval::Open;
+        QTest::newRow("closed from: a Sunday after") << week << QDateTime(QDate(2026, 6, 7), QTime(12, 0)) << Interval::Closed;
+        QTest::newRow("closed from: a Sunday years after") << week << QDateTime(QDate(2030, 6, 2), QTime(12, 0)) << Interval::Closed;
+        QTest::newRow("closed from: a Monday after") << week << QDateTime(QDate(2030, 6, 3), QTime(12, 0)) << Interval::Open;
     }
     void meaning()
     {
         QFETCH(QByteArray, json);
-        QFETCH(QDate, day);
+        QFETCH(QDateTime, time);
         QFETCH(Interval::State, state);
         const OpeningHours oh = OpeningHours::fromJsonLd(parseObject(json));
         QCOMPARE(oh.error(), OpeningHours::NoError);
-        QCOMPARE(oh.interval(QDateTime(day, QTime(12, 0))).state(), state);
+        QCOMPARE(oh.interval(time).state(), state);
     }
 
     void textArrayJoins()
@@ -385,7 +412,7 @@ private Q_SLOTS:
         OpeningHours oh = OpeningHours::fromJsonLd(QJsonObject{{QStringLiteral("openingHoursSpecification"), list}});
         QCOMPARE(oh.error(), OpeningHours::NoError);
         QCOMPARE(privateOf(oh).rules.size(), std::size_t(10000));
-        QCOMPARE(oh.normalizedExpression().count("; "), 9999);
+        QCOMPARE(oh.normalizedExpression().count(", "), 9999);
         QVERIFY(oh.normalizedExpression().endsWith("Th 15:00-24:00 open"));
     }
 

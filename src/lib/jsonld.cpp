@@ -254,11 +254,21 @@ OpeningHours OpeningHours::fromJsonLd(const QJsonObject &obj)
     const std::size_t parsedRules = rules.size();
     for (const char *key : {"openingHoursSpecification", "specialOpeningHoursSpecification"}) {
         const QJsonArray specs = asList(obj.value(QLatin1String(key)));
+        // Entries of one list valid for the same dates describe one week together, so they add up
+        // (two entries for Monday are its morning and its afternoon). Other dates take over their days.
+        bool first = true;
+        QDate lastFrom;
+        QDate lastThrough;
         for (const QJsonValue &item : specs) {
             Specification spec;
-            if (readSpecification(item.toObject(), &spec)) {
-                appendRules(spec, Rule::NormalRule, rules);
+            if (!readSpecification(item.toObject(), &spec)) {
+                continue;
             }
+            const bool sameDates = !first && spec.validFrom == lastFrom && spec.validThrough == lastThrough;
+            appendRules(spec, sameDates ? Rule::AdditionalRule : Rule::NormalRule, rules);
+            first = false;
+            lastFrom = spec.validFrom;
+            lastThrough = spec.validThrough;
         }
     }
     if (parsedRules > 0 && rules.size() > parsedRules && rules[parsedRules - 1]->hasImplicitState()) {
