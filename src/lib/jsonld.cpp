@@ -74,9 +74,13 @@ static bool readDays(const QJsonValue &value, std::unique_ptr<WeekdayRange> &cha
         return true;
     }
     if (value.isArray()) {
+        // Appended at a kept tail: a long list costs no walk along the chain per element.
+        std::unique_ptr<WeekdayRange> *tail = &chain;
         const QJsonArray days = value.toArray();
         for (const QJsonValue &day : days) {
-            appendToChain(chain, weekdayElement(day));
+            if ((*tail = weekdayElement(day))) {
+                tail = &(*tail)->next;
+            }
         }
     } else {
         chain = weekdayElement(value);
@@ -87,45 +91,46 @@ static bool readDays(const QJsonValue &value, std::unique_ptr<WeekdayRange> &cha
 static std::unique_ptr<WeekdayRange> copyOf(const WeekdayRange *range)
 {
     std::unique_ptr<WeekdayRange> chain;
-    for (; range; range = range->next.get()) {
-        auto element = std::make_unique<WeekdayRange>();
-        element->beginDay = range->beginDay;
-        element->endDay = range->endDay;
-        element->holiday = range->holiday;
-        appendToChain(chain, std::move(element));
+    std::unique_ptr<WeekdayRange> *tail = &chain;
+    for (; range; range = range->next.get(), tail = &(*tail)->next) {
+        *tail = std::make_unique<WeekdayRange>();
+        (*tail)->beginDay = range->beginDay;
+        (*tail)->endDay = range->endDay;
+        (*tail)->holiday = range->holiday;
     }
     return chain;
 }
 
 // "24:00" is only a closing time, and a closing minute before midnight ("23:59", "23:59:59") is
-// how publishers write the end of the day.
-static bool readTime(const QJsonValue &value, bool closing, QTime *time, Time *out)
+// how publishers write the end of the day. @p midnight tells whether the text said "00:00".
+static bool readTime(const QJsonValue &value, bool closing, Time *out, bool *midnight)
 {
     const QString text = value.toString();
+    *midnight = false;
     if (closing && (text == QLatin1String("24:00") || text == QLatin1String("24:00:00"))) {
-        *time = QTime(23, 59, 59);
         *out = {Time::NoEvent, 24, 0};
         return true;
     }
-    *time = QTime::fromString(text, Qt::TextDate);
-    if (!time->isValid()) {
+    const QTime time = QTime::fromString(text, Qt::TextDate);
+    if (!time.isValid()) {
         return false;
     }
-    *out = {Time::NoEvent, time->hour(), time->minute()};
-    if (closing && time->hour() == 23 && time->minute() == 59) {
-        out->hour = 24;
-        out->minute = 0;
+    *out = {Time::NoEvent, time.hour(), time.minute()};
+    *midnight = time.hour() == 0 && time.minute() == 0;
+    if (closing && time.hour() == 23 && time.minute() == 59) {
+        *out = {Time::NoEvent, 24, 0};
     }
     return true;
 }
 
-// False when the key is given but holds no date the expression text can carry; an absent key
-// leaves @p date null.
+// Other years ("2000", "2100") would read back as times of day.
 static bool isWritableYear(int year)
 {
     return classifyFourDigits(year) == FourDigits::Year;
 }
 
+// False when the key is given but holds no date the expression text can carry; an absent key
+// leaves @p date null.
 static bool readDate(const QJsonObject &item, QLatin1String key, QDate *date)
 {
     const QJsonValue value = item.value(key);
@@ -152,14 +157,14 @@ static bool readSpecification(const QJsonObject &item, Specification *spec)
     if (item.value(QLatin1String("@type")).toString() != QLatin1String("OpeningHoursSpecification")) {
         return false;
     }
-    QTime opens;
-    QTime closes;
-    if (!readTime(item.value(QLatin1String("opens")), false, &opens, &spec->opens)
-        || !readTime(item.value(QLatin1String("closes")), true, &closes, &spec->closes)) {
+    bool opensAtMidnight = false;
+    bool closesAtMidnight = false;
+    if (!readTime(item.value(QLatin1String("opens")), false, &spec->opens, &opensAtMidnight)
+        || !readTime(item.value(QLatin1String("closes")), true, &spec->closes, &closesAtMidnight)) {
         return false;
     }
     // Opening and closing both at midnight is the vocabulary's way to say closed all day.
-    spec->closed = opens.hour() == 0 && opens.minute() == 0 && closes.hour() == 0 && closes.minute() == 0;
+    spec->closed = opensAtMidnight && closesAtMidnight;
     if (!readDate(item, QLatin1String("validFrom"), &spec->validFrom) || !readDate(item, QLatin1String("validThrough"), &spec->validThrough)) {
         return false;
     }
