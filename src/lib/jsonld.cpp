@@ -244,8 +244,10 @@ static void appendRules(const Specification &spec, Rule::RuleType type, std::vec
 /*!
     An OpeningHours value from the JSON-LD object that describes a place: the expression text of
     "openingHours" (a string or an array of strings), followed by the rules of each usable
-    "openingHoursSpecification" and "specialOpeningHoursSpecification" entry. Unusable parts are
-    skipped; a syntax error in the expression text is kept.
+    "openingHoursSpecification" and "specialOpeningHoursSpecification" entry (a list of them, or a
+    single one). Entries that open and close at midnight are closed days. Unusable parts, and
+    entries whose days or dates cannot be read, are skipped; a syntax error in the expression text
+    is kept.
 */
 OpeningHours OpeningHours::fromJsonLd(const QJsonObject &obj)
 {
