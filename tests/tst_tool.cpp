@@ -347,7 +347,7 @@ private Q_SLOTS:
         file.close();
         const Run run = runTool({"jsonld", file.fileName()});
         QCOMPARE(run.status, 0);
-        QCOMPARE(run.out, QByteArray("Sa 10:00-14:00; Mo 09:00-17:00 open\n"));
+        QCOMPARE(run.out, QByteArray("error:      NoError\nnormalized: Sa 10:00-14:00; Mo 09:00-17:00 open\nsimplified: Sa 10:00-14:00; Mo 09:00-17:00 open\n"));
         QVERIFY(run.err.isEmpty());
     }
 
@@ -360,10 +360,15 @@ private Q_SLOTS:
         QTest::addColumn<QByteArray>("error");
 
         QTest::newRow("array of places") << QByteArray("[{\"openingHours\": \"Mo-Fr 08:00-18:00\"}, {\"openingHours\": [\"Sa 10:00-12:00\", \"Su off\"]}]") << QStringList()
-                                         << 0 << QByteArray("Mo-Fr 08:00-18:00\nSa 10:00-12:00; Su off\n") << QByteArray();
-        QTest::newRow("holidays without region") << QByteArray("{\"openingHours\": \"PH off\"}") << QStringList() << 1 << QByteArray("PH off\n") << QByteArray("MissingRegion");
-        QTest::newRow("holidays with region") << QByteArray("{\"openingHours\": \"PH off\"}") << QStringList{"--region", "AT"} << 0 << QByteArray("PH off\n") << QByteArray();
-        QTest::newRow("no opening hours") << QByteArray("{\"name\": \"Bakery\"}") << QStringList() << 1 << QByteArray("\n") << QByteArray("vantor jsonld: Null");
+                                         << 0
+                                         << QByteArray("error:      NoError\nnormalized: Mo-Fr 08:00-18:00\nsimplified: Mo-Fr 08:00-18:00\n\n"
+                                                       "error:      NoError\nnormalized: Sa 10:00-12:00; Su off\nsimplified: Sa 10:00-12:00; Su off\n")
+                                         << QByteArray();
+        QTest::newRow("holidays without region") << QByteArray("{\"openingHours\": \"PH off\"}") << QStringList() << 1
+                                                 << QByteArray("error:      MissingRegion\nnormalized: PH off\nsimplified: PH off\n") << QByteArray("MissingRegion");
+        QTest::newRow("holidays with region") << QByteArray("{\"openingHours\": \"PH off\"}") << QStringList{"--region", "AT"} << 0
+                                              << QByteArray("error:      NoError\nnormalized: PH off\nsimplified: PH off\n") << QByteArray();
+        QTest::newRow("no opening hours") << QByteArray("{\"name\": \"Bakery\"}") << QStringList() << 1 << QByteArray() << QByteArray("no place object");
         QTest::newRow("not JSON") << QByteArray("{\"openingHours\": ") << QStringList() << 1 << QByteArray() << QByteArray("vantor jsonld: -: ");
         QTest::newRow("no object") << QByteArray("[]") << QStringList() << 1 << QByteArray() << QByteArray("no place object");
     }
@@ -379,6 +384,57 @@ private Q_SLOTS:
         QCOMPARE(run.status, status);
         QCOMPARE(run.out, output);
         QVERIFY2(error.isEmpty() ? run.err.isEmpty() : run.err.contains(error), run.err.constData());
+    }
+
+    // A whole page's structured data: every object with opening hours is a place, wherever it sits.
+    void jsonLdPage_data()
+    {
+        QTest::addColumn<QByteArray>("input");
+        QTest::addColumn<int>("status");
+        QTest::addColumn<QByteArray>("output");
+
+        const QByteArray saturday = "{\"@type\": \"OpeningHoursSpecification\", \"opens\": \"10:00\", \"closes\": \"16:00\", \"dayOfWeek\": \"https://schema.org/Saturday\"}";
+        QTest::newRow("graph with nested places")
+            << QByteArray("{\"@context\": \"https://schema.org\", \"@graph\": [{\"@type\": \"Organization\", \"@id\": \"#org\", \"name\": \"Chain\"},\n"
+                          " {\"@type\": \"Store\", \"@id\": \"#store\", \"name\": \"Bakery\", \"openingHours\": \"Mo-Fr 08:00-18:00\",\n"
+                          "  \"department\": [{\"@type\": \"CafeOrCoffeeShop\", \"name\": \"Café\", \"openingHoursSpecification\": ")
+                   + saturday
+                   + "}]},\n"
+                     " {\"@type\": \"Event\", \"location\": {\"@type\": \"Place\", \"@id\": \"#hall\", \"openingHours\": [\"Sa 10:00-12:00\"]}}]}"
+            << 0
+            << QByteArray("place:      Bakery\nerror:      NoError\nnormalized: Mo-Fr 08:00-18:00\nsimplified: Mo-Fr 08:00-18:00\n\n"
+                          "place:      Caf\xc3\xa9\nerror:      NoError\nnormalized: Sa 10:00-16:00 open\nsimplified: Sa 10:00-16:00 open\n\n"
+                          "place:      #hall\nerror:      NoError\nnormalized: Sa 10:00-12:00\nsimplified: Sa 10:00-12:00\n");
+        QTest::newRow("array with a contained place")
+            << QByteArray("[{\"@type\": \"WebPage\", \"name\": \"Home\"}, {\"@type\": \"ShoppingCenter\", \"name\": [{\"@value\": \"Markt\", \"@language\": \"de\"}, \"Market\"],"
+                          " \"containsPlace\": {\"@type\": \"Store\", \"specialOpeningHoursSpecification\": [{\"@type\": \"OpeningHoursSpecification\","
+                          " \"opens\": \"00:00\", \"closes\": \"00:00\", \"validFrom\": \"2026-12-25\", \"validThrough\": \"2026-12-26\"}]},"
+                          " \"openingHours\": \"Mo-Sa 09:00-20:00\"}]")
+            << 0
+            << QByteArray("place:      Markt\nerror:      NoError\nnormalized: Mo-Sa 09:00-20:00\nsimplified: Mo-Sa 09:00-20:00\n\n"
+                          "error:      NoError\nnormalized: 2026 Dec 25-26 off\nsimplified: 2026 Dec 25-26 off\n");
+        QTest::newRow("one place fails")
+            << QByteArray("{\"@graph\": [{\"@id\": \"https://example.org/#a\", \"openingHours\": \"PH off\"}, {\"name\": \"B\", \"openingHours\": \"Mo 10:00-12:00 ]]\"}]}")
+            << 1
+            << QByteArray("place:      https://example.org/#a\nerror:      MissingRegion\nnormalized: PH off\nsimplified: PH off\n\n"
+                          "place:      B\nerror:      SyntaxError\n");
+        QTest::newRow("name with control characters")
+            << QByteArray("{\"name\": \"Bar\\u001b[2J\\nClub\", \"openingHours\": \"Fr,Sa 20:00-04:00\"}") << 0
+            << QByteArray("place:      Bar\\x1b[2J\\nClub\nerror:      NoError\nnormalized: Fr,Sa 20:00-04:00\nsimplified: Fr,Sa 20:00-04:00\n");
+        QTest::newRow("graph without opening hours") << QByteArray("{\"@graph\": [{\"@type\": \"Store\", \"name\": \"Bakery\"}]}") << 1 << QByteArray();
+    }
+    void jsonLdPage()
+    {
+        QFETCH(QByteArray, input);
+        QFETCH(int, status);
+        QFETCH(QByteArray, output);
+
+        const Run run = runTool({"jsonld", "-"}, input);
+        QCOMPARE(run.out, output);
+        QCOMPARE(run.status, status);
+        if (output.isEmpty()) {
+            QVERIFY2(run.err.contains("no place object"), run.err.constData());
+        }
     }
 
     void jobsKeepInputOrder()

@@ -1,5 +1,7 @@
 // SPDX-License-Identifier: LGPL-2.1-or-later
 #include "openinghours_p.h"
+#include "parser/lexer_p.h"
+#include "rewrite/serializer_p.h"
 
 #include <QDate>
 #include <QJsonArray>
@@ -29,10 +31,27 @@ static QByteArray expressionText(const QJsonValue &value)
     return text;
 }
 
-// Both a bare name ("Monday") and a vocabulary address ending in it ("https://schema.org/Monday").
-static std::unique_ptr<WeekdayRange> weekdayElement(const QString &dayName)
+// JSON-LD lets a single value stand where a list is expected.
+static QJsonArray asList(const QJsonValue &value)
+{
+    if (value.isArray()) {
+        return value.toArray();
+    }
+    if (value.isObject()) {
+        return QJsonArray{value};
+    }
+    return {};
+}
+
+// A day given as a name, as a vocabulary address ending in it ("https://schema.org/Monday"), or as
+// a node that refers to one ({"@id": "https://schema.org/Monday"}).
+static std::unique_ptr<WeekdayRange> weekdayElement(const QJsonValue &value)
 {
     static const char *const names[] = {"Monday", "Tuesday", "Wednesday", "Thursday", "Friday", "Saturday", "Sunday"};
+    const QString dayName = value.isObject() ? value.toObject().value(QLatin1String("@id")).toString() : value.toString();
+    if (dayName.isEmpty()) {
+        return {};
+    }
     auto element = std::make_unique<WeekdayRange>();
     for (int day = 1; day <= 7; ++day) {
         if (dayName.endsWith(QLatin1String(names[day - 1]))) {
@@ -47,78 +66,188 @@ static std::unique_ptr<WeekdayRange> weekdayElement(const QString &dayName)
     return {};
 }
 
-// A weekday chain for "dayOfWeek", or null when the value names no day. @p given tells whether
-// the value restricts the days at all: missing, empty and values of other types do not.
-static std::unique_ptr<WeekdayRange> weekdayChain(const QJsonValue &value, bool &given)
+// The weekday chain of "dayOfWeek"; false when the days are given but none can be read, so that
+// the specification is skipped rather than applied to every day. A missing key means every day.
+static bool readDays(const QJsonValue &value, std::unique_ptr<WeekdayRange> &chain)
 {
-    std::unique_ptr<WeekdayRange> chain;
-    if (value.isArray()) {
-        const QJsonArray days = value.toArray();
-        given = !days.isEmpty();
-        for (const QJsonValue &day : days) {
-            appendToChain(chain, weekdayElement(day.toString()));
-        }
-        return chain;
+    if (value.isUndefined()) {
+        return true;
     }
-    const QString day = value.toString();
-    given = !day.isEmpty();
-    return given ? weekdayElement(day) : nullptr;
+    if (value.isArray()) {
+        // Appended at a kept tail: a long list costs no walk along the chain per element.
+        std::unique_ptr<WeekdayRange> *tail = &chain;
+        const QJsonArray days = value.toArray();
+        for (const QJsonValue &day : days) {
+            if ((*tail = weekdayElement(day))) {
+                tail = &(*tail)->next;
+            }
+        }
+    } else {
+        chain = weekdayElement(value);
+    }
+    return chain != nullptr;
 }
 
-// An all-zero date when the text is not a valid ISO date.
-static Date dateFrom(const QJsonValue &value)
+static std::unique_ptr<WeekdayRange> copyOf(const WeekdayRange *range)
+{
+    std::unique_ptr<WeekdayRange> chain;
+    std::unique_ptr<WeekdayRange> *tail = &chain;
+    for (; range; range = range->next.get(), tail = &(*tail)->next) {
+        *tail = std::make_unique<WeekdayRange>();
+        (*tail)->beginDay = range->beginDay;
+        (*tail)->endDay = range->endDay;
+        (*tail)->holiday = range->holiday;
+    }
+    return chain;
+}
+
+// "24:00" is only a closing time, and a closing minute before midnight ("23:59", "23:59:59") is
+// how publishers write the end of the day. @p midnight tells whether the text said "00:00".
+static bool readTime(const QJsonValue &value, bool closing, Time *out, bool *midnight)
+{
+    const QString text = value.toString();
+    *midnight = false;
+    if (closing && (text == QLatin1String("24:00") || text == QLatin1String("24:00:00"))) {
+        *out = {Time::NoEvent, 24, 0};
+        return true;
+    }
+    const QTime time = QTime::fromString(text, Qt::TextDate);
+    if (!time.isValid()) {
+        return false;
+    }
+    *out = {Time::NoEvent, time.hour(), time.minute()};
+    *midnight = time.hour() == 0 && time.minute() == 0;
+    if (closing && time.hour() == 23 && time.minute() == 59) {
+        *out = {Time::NoEvent, 24, 0};
+    }
+    return true;
+}
+
+// Other years ("2000", "2100") would read back as times of day.
+static bool isWritableYear(int year)
+{
+    return classifyFourDigits(year) == FourDigits::Year;
+}
+
+// False when the key is given but holds no date the expression text can carry; an absent key
+// leaves @p date null.
+static bool readDate(const QJsonObject &item, QLatin1String key, QDate *date)
+{
+    const QJsonValue value = item.value(key);
+    if (value.isUndefined()) {
+        return true;
+    }
+    *date = QDate::fromString(value.toString(), Qt::ISODate);
+    return date->isValid() && isWritableYear(date->year());
+}
+
+namespace {
+struct Specification {
+    Time opens;
+    Time closes;
+    bool closed = false;
+    QDate validFrom;
+    QDate validThrough;
+    std::unique_ptr<WeekdayRange> days;
+};
+}
+
+static bool readSpecification(const QJsonObject &item, Specification *spec)
+{
+    if (item.value(QLatin1String("@type")).toString() != QLatin1String("OpeningHoursSpecification")) {
+        return false;
+    }
+    bool opensAtMidnight = false;
+    bool closesAtMidnight = false;
+    if (!readTime(item.value(QLatin1String("opens")), false, &spec->opens, &opensAtMidnight)
+        || !readTime(item.value(QLatin1String("closes")), true, &spec->closes, &closesAtMidnight)) {
+        return false;
+    }
+    // Opening and closing both at midnight is the vocabulary's way to say closed all day.
+    spec->closed = opensAtMidnight && closesAtMidnight;
+    if (!readDate(item, QLatin1String("validFrom"), &spec->validFrom) || !readDate(item, QLatin1String("validThrough"), &spec->validThrough)) {
+        return false;
+    }
+    // A range open at its end goes on with the following year, which must be writable too.
+    if (spec->validFrom.isValid() && !spec->validThrough.isValid() && spec->validFrom.dayOfYear() != 1 && !isWritableYear(spec->validFrom.year() + 1)) {
+        return false;
+    }
+    return readDays(item.value(QLatin1String("dayOfWeek")), spec->days);
+}
+
+static Date dateOf(const QDate &day)
 {
     Date date;
-    const QDate day = QDate::fromString(value.toString(), Qt::ISODate);
-    if (day.isValid()) {
-        date.year = day.year();
-        date.month = day.month();
-        date.day = day.day();
-    }
+    date.year = day.year();
+    date.month = day.month();
+    date.day = day.day();
     return date;
 }
 
-static std::unique_ptr<Rule> ruleFromSpecification(const QJsonObject &item)
+static std::unique_ptr<Rule> ruleOf(const Specification &spec, Rule::RuleType type)
 {
-    if (item.value(QLatin1String("@type")).toString() != QLatin1String("OpeningHoursSpecification")) {
-        return {};
-    }
-    const QTime opens = QTime::fromString(item.value(QLatin1String("opens")).toString(), Qt::TextDate);
-    const QTime closes = QTime::fromString(item.value(QLatin1String("closes")).toString(), Qt::TextDate);
-    if (!opens.isValid() || !closes.isValid()) {
-        return {};
-    }
-
-    bool daysGiven = false;
-    auto weekdays = weekdayChain(item.value(QLatin1String("dayOfWeek")), daysGiven);
-    // Days that are named but not understood must not turn into "every day".
-    if (daysGiven && !weekdays) {
-        return {};
-    }
-
     auto rule = std::make_unique<Rule>();
-    rule->setState(Interval::Open);
-    rule->ruleType = Rule::NormalRule;
-    rule->timeSelector = std::make_unique<Timespan>();
-    rule->timeSelector->begin = {Time::NoEvent, opens.hour(), opens.minute()};
-    rule->timeSelector->end = {Time::NoEvent, closes.hour(), closes.minute()};
-
-    const Date validFrom = dateFrom(item.value(QLatin1String("validFrom")));
-    const Date validThrough = dateFrom(item.value(QLatin1String("validThrough")));
-    if (validFrom.month != 0 || validThrough.month != 0) {
-        rule->monthdaySelector = std::make_unique<MonthdayRange>();
-        rule->monthdaySelector->begin = validFrom;
-        rule->monthdaySelector->end = validThrough;
+    rule->ruleType = type;
+    if (spec.closed) {
+        rule->setState(4);
+    } else {
+        rule->setState(Interval::Open);
+        rule->timeSelector = std::make_unique<Timespan>();
+        rule->timeSelector->begin = spec.opens;
+        rule->timeSelector->end = spec.closes;
     }
-    rule->weekdaySelector = std::move(weekdays);
+    rule->weekdaySelector = copyOf(spec.days.get());
     return rule;
+}
+
+static std::unique_ptr<MonthdayRange> monthdayRange(const Date &begin, const Date &end)
+{
+    auto range = std::make_unique<MonthdayRange>();
+    range->begin = begin;
+    range->end = end;
+    return range;
+}
+
+// The rules of one specification, in the shapes the expression text writes and reads back. A
+// range open at its end is this year's rest followed by the years after it, and one open at its
+// start runs from 1 January of any year, which is what a range without a first day means.
+static void appendRules(const Specification &spec, Rule::RuleType type, std::vector<std::unique_ptr<Rule>> &rules)
+{
+    const QDate &from = spec.validFrom;
+    const QDate &through = spec.validThrough;
+    if (from.isValid() && !through.isValid()) {
+        if (from.dayOfYear() != 1) {
+            auto rest = ruleOf(spec, type);
+            rest->monthdaySelector = monthdayRange(dateOf(from), dateOf(QDate(from.year(), 12, 31)));
+            rules.push_back(std::move(rest));
+        }
+        auto later = ruleOf(spec, type);
+        later->yearSelector = std::make_unique<YearRange>();
+        later->yearSelector->begin = from.dayOfYear() == 1 ? from.year() : from.year() + 1;
+        rules.push_back(std::move(later));
+        return;
+    }
+    auto rule = ruleOf(spec, type);
+    if (through.isValid()) {
+        Date begin;
+        if (from.isValid()) {
+            begin = dateOf(from);
+        } else {
+            begin.month = 1;
+            begin.day = 1;
+        }
+        rule->monthdaySelector = monthdayRange(begin, dateOf(through));
+    }
+    rules.push_back(std::move(rule));
 }
 
 /*!
     An OpeningHours value from the JSON-LD object that describes a place: the expression text of
-    "openingHours" (a string or an array of strings), followed by one rule per usable
-    "openingHoursSpecification" and "specialOpeningHoursSpecification" entry. Unusable parts are
-    skipped; a syntax error in the expression text is kept.
+    "openingHours" (a string or an array of strings), followed by the rules of each usable
+    "openingHoursSpecification" and "specialOpeningHoursSpecification" entry (a list of them, or a
+    single one). Entries that open and close at midnight are closed days. Unusable parts, and
+    entries whose days or dates cannot be read, are skipped; a syntax error in the expression text
+    is kept.
 */
 OpeningHours OpeningHours::fromJsonLd(const QJsonObject &obj)
 {
@@ -128,12 +257,36 @@ OpeningHours OpeningHours::fromJsonLd(const QJsonObject &obj)
         result = OpeningHours(expressionText(text), IntervalMode);
     }
 
+    std::vector<std::unique_ptr<Rule>> &rules = result.d->rules;
+    const std::size_t parsedRules = rules.size();
     for (const char *key : {"openingHoursSpecification", "specialOpeningHoursSpecification"}) {
-        const QJsonArray specs = obj.value(QLatin1String(key)).toArray();
+        const QJsonArray specs = asList(obj.value(QLatin1String(key)));
+        // Entries of one list valid for the same dates describe one week together, so they add up
+        // (two entries for Monday are its morning and its afternoon). Other dates take over their days.
+        bool first = true;
+        QDate lastFrom;
+        QDate lastThrough;
         for (const QJsonValue &item : specs) {
-            if (auto rule = ruleFromSpecification(item.toObject())) {
-                result.d->rules.push_back(std::move(rule));
+            Specification spec;
+            if (!readSpecification(item.toObject(), &spec)) {
+                continue;
             }
+            const bool sameDates = !first && spec.validFrom == lastFrom && spec.validThrough == lastThrough;
+            appendRules(spec, sameDates ? Rule::AdditionalRule : Rule::NormalRule, rules);
+            first = false;
+            lastFrom = spec.validFrom;
+            lastThrough = spec.validThrough;
+        }
+    }
+    if (parsedRules > 0 && rules.size() > parsedRules && rules[parsedRules - 1]->hasImplicitState()) {
+        // Read back as text, the last parsed rule could join the first specification's rule
+        // ("Sa 10:00-14:00; 09:00-17:00 open"); its state, written out, keeps them apart.
+        Rule &last = *rules[parsedRules - 1];
+        const QByteArray pair = toExpression(last) + "; " + toExpression(*rules[parsedRules]);
+        OpeningHoursPrivate reread;
+        reread.setExpression(pair.constData(), static_cast<unsigned int>(pair.size()), IntervalMode);
+        if (reread.rules.size() != 2) {
+            last.state = last.effectiveState();
         }
     }
     result.d->validate();
