@@ -6,6 +6,7 @@
 
 #include <feriale/sunriseset.h>
 
+#include <QCalendar>
 #include <QFile>
 #include <QTest>
 
@@ -390,6 +391,43 @@ private Q_SLOTS:
         QTest::newRow("multi-day: last day") << "KR" << QDate(2024, 2, 11) << QDate(2024, 2, 9) << "설날";
         QTest::newRow("multi-day: after it") << "KR" << QDate(2024, 2, 12) << QDate(2024, 2, 12) << "설날 (대체공휴일)";
         QTest::newRow("invalid region") << "XX" << QDate(2024, 2, 12) << QDate() << "";
+    }
+
+    /*
+        Hijri holidays after the observed table ends (1500 AH, 2077) are estimates on the tabular
+        calendar; Qt's Islamic civil calendar is an independent reckoning of it, and the estimate
+        stays within a day of it (the table's last month fixes the offset).
+    */
+    void hijriHolidaysPastTheTable_data()
+    {
+        QTest::addColumn<QString>("region");
+        QTest::addColumn<int>("year");
+        QTest::addColumn<int>("month");
+        QTest::addColumn<int>("day");
+        QTest::addColumn<QString>("name");
+        // Saudi Arabia's days off begin on 30 Ramadan and 9 Dhu al-Hijjah.
+        QTest::newRow("Saudi Arabia: Eid al-Fitr 2080") << "SA" << 2080 << 9 << 30 << QStringLiteral(u"عيد الفطر");
+        QTest::newRow("Saudi Arabia: Eid al-Adha 2080") << "SA" << 2080 << 12 << 9 << QStringLiteral(u"عيد الأضحى");
+        QTest::newRow("Saudi Arabia: Eid al-Fitr 2199") << "SA" << 2199 << 9 << 30 << QStringLiteral(u"عيد الفطر");
+        QTest::newRow("Bosnia: Ramadan Bayram 2080") << "BA" << 2080 << 10 << 1 << QStringLiteral("Ramazanski bajram");
+    }
+    void hijriHolidaysPastTheTable()
+    {
+        QFETCH(QString, region);
+        QFETCH(int, year);
+        QFETCH(int, month);
+        QFETCH(int, day);
+        QFETCH(QString, name);
+        const QCalendar islamic(QCalendar::System::IslamicCivil);
+        QVERIFY(islamic.isValid());
+        QDate civil;
+        for (int hijri = islamic.partsFromDate(QDate(year, 1, 1)).year; !civil.isValid() || civil.year() < year; ++hijri) {
+            civil = islamic.dateFromParts(hijri, month, day);
+        }
+        QCOMPARE(civil.year(), year);
+        const Feriale::Holiday holiday = nextHoliday(resolveRegion(region), civil.addDays(-7));
+        QCOMPARE(holiday.name(), name);
+        QVERIFY2(std::abs(holiday.observedStartDate().daysTo(civil)) <= 1, qPrintable(holiday.observedStartDate().toString(Qt::ISODate)));
     }
     void nextHolidays()
     {
