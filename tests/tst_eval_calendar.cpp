@@ -391,6 +391,10 @@ private Q_SLOTS:
         QTest::newRow("multi-day: last day") << "KR" << QDate(2024, 2, 11) << QDate(2024, 2, 9) << "설날";
         QTest::newRow("multi-day: after it") << "KR" << QDate(2024, 2, 12) << QDate(2024, 2, 12) << "설날 (대체공휴일)";
         QTest::newRow("invalid region") << "XX" << QDate(2024, 2, 12) << QDate() << "";
+        // A territory's own calendar, not the United States' (which has Martin Luther King Day next).
+        QTest::newRow("US-PR: Three Kings") << "US-PR" << QDate(2024, 1, 5) << QDate(2024, 1, 6) << "Día de los Reyes Magos";
+        QTest::newRow("US-PR: abolition of slavery") << "US-PR" << QDate(2024, 3, 21) << QDate(2024, 3, 22) << "Día de la Abolición de Esclavitud";
+        QTest::newRow("US-VI: Transfer Day") << "US-VI" << QDate(2024, 3, 30) << QDate(2024, 3, 31) << "Transfer Day";
     }
 
     /*

@@ -309,6 +309,21 @@ void FerialeTest::defaultRegionCode_data()
     QTest::newRow("fallback: unknown subdivision") << QStringLiteral("DE-XX") << QStringLiteral("DE");
     QTest::newRow("fallback: unknown region below a state") << QStringLiteral("DE-BY-ZZZ") << QStringLiteral("DE-BY");
     QTest::newRow("third level") << QStringLiteral("de-by-a") << QStringLiteral("DE-BY-A");
+    // Territories with a country code and a calendar of their own.
+    QTest::newRow("territory: Puerto Rico") << QStringLiteral("US-PR") << QStringLiteral("PR");
+    QTest::newRow("territory: Guam, lower case") << QStringLiteral("us-gu") << QStringLiteral("GU");
+    QTest::newRow("territory: US Virgin Islands") << QStringLiteral("US-VI") << QStringLiteral("VI");
+    QTest::newRow("territory: American Samoa") << QStringLiteral("US-AS") << QStringLiteral("AS");
+    QTest::newRow("territory: unknown region below it") << QStringLiteral("US-PR-ZZZ") << QStringLiteral("PR");
+    QTest::newRow("territory without data: to the country") << QStringLiteral("US-MP") << QStringLiteral("US");
+    QTest::newRow("territory: Saba") << QStringLiteral("NL-BQ2") << QStringLiteral("BQ");
+    QTest::newRow("territory: Curaçao") << QStringLiteral("NL-CW") << QStringLiteral("CW");
+    QTest::newRow("territory: New Caledonia") << QStringLiteral("FR-NC") << QStringLiteral("NC");
+    QTest::newRow("territory: Åland") << QStringLiteral("FI-01") << QStringLiteral("AX");
+    QTest::newRow("territory: Svalbard") << QStringLiteral("NO-21") << QStringLiteral("SJ");
+    QTest::newRow("territory: Hong Kong") << QStringLiteral("CN-HK") << QStringLiteral("HK");
+    QTest::newRow("overseas department by number") << QStringLiteral("FR-974") << QStringLiteral("FR-RE");
+    QTest::newRow("overseas department by letters") << QStringLiteral("FR-GP") << QStringLiteral("FR-GP");
     QTest::newRow("invalid: unknown country") << QStringLiteral("XX") << QString();
     QTest::newRow("invalid: empty") << QString() << QString();
     QTest::newRow("invalid: three letters") << QStringLiteral("DEU") << QString();
