@@ -94,7 +94,12 @@ Placed placeSpan(const Timespan &span, const QDate &date, EvaluationContext &con
 */
 SelectorResult nextDayWithSpan(const Timespan &span, const QDate &date, WallTime dt, EvaluationContext &context)
 {
-    if (!date.isValid() || (span.begin.event == Time::NoEvent && span.adjustedEnd().event == Time::NoEvent)) {
+    const Time end = span.adjustedEnd();
+    if (!date.isValid() || (span.begin.event == Time::NoEvent && end.event == Time::NoEvent) || !context.d->timeZone.isValid()) {
+        return SelectorResult::never();
+    }
+    if (!span.openEnd && span.begin.event == end.event && span.begin.hour == end.hour && span.begin.minute == end.minute) {
+        // "sunrise-sunrise": of no length on every day.
         return SelectorResult::never();
     }
     WallTime b;
