@@ -2,6 +2,7 @@
 #include "feriale/sunriseset.h"
 
 #include <QTest>
+#include <QTimeZone>
 
 using namespace Feriale;
 
@@ -32,6 +33,33 @@ private Q_SLOTS:
             }
         }
         QVERIFY(valid > 0);
+    }
+
+    // The same by local day in the place's zone, as evaluation asks for them.
+    void yearOfLocalEvents_data()
+    {
+        QTest::addColumn<double>("latitude");
+        QTest::addColumn<double>("longitude");
+        QTest::addColumn<QByteArray>("zone");
+        QTest::newRow("Berlin") << 52.52 << 13.405 << QByteArray("Europe/Berlin");
+        QTest::newRow("Tromso") << 69.6492 << 18.9553 << QByteArray("Europe/Oslo");
+        QTest::newRow("New York") << 40.7128 << -74.0060 << QByteArray("America/New_York");
+    }
+    void yearOfLocalEvents()
+    {
+        QFETCH(double, latitude);
+        QFETCH(double, longitude);
+        QFETCH(QByteArray, zone);
+        const QTimeZone tz(zone);
+        int crossings = 0;
+        QBENCHMARK {
+            for (QDate date(2024, 1, 1); date.year() == 2024; date = date.addDays(1)) {
+                for (auto event : {SunRiseSet::Event::Dawn, SunRiseSet::Event::Sunrise, SunRiseSet::Event::Sunset, SunRiseSet::Event::Dusk}) {
+                    crossings += SunRiseSet::localDayEvent(event, date, latitude, longitude, tz).kind == SunRiseSet::LocalEvent::Crossing;
+                }
+            }
+        }
+        QVERIFY(crossings > 0);
     }
 };
 

@@ -6,6 +6,8 @@
 
 #include <feriale/sunriseset.h>
 
+#include <QCalendar>
+#include <QFile>
 #include <QTest>
 
 using namespace Vantor;
@@ -389,6 +391,47 @@ private Q_SLOTS:
         QTest::newRow("multi-day: last day") << "KR" << QDate(2024, 2, 11) << QDate(2024, 2, 9) << "설날";
         QTest::newRow("multi-day: after it") << "KR" << QDate(2024, 2, 12) << QDate(2024, 2, 12) << "설날 (대체공휴일)";
         QTest::newRow("invalid region") << "XX" << QDate(2024, 2, 12) << QDate() << "";
+        // A territory's own calendar, not the United States' (which has Martin Luther King Day next).
+        QTest::newRow("US-PR: Three Kings") << "US-PR" << QDate(2024, 1, 5) << QDate(2024, 1, 6) << "Día de los Reyes Magos";
+        QTest::newRow("US-PR: abolition of slavery") << "US-PR" << QDate(2024, 3, 21) << QDate(2024, 3, 22) << "Día de la Abolición de Esclavitud";
+        QTest::newRow("US-VI: Transfer Day") << "US-VI" << QDate(2024, 3, 30) << QDate(2024, 3, 31) << "Transfer Day";
+    }
+
+    /*
+        Hijri holidays after the observed table ends (1500 AH, 2077) are estimates on the tabular
+        calendar; Qt's Islamic civil calendar is an independent reckoning of it, and the estimate
+        stays within a day of it (the table's last month fixes the offset).
+    */
+    void hijriHolidaysPastTheTable_data()
+    {
+        QTest::addColumn<QString>("region");
+        QTest::addColumn<int>("year");
+        QTest::addColumn<int>("month");
+        QTest::addColumn<int>("day");
+        QTest::addColumn<QString>("name");
+        // Saudi Arabia's days off begin on 30 Ramadan and 9 Dhu al-Hijjah.
+        QTest::newRow("Saudi Arabia: Eid al-Fitr 2080") << "SA" << 2080 << 9 << 30 << QStringLiteral(u"عيد الفطر");
+        QTest::newRow("Saudi Arabia: Eid al-Adha 2080") << "SA" << 2080 << 12 << 9 << QStringLiteral(u"عيد الأضحى");
+        QTest::newRow("Saudi Arabia: Eid al-Fitr 2199") << "SA" << 2199 << 9 << 30 << QStringLiteral(u"عيد الفطر");
+        QTest::newRow("Bosnia: Ramadan Bayram 2080") << "BA" << 2080 << 10 << 1 << QStringLiteral("Ramazanski bajram");
+    }
+    void hijriHolidaysPastTheTable()
+    {
+        QFETCH(QString, region);
+        QFETCH(int, year);
+        QFETCH(int, month);
+        QFETCH(int, day);
+        QFETCH(QString, name);
+        const QCalendar islamic(QCalendar::System::IslamicCivil);
+        QVERIFY(islamic.isValid());
+        QDate civil;
+        for (int hijri = islamic.partsFromDate(QDate(year, 1, 1)).year; !civil.isValid() || civil.year() < year; ++hijri) {
+            civil = islamic.dateFromParts(hijri, month, day);
+        }
+        QCOMPARE(civil.year(), year);
+        const Feriale::Holiday holiday = nextHoliday(resolveRegion(region), civil.addDays(-7));
+        QCOMPARE(holiday.name(), name);
+        QVERIFY2(std::abs(holiday.observedStartDate().daysTo(civil)) <= 1, qPrintable(holiday.observedStartDate().toString(Qt::ISODate)));
     }
     void nextHolidays()
     {
@@ -444,6 +487,135 @@ private Q_SLOTS:
             }
             previous = at;
         }
+    }
+
+    /*
+        Every day of the PyEphem fixtures (tests/data/sun-ephem.tsv) through the service that
+        evaluation uses: the model's events within a minute on the model's local day, the start or
+        the end of the day while the sun stays up, no event while it stays down. So no day takes
+        the event of another, and none is left without one.
+    */
+    void sunEventsOfLocalDays()
+    {
+        QFile file(QStringLiteral(VANTOR_SOURCE_DIR "/tests/data/sun-ephem.tsv"));
+        QVERIFY(file.open(QIODevice::ReadOnly | QIODevice::Text));
+        const Time::Event events[] = {Time::Dawn, Time::Sunrise, Time::Sunset, Time::Dusk};
+        int days = 0;
+        while (!file.atEnd()) {
+            const QString line = QString::fromUtf8(file.readLine()).trimmed();
+            if (line.startsWith(QLatin1Char('#'))) {
+                continue;
+            }
+            const QStringList fields = line.split(QLatin1Char('\t'));
+            QCOMPARE(fields.size(), 9);
+            const QTimeZone zone(fields.at(3).toLatin1());
+            const QDate date = QDate::fromString(fields.at(4), Qt::ISODate);
+            ++days;
+            for (int i = 0; i < 4; ++i) {
+                const QString expected = fields.at(5 + i);
+                const bool rising = i < 2;
+                const WallTime actual = sunEventWallTime(events[i], date, fields.at(1).toFloat(), fields.at(2).toFloat(), zone);
+                const QString where = QStringLiteral("%1 %2 %3: expected %4, got %5").arg(fields.at(0), fields.at(4)).arg(i).arg(expected, text(actual));
+                if (expected == QLatin1String("down")) {
+                    QVERIFY2(actual == OpenTime, qPrintable(where));
+                } else if (expected == QLatin1String("up")) {
+                    QVERIFY2(actual == wallTime(rising ? date : date.addDays(1)), qPrintable(where));
+                } else {
+                    const qsizetype sign = std::max(expected.indexOf(QLatin1Char('+')), expected.indexOf(QLatin1Char('-')));
+                    const QDate day = sign < 0 ? date : date.addDays(expected.mid(sign).toInt());
+                    const WallTime model = wallTime(day, QTime::fromString(expected.left(8), QStringLiteral("HH:mm:ss")).msecsSinceStartOfDay() / 1000);
+                    QVERIFY2(actual != OpenTime && std::abs(actual - model) <= 60, qPrintable(where));
+                    // A sunset may end the evening after midnight; nothing lies on the day before.
+                    QVERIFY2(wallDate(actual) == date || (!rising && wallDate(actual) == date.addDays(1)), qPrintable(where));
+                }
+            }
+        }
+        QVERIFY(days > 2000);
+    }
+
+    /*
+        Spans with sun events through the public interface. Times are PyEphem's, cut to the minute
+        (one minute either way is allowed, as in the sweep); "<=" and ">=" ask only that the
+        interval reaches at least that far. A closed interval begins at the time asked.
+    */
+    void sunSpans_data()
+    {
+        QTest::addColumn<QByteArray>("expression");
+        QTest::addColumn<QString>("place");
+        QTest::addColumn<QString>("at");
+        QTest::addColumn<Interval::State>("state");
+        QTest::addColumn<QString>("begin");
+        QTest::addColumn<QString>("end");
+
+        const QString newYork = QStringLiteral("40.7128,-74.0060,America/New_York");
+        const QString chicago = QStringLiteral("41.8781,-87.6298,America/Chicago");
+        const QString denver = QStringLiteral("39.7392,-104.9903,America/Denver");
+        const QString halifax = QStringLiteral("44.6488,-63.5752,America/Halifax");
+        const QString santiago = QStringLiteral("-33.4489,-70.6693,America/Santiago");
+        const QString tromso = QStringLiteral("69.6492,18.9553,Europe/Oslo");
+        const QString reykjavik = QStringLiteral("64.1466,-21.9426,Atlantic/Reykjavik");
+        const QString utqiagvik = QStringLiteral("71.2906,-156.7886,America/Anchorage");
+        const auto open = Interval::Open;
+        const auto closed = Interval::Closed;
+
+        // Events that cross 00:00 UTC back into the UTC day of the evening before.
+        QTest::newRow("New York: before sunset") << QByteArray("sunset-24:00") << newYork << "2024-08-10T12:00" << closed << "2024-08-10T12:00" << "2024-08-10T19:59";
+        QTest::newRow("New York: after sunset") << QByteArray("sunset-24:00") << newYork << "2024-08-10T21:00" << open << "2024-08-10T19:59" << "2024-08-11T00:00";
+        QTest::newRow("Chicago: after sunset") << QByteArray("sunset-24:00") << chicago << "2024-09-15T21:00" << open << "2024-09-15T18:58" << "2024-09-16T00:00";
+        QTest::newRow("Denver: after sunset") << QByteArray("sunset-24:00") << denver << "2024-10-30T20:00" << open << "2024-10-30T17:59" << "2024-10-31T00:00";
+        QTest::newRow("Halifax: sunset in July") << QByteArray("sunset-24:00") << halifax << "2024-07-10T22:00" << open << "2024-07-10T20:59" << "2024-07-11T00:00";
+        QTest::newRow("Halifax: dusk in August") << QByteArray("dusk-24:00") << halifax << "2024-08-10T22:00" << open << "2024-08-10T20:58" << "2024-08-11T00:00";
+        QTest::newRow("Santiago: dusk") << QByteArray("dusk-24:00") << santiago << "2024-02-16T22:00" << open << "2024-02-16T20:59" << "2024-02-17T00:00";
+        QTest::newRow("Santiago: before dusk") << QByteArray("dusk-24:00") << santiago << "2024-02-16T20:00" << closed << "2024-02-16T20:00" << "2024-02-16T20:59";
+        // Midnight sun: the sun never rises or sets, it is up.
+        QTest::newRow("Tromsø midnight sun: open all day") << QByteArray("sunrise-sunset") << tromso << "2026-06-21T12:00" << open << "<=2026-06-21T00:00" << ">=2026-06-22T00:00";
+        QTest::newRow("Tromsø midnight sun: at midnight") << QByteArray("sunrise-sunset") << tromso << "2026-06-21T00:00" << open << "<=2026-06-21T00:00" << ">=2026-06-22T00:00";
+        QTest::newRow("Tromsø midnight sun: no night") << QByteArray("sunset-sunrise") << tromso << "2026-06-21T23:30" << closed << "2026-06-21T23:30" << ">=2026-06-22T00:00";
+        // Polar night: a span that needs sunrise or sunset has no day.
+        QTest::newRow("Tromsø polar night: no day") << QByteArray("sunrise-sunset") << tromso << "2026-12-21T12:00" << closed << "2026-12-21T12:00" << ">=2026-12-22T00:00";
+        QTest::newRow("Tromsø polar night: 10:00 until no sunset") << QByteArray("10:00-sunset") << tromso << "2026-12-21T10:30" << closed << "2026-12-21T10:30" << ">=2026-12-22T00:00";
+        QTest::newRow("Tromsø polar night: nothing carried past midnight") << QByteArray("10:00-sunset") << tromso << "2026-12-22T00:30" << closed << "2026-12-22T00:30" << ">=2026-12-23T00:00";
+        QTest::newRow("Tromsø polar night: twilight still comes") << QByteArray("dawn-dusk") << tromso << "2026-12-21T12:00" << open << "2026-12-21T09:31" << "2026-12-21T13:53";
+        // A sunset after local midnight ends the evening before.
+        QTest::newRow("Reykjavik: the evening") << QByteArray("sunrise-sunset") << reykjavik << "2024-06-21T23:00" << open << "2024-06-21T02:55" << "2024-06-22T00:03";
+        QTest::newRow("Reykjavik: past midnight") << QByteArray("sunrise-sunset") << reykjavik << "2024-06-22T00:01" << open << "2024-06-21T02:55" << "2024-06-22T00:03";
+        QTest::newRow("Reykjavik: the short night") << QByteArray("sunrise-sunset") << reykjavik << "2024-06-22T01:00" << closed << "2024-06-22T01:00" << "2024-06-22T02:55";
+        QTest::newRow("Utqiaġvik: the evening's sunset") << QByteArray("sunrise-sunset") << utqiagvik << "2024-08-10T23:00" << open << "2024-08-10T04:37" << "2024-08-11T00:21";
+        QTest::newRow("Utqiaġvik: past midnight") << QByteArray("sunrise-sunset") << utqiagvik << "2024-08-11T00:10" << open << "2024-08-10T04:37" << "2024-08-11T00:21";
+    }
+    void sunSpans()
+    {
+        QFETCH(QByteArray, expression);
+        QFETCH(QString, place);
+        QFETCH(QString, at);
+        QFETCH(Interval::State, state);
+        QFETCH(QString, begin);
+        QFETCH(QString, end);
+
+        const QStringList where = place.split(QLatin1Char(','));
+        OpeningHours oh;
+        oh.setExpression(expression);
+        oh.setLocation(where.at(0).toFloat(), where.at(1).toFloat());
+        oh.setTimeZone(QTimeZone(where.at(2).toLatin1()));
+        QCOMPARE(oh.error(), OpeningHours::NoError);
+        const Interval interval = oh.interval(QDateTime::fromString(at, Qt::ISODate));
+        QCOMPARE(interval.state(), state);
+
+        const auto check = [](const QDateTime &actual, const QString &expected, const char *side) {
+            const QString shown = QString::fromLatin1(side) + QLatin1Char(' ') + actual.toString(Qt::ISODate);
+            if (expected.startsWith(QLatin1String("<=")) || expected.startsWith(QLatin1String(">="))) {
+                const QDateTime bound = QDateTime::fromString(expected.mid(2), Qt::ISODate);
+                // An open side reaches as far as any.
+                const bool reaches = !actual.isValid() || (expected.startsWith(QLatin1Char('<')) ? actual <= bound : actual >= bound);
+                return reaches ? QString() : shown;
+            }
+            const QDateTime wanted = QDateTime::fromString(expected, Qt::ISODate);
+            return actual.isValid() && std::abs(actual.secsTo(wanted)) <= 60 ? QString() : shown;
+        };
+        const QString beginFault = check(interval.begin(), begin, "begin");
+        QVERIFY2(beginFault.isEmpty(), qPrintable(beginFault));
+        const QString endFault = check(interval.end(), end, "end");
+        QVERIFY2(endFault.isEmpty(), qPrintable(endFault));
     }
 
     void sunEventMatchesLocalClock()

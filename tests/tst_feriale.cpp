@@ -5,6 +5,7 @@
 
 #include <QFile>
 #include <QHash>
+#include <QSet>
 #include <QTest>
 
 #include <algorithm>
@@ -105,6 +106,8 @@ private Q_SLOTS:
     void window_data();
     void window();
     void wideWindowsStayBounded();
+    void calendarsReach2200_data();
+    void calendarsReach2200();
     void concurrentUse();
 };
 
@@ -306,6 +309,21 @@ void FerialeTest::defaultRegionCode_data()
     QTest::newRow("fallback: unknown subdivision") << QStringLiteral("DE-XX") << QStringLiteral("DE");
     QTest::newRow("fallback: unknown region below a state") << QStringLiteral("DE-BY-ZZZ") << QStringLiteral("DE-BY");
     QTest::newRow("third level") << QStringLiteral("de-by-a") << QStringLiteral("DE-BY-A");
+    // Territories with a country code and a calendar of their own.
+    QTest::newRow("territory: Puerto Rico") << QStringLiteral("US-PR") << QStringLiteral("PR");
+    QTest::newRow("territory: Guam, lower case") << QStringLiteral("us-gu") << QStringLiteral("GU");
+    QTest::newRow("territory: US Virgin Islands") << QStringLiteral("US-VI") << QStringLiteral("VI");
+    QTest::newRow("territory: American Samoa") << QStringLiteral("US-AS") << QStringLiteral("AS");
+    QTest::newRow("territory: unknown region below it") << QStringLiteral("US-PR-ZZZ") << QStringLiteral("PR");
+    QTest::newRow("territory without data: to the country") << QStringLiteral("US-MP") << QStringLiteral("US");
+    QTest::newRow("territory: Saba") << QStringLiteral("NL-BQ2") << QStringLiteral("BQ");
+    QTest::newRow("territory: Curaçao") << QStringLiteral("NL-CW") << QStringLiteral("CW");
+    QTest::newRow("territory: New Caledonia") << QStringLiteral("FR-NC") << QStringLiteral("NC");
+    QTest::newRow("territory: Åland") << QStringLiteral("FI-01") << QStringLiteral("AX");
+    QTest::newRow("territory: Svalbard") << QStringLiteral("NO-21") << QStringLiteral("SJ");
+    QTest::newRow("territory: Hong Kong") << QStringLiteral("CN-HK") << QStringLiteral("HK");
+    QTest::newRow("overseas department by number") << QStringLiteral("FR-974") << QStringLiteral("FR-RE");
+    QTest::newRow("overseas department by letters") << QStringLiteral("FR-GP") << QStringLiteral("FR-GP");
     QTest::newRow("invalid: unknown country") << QStringLiteral("XX") << QString();
     QTest::newRow("invalid: empty") << QString() << QString();
     QTest::newRow("invalid: three letters") << QStringLiteral("DEU") << QString();
@@ -430,6 +448,40 @@ void FerialeTest::window()
         QVERIFY(holiday.observedEndDate() >= from);
         QVERIFY(holiday.observedEndDate() >= holiday.observedStartDate());
         QVERIFY(!holiday.name().isEmpty());
+    }
+}
+
+void FerialeTest::calendarsReach2200_data()
+{
+    QTest::addColumn<QString>("region");
+    QTest::newRow("Hijri: Saudi Arabia") << QStringLiteral("SA");
+    QTest::newRow("Hijri and Gregorian: Morocco") << QStringLiteral("MA");
+    QTest::newRow("Hijri and Jalali: Iran") << QStringLiteral("IR");
+    QTest::newRow("Hebrew: Israel") << QStringLiteral("IL");
+    QTest::newRow("Chinese: China") << QStringLiteral("CN");
+}
+
+// Every day off a region has in 2025 comes back in every year up to 2200: no calendar table ends early.
+void FerialeTest::calendarsReach2200()
+{
+    QFETCH(QString, region);
+    const HolidayRegion calendar(region);
+    QVERIFY(calendar.isValid());
+    const auto namesIn = [&calendar](int year) {
+        QSet<QString> names;
+        for (const Holiday &holiday : calendar.rawHolidays(QDate(year, 1, 1), QDate(year, 12, 31))) {
+            // Days off only: an observance such as the Tenth of Tevet may skip a Gregorian year.
+            if (holiday.observedStartDate().year() == year && holiday.dayType() == Holiday::NonWorkday) {
+                names.insert(holiday.name());
+            }
+        }
+        return names;
+    };
+    const QSet<QString> expected = namesIn(2025);
+    QVERIFY(expected.size() >= 4);
+    for (int year = 2026; year <= 2200; ++year) {
+        const QSet<QString> missing = expected - namesIn(year);
+        QVERIFY2(missing.isEmpty(), qPrintable(QStringLiteral("%1: %2").arg(year).arg(QStringList(missing.cbegin(), missing.cend()).join(u", "))));
     }
 }
 

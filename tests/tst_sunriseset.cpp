@@ -1,9 +1,11 @@
 // SPDX-License-Identifier: LGPL-2.1-or-later
 #include "feriale/sunriseset.h"
 
+#include <QFile>
 #include <QList>
 #include <QMetaEnum>
 #include <QTest>
+#include <QTimeZone>
 
 #include <algorithm>
 #include <cmath>
@@ -274,6 +276,74 @@ private Q_SLOTS:
                 }
             }
         }
+    }
+
+    /*
+     * The events of local days against PyEphem (tests/data/sun-ephem.tsv, written by sun-ephem.py):
+     * a whole year at 70° N, 70° S, New York, Chicago, Denver and Utqiaġvik, and the days around the
+     * cases that went wrong when the event was looked up by UTC day. Every event the model has is
+     * found within a minute on the model's local day; where it has none, the sun stays up or down
+     * as it says.
+     */
+    void agreesWithEphem_data()
+    {
+        QTest::addColumn<QString>("place");
+        for (const char *place : {"70N", "70S", "NewYork", "Chicago", "Denver", "Utqiagvik", "Tromso", "Reykjavik", "Halifax", "Santiago"}) {
+            QTest::newRow(place) << QString::fromLatin1(place);
+        }
+    }
+    void agreesWithEphem()
+    {
+        QFETCH(QString, place);
+        QFile file(QStringLiteral(VANTOR_SOURCE_DIR "/tests/data/sun-ephem.tsv"));
+        QVERIFY(file.open(QIODevice::ReadOnly | QIODevice::Text));
+        const SunRiseSet::Event events[] = {SunRiseSet::Event::Dawn, SunRiseSet::Event::Sunrise, SunRiseSet::Event::Sunset, SunRiseSet::Event::Dusk};
+        int days = 0;
+        int crossings = 0;
+        while (!file.atEnd()) {
+            const QString line = QString::fromUtf8(file.readLine()).trimmed();
+            const QStringList fields = line.split(QLatin1Char('\t'));
+            if (line.startsWith(QLatin1Char('#')) || fields.value(0) != place) {
+                continue;
+            }
+            QCOMPARE(fields.size(), 9);
+            const double latitude = fields.at(1).toDouble();
+            const double longitude = fields.at(2).toDouble();
+            const QTimeZone zone(fields.at(3).toLatin1());
+            QVERIFY(zone.isValid());
+            const QDate date = QDate::fromString(fields.at(4), Qt::ISODate);
+            QVERIFY(date.isValid());
+            ++days;
+            for (int i = 0; i < 4; ++i) {
+                const QString expected = fields.at(5 + i);
+                const SunRiseSet::LocalEvent actual = SunRiseSet::localDayEvent(events[i], date, latitude, longitude, zone);
+                const QDateTime local = actual.utc.toTimeZone(zone);
+                const QString where = QStringLiteral("%1 %2 event %3: expected %4, got kind %5 %6")
+                                          .arg(place, date.toString(Qt::ISODate))
+                                          .arg(i)
+                                          .arg(expected)
+                                          .arg(int(actual.kind))
+                                          .arg(local.toString(Qt::ISODate));
+                if (expected == QLatin1String("up") || expected == QLatin1String("down")) {
+                    const auto kind = expected == QLatin1String("up") ? SunRiseSet::LocalEvent::SunAbove : SunRiseSet::LocalEvent::SunBelow;
+                    QVERIFY2(actual.kind == kind, qPrintable(where));
+                    continue;
+                }
+                ++crossings;
+                QVERIFY2(actual.kind == SunRiseSet::LocalEvent::Crossing, qPrintable(where));
+                const qsizetype shift = expected.indexOf(QLatin1Char('+')) >= 0 ? expected.indexOf(QLatin1Char('+')) : expected.indexOf(QLatin1Char('-'));
+                const QDate day = shift < 0 ? date : date.addDays(expected.mid(shift).toInt());
+                // Wall-clock readings, which stay unambiguous in the hour a clock change repeats.
+                const QTime time = QTime::fromString(expected.left(8), QStringLiteral("HH:mm:ss"));
+                QVERIFY2(time.isValid(), qPrintable(where));
+                const qint64 model = day.toJulianDay() * SecondsPerDay + time.msecsSinceStartOfDay() / 1000;
+                const qint64 found = local.date().toJulianDay() * SecondsPerDay + local.time().msecsSinceStartOfDay() / 1000;
+                QVERIFY2(std::abs(found - model) <= 60, qPrintable(where));
+                QVERIFY2(local.date() == day, qPrintable(where));
+            }
+        }
+        QVERIFY(days > 0);
+        QVERIFY(crossings > 0);
     }
 
     void badInput_data()

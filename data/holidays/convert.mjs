@@ -11,6 +11,8 @@ import { createRequire } from 'node:module'
 import Holidays from 'date-holidays'
 import moment from 'moment-timezone'
 import { CalEventFactory } from './node_modules/date-holidays-parser/src/CalEventFactory.js'
+import { calendar as hebrewCalendar } from './node_modules/date-holidays-parser/src/internal/hebrew-calendar.js'
+import { calendar as hijriCalendar } from './node_modules/date-holidays-parser/src/internal/hijri-calendar.js'
 
 // The package does its date arithmetic on JavaScript's local clock; on a zone with daylight saving
 // time that shifts hours around the change. Converting on UTC keeps plain calendar arithmetic.
@@ -53,6 +55,133 @@ const checkField = (s) => {
   if (/[\t\n\r]/.test(s)) fail('field with a tab or line break: ' + JSON.stringify(s))
   return s
 }
+
+// --- calendars past the package's own month tables ------------------------------------------
+//
+// The package maps Hebrew and Hijri months through tables of first days (Gregorian years 1968-2100
+// and 1969-2077), so its rules give nothing after 2099 and 2076. The tables are continued here, in
+// the package's own form, up to the last year converted: the Hebrew calendar with its arithmetic
+// rules (which reproduce the package's table exactly, checked below), the Hijri calendar with the
+// tabular (civil) month lengths from the table's last month on. The Hijri years are estimates:
+// the real months follow the sighting of the moon or the Umm al-Qura calculation.
+
+const UNIX_FIXED = 719163 // day number of 1970-01-01 counting 0001-01-01 as day 1
+const fixedToGregorian = (fixed) => {
+  const t = new Date((fixed - UNIX_FIXED) * 864e5)
+  return [t.getUTCFullYear(), t.getUTCMonth(), t.getUTCDate()]
+}
+const gregorianToFixed = (year, month0, day) => Math.round(Date.UTC(year, month0, day) / 864e5) + UNIX_FIXED
+
+// Hebrew: days from the epoch to 1 Tishri, with the postponements of the new year.
+const HEBREW_EPOCH = -1373427
+const hebrewElapsed = (year) => {
+  const months = Math.floor((235 * year - 234) / 19)
+  const parts = 12084 + 13753 * months
+  const day = 29 * months + Math.floor(parts / 25920)
+  return (3 * (day + 1)) % 7 < 3 ? day + 1 : day
+}
+const hebrewNewYear = (year) => {
+  const [before, now, after] = [hebrewElapsed(year - 1), hebrewElapsed(year), hebrewElapsed(year + 1)]
+  const delay = after - now === 356 ? 2 : now - before === 382 ? 1 : 0
+  return HEBREW_EPOCH + now + delay
+}
+// The first days of the months of a Hebrew year (Tishri to Elul) as [package month index, fixed day].
+// The package counts from Nisan (0) and has Adar I at 11 and Adar II at 12; a common year's Adar is both.
+function hebrewMonths(year) {
+  const length = hebrewNewYear(year + 1) - hebrewNewYear(year)
+  const leap = (7 * year + 1) % 19 < 7
+  const months = [[6, 30], [7, length % 10 === 5 ? 30 : 29], [8, length % 10 === 3 ? 29 : 30], [9, 29], [10, 30]]
+  if (leap) months.push([11, 30], [12, 29])
+  else months.push([11, 0], [12, 29])
+  months.push([0, 30], [1, 29], [2, 30], [3, 29], [4, 30], [5, 29])
+  const out = []
+  let day = hebrewNewYear(year)
+  for (const [index, days] of months) {
+    out.push([index, day])
+    day += days
+  }
+  return out
+}
+
+// Hijri: the tabular calendar (30-year cycle, 11 leap years, epoch 16 July 622 Julian).
+const HIJRI_EPOCH = 227015
+const hijriMonthStart = (year, month) => HIJRI_EPOCH + 29 * (month - 1) + Math.floor((6 * month - 1) / 11)
+  + (year - 1) * 354 + Math.floor((3 + 11 * year) / 30)
+
+// The table's entries as "gregorianYear|index|fixed day|year offset".
+function tableEntries(calendar) {
+  const entries = new Set()
+  for (const [key, row] of Object.entries(calendar)) {
+    if (!/^\d+$/.test(key)) continue
+    row.forEach((firstDays, index) => {
+      for (let i = 0; firstDays && i < firstDays.length; i += 3) {
+        entries.add(`${index}|${gregorianToFixed(+key, firstDays[i], firstDays[i + 1])}|${firstDays[i + 2]}`)
+      }
+    })
+  }
+  return entries
+}
+// The year offset and month index of the table's last month start.
+function lastMonth(calendar) {
+  let last = null
+  for (const entry of tableEntries(calendar)) {
+    const [index, fixed, offset] = entry.split('|').map(Number)
+    if (!last || fixed > last.fixed) last = { index, fixed, offset }
+  }
+  return last
+}
+function addMonth(calendar, months, index, fixed, offset) {
+  const [year, month0, day] = fixedToGregorian(fixed)
+  const row = calendar[year] || (calendar[year] = new Array(months).fill(null))
+  row[index] = (row[index] || []).concat([month0, day, offset])
+}
+const lastTableYear = TABLE_LAST + 1 // a year's rules look at its neighbours
+
+function extendHebrew() {
+  const calendar = hebrewCalendar
+  const last = lastMonth(calendar)
+  // The arithmetic must give every month the package has, or the continuation would not fit it.
+  const computed = new Set()
+  for (let year = calendar.year - 1; year <= calendar.year + last.offset; year++) {
+    for (const [index, fixed] of hebrewMonths(year)) computed.add(`${index}|${fixed}|${year - calendar.year}`)
+  }
+  for (const entry of tableEntries(calendar)) {
+    if (!computed.has(entry)) fail('Hebrew arithmetic differs from the package table at ' + entry)
+  }
+  let added = 0
+  for (let year = calendar.year + last.offset; ; year++) {
+    const months = hebrewMonths(year).filter(([, fixed]) => fixed > last.fixed)
+    if (months.length && fixedToGregorian(months[0][1])[0] > lastTableYear) break
+    for (const [index, fixed] of months) {
+      addMonth(calendar, calendar.months, index, fixed, year - calendar.year)
+      added++
+    }
+  }
+  return added
+}
+
+function extendHijri() {
+  const calendar = hijriCalendar
+  const last = lastMonth(calendar)
+  let year = calendar.year + last.offset
+  let month = last.index + 1
+  const shift = last.fixed - hijriMonthStart(year, month)
+  let added = 0
+  for (;;) {
+    if (++month > 12) {
+      month = 1
+      year++
+    }
+    const fixed = hijriMonthStart(year, month) + shift
+    if (fixedToGregorian(fixed)[0] > lastTableYear) break
+    addMonth(calendar, 12, month - 1, fixed, year - calendar.year)
+    added++
+  }
+  return added
+}
+
+const hebrewAdded = extendHebrew()
+const hijriAdded = extendHijri()
 
 // --- calendar tables -------------------------------------------------------------------------
 
@@ -254,5 +383,6 @@ fs.writeFileSync(path.join(here, 'reference.tsv'), [
 
 console.log(`date-holidays ${packageVersion}: ${counts.countries} countries, ${counts.subdivisions} subdivisions, `
   + `${counts.third} third-level regions; ${rules.size} distinct rules, ${tables.size} calendar tables`)
+console.log(`months added past the package's tables: Hebrew ${hebrewAdded} (arithmetic), Hijri ${hijriAdded} (tabular estimate)`)
 console.log('constructs found:')
 for (const [what, n] of [...constructs.entries()].sort()) console.log(`  ${what}: ${n}`)

@@ -41,6 +41,24 @@ Holiday::DayType dayTypeOf(const Engine::Occurrence &occurrence)
     return Holiday::Observance;
 }
 
+/*
+    ISO 3166-2 subdivisions that are territories with a country code and a calendar of their own
+    in the data: without this they would fall back to the country's calendar ("US-PR" to "US").
+    The French overseas departments also have numeric codes beside the data's letter codes.
+*/
+constexpr struct {
+    const char16_t *subdivision;
+    const char16_t *region;
+} Territories[] = {
+    {u"CN-HK", u"HK"}, {u"CN-TW", u"TW"},
+    {u"FI-01", u"AX"},
+    {u"FR-971", u"FR-GP"}, {u"FR-972", u"FR-MQ"}, {u"FR-973", u"FR-GF"}, {u"FR-974", u"FR-RE"}, {u"FR-976", u"FR-YT"},
+    {u"FR-NC", u"NC"}, {u"FR-PF", u"PF"}, {u"FR-PM", u"PM"}, {u"FR-WF", u"WF"},
+    {u"NL-AW", u"AW"}, {u"NL-BQ1", u"BQ"}, {u"NL-BQ2", u"BQ"}, {u"NL-BQ3", u"BQ"}, {u"NL-CW", u"CW"}, {u"NL-SX", u"SX"},
+    {u"NO-21", u"SJ"}, {u"NO-22", u"SJ"},
+    {u"US-AS", u"AS"}, {u"US-GU", u"GU"}, {u"US-PR", u"PR"}, {u"US-VI", u"VI"},
+};
+
 bool isCodePart(QStringView part, int minLength, int maxLength, bool lettersOnly)
 {
     if (part.size() < minLength || part.size() > maxLength) {
@@ -69,7 +87,8 @@ HolidayRegion::HolidayRegion(const QString &regionCode)
 /*!
     The canonical code of the region @p text names: "de" gives "DE", "DE-by" gives "DE-BY". A
     subdivision without data of its own falls back to its country; anything else gives an empty
-    string. @p language is not used: codes do not depend on it.
+    string. A subdivision code of a territory with a calendar of its own gives that calendar:
+    "US-PR" gives "PR". @p language is not used: codes do not depend on it.
 */
 QString HolidayRegion::defaultRegionCode(const QString &text, const QString &language)
 {
@@ -84,8 +103,20 @@ QString HolidayRegion::defaultRegionCode(const QString &text, const QString &lan
         }
     }
     const Data::Calendar &calendar = Data::calendar();
-    for (qsizetype count = parts.size(); count > 0; --count) {
-        QString code = text.left(parts[count - 1].end() - text.constData()).toUpper();
+    QString upper = text.toUpper();
+    if (parts.size() >= 2) {
+        const qsizetype length = parts[1].end() - text.constData();
+        for (const auto &territory : Territories) {
+            const QString region = QString::fromUtf16(territory.region);
+            if (QStringView(upper).left(length) == QStringView(territory.subdivision) && calendar.regionIndex.contains(region)) {
+                upper = region + upper.mid(length);
+                break;
+            }
+        }
+    }
+    const QList<QStringView> codeParts = QStringView(upper).split(u'-');
+    for (qsizetype count = codeParts.size(); count > 0; --count) {
+        const QString code = upper.left(codeParts[count - 1].end() - upper.constData());
         const int index = calendar.regionIndex.value(code, -1);
         if (index >= 0) {
             return calendar.regions[std::size_t(index)].code;

@@ -1,6 +1,9 @@
 // SPDX-License-Identifier: LGPL-2.1-or-later
 #include "sunriseset.h"
 
+#include <QDateTime>
+#include <QTimeZone>
+
 #include <algorithm>
 #include <cmath>
 #include <optional>
@@ -9,6 +12,7 @@ namespace {
 
 constexpr double Pi = 3.14159265358979323846;
 constexpr double SecondsPerDay = 86400.0;
+constexpr qint64 UnixEpochJulianDay = 2440588;
 
 // Apparent altitudes of the sun's centre at the events: refraction and the solar radius for
 // sunrise and sunset, civil twilight for dawn and dusk.
@@ -64,28 +68,42 @@ SolarPosition solarPosition(double julianDay)
  * `dayNumber`, as seconds after midnight UTC of that date (it may lie on the day before or after).
  * The hour angle and noon depend on the sun's position at the event itself, so the estimate is
  * refined from there; the correction shrinks by orders of magnitude per step away from the poles.
+ * A rising event lies in the half day before that solar day's noon, a setting one in the half day
+ * after it. Without a crossing, `above` tells whether the sun stays above the altitude.
  */
-std::optional<double> solarDayEvent(qint64 dayNumber, double latitude, double longitude, double altitude, Direction direction)
+struct SolarDayEvent {
+    std::optional<double> seconds;
+    bool above = false;
+};
+
+SolarDayEvent solarDayEvent(qint64 dayNumber, double latitude, double longitude, double altitude, Direction direction)
 {
     const double midnight = double(dayNumber) - 0.5;
     const double sinAltitude = std::sin(radians(altitude));
     const double sinLatitude = std::sin(radians(latitude));
     const double cosLatitude = std::cos(radians(latitude));
+    const double meanNoon = SecondsPerDay * (0.5 - longitude / 360.0);
 
-    double seconds = SecondsPerDay * (0.5 - longitude / 360.0);
+    const auto aboveAtNoon = [&] {
+        // At the meridian the sun stands 90° minus its distance from the zenith in declination.
+        const SolarPosition sun = solarPosition(midnight + meanNoon / SecondsPerDay);
+        return 90.0 - std::fabs(latitude - degrees(sun.declination)) > altitude;
+    };
+
+    double seconds = meanNoon;
     bool reached = false;
     for (int step = 0; step < 12; ++step) {
         const SolarPosition sun = solarPosition(midnight + seconds / SecondsPerDay);
         const double cosHourAngle = (sinAltitude - sinLatitude * std::sin(sun.declination)) / (cosLatitude * std::cos(sun.declination));
         if (std::isnan(cosHourAngle)) {
-            return std::nullopt;
+            return {std::nullopt, aboveAtNoon()};
         }
         // Beyond ±1 the sun stays below or above the altitude all day at this declination. Near
         // the start or end of a polar day the declination at the event may still let it cross,
         // so move to the sun's closest approach (noon or midnight) and look again from there.
         reached = std::fabs(cosHourAngle) <= 1.0;
         const double hourAngle = degrees(std::acos(std::clamp(cosHourAngle, -1.0, 1.0)));
-        const double noon = SecondsPerDay * (0.5 - longitude / 360.0) - 60.0 * sun.equationOfTime;
+        const double noon = meanNoon - 60.0 * sun.equationOfTime;
         const double next = noon + (direction == Direction::Rising ? -hourAngle : hourAngle) * (SecondsPerDay / 360.0);
         const bool converged = std::fabs(next - seconds) < 0.01;
         seconds = next;
@@ -94,9 +112,9 @@ std::optional<double> solarDayEvent(qint64 dayNumber, double latitude, double lo
         }
     }
     if (!reached || !std::isfinite(seconds)) {
-        return std::nullopt;
+        return {std::nullopt, aboveAtNoon()};
     }
-    return seconds;
+    return {seconds, false};
 }
 
 /*
@@ -114,7 +132,7 @@ QTime utcEvent(const QDate &date, double latitude, double longitude, double alti
 
     const qint64 dayNumber = date.toJulianDay();
     for (qint64 offset = -1; offset <= 1; ++offset) {
-        const auto event = solarDayEvent(dayNumber + offset, latitude, longitude, altitude, direction);
+        const auto event = solarDayEvent(dayNumber + offset, latitude, longitude, altitude, direction).seconds;
         if (!event) {
             continue;
         }
@@ -153,6 +171,41 @@ QTime utcSunset(const QDate &date, double latitude, double longitude)
 QTime utcDusk(const QDate &date, double latitude, double longitude)
 {
     return utcEvent(date, latitude, longitude, CivilTwilightAltitude, Direction::Setting);
+}
+
+/*!
+    The @p event of the local day @p date in @p zone at the place: the day's solar noon falls on
+    that local date, a rising event is the crossing in the half day before that noon and a setting
+    event the one in the half day after it. So a sunset after local midnight still belongs to the
+    evening it ends, and a UTC day holding two events, or none, does not matter.
+*/
+LocalEvent localDayEvent(Event event, const QDate &date, double latitude, double longitude, const QTimeZone &zone)
+{
+    if (!date.isValid() || !zone.isValid() || !(std::fabs(latitude) <= 90.0) || !std::isfinite(longitude)) {
+        return {};
+    }
+    longitude = std::remainder(longitude, 360.0);
+    const bool twilight = event == Event::Dawn || event == Event::Dusk;
+    const double altitude = twilight ? CivilTwilightAltitude : SunriseAltitude;
+    const Direction direction = event == Event::Dawn || event == Event::Sunrise ? Direction::Rising : Direction::Setting;
+
+    const qint64 dayNumber = date.toJulianDay();
+    for (qint64 offset : {0, -1, 1}) {
+        const qint64 solarDay = dayNumber + offset;
+        const qint64 utcMidnight = (solarDay - UnixEpochJulianDay) * qint64(SecondsPerDay);
+        const double noon = SecondsPerDay * (0.5 - longitude / 360.0) - 60.0 * solarPosition(double(solarDay)).equationOfTime;
+        const QDateTime localNoon = QDateTime::fromSecsSinceEpoch(utcMidnight + qint64(noon), zone);
+        if (!localNoon.isValid() || localNoon.date() != date) {
+            continue;
+        }
+        const SolarDayEvent found = solarDayEvent(solarDay, latitude, longitude, altitude, direction);
+        if (!found.seconds) {
+            return {found.above ? LocalEvent::SunAbove : LocalEvent::SunBelow, {}};
+        }
+        return {LocalEvent::Crossing, QDateTime::fromSecsSinceEpoch(utcMidnight + qint64(std::round(*found.seconds)), Qt::UTC)};
+    }
+    // A local date the zone skipped, or one out of QDateTime's range.
+    return {};
 }
 
 }

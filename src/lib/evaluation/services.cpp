@@ -120,59 +120,51 @@ void OpeningHours::setRegion(QStringView region)
     d->validate();
 }
 
-namespace {
-
-QTime utcEvent(Time::Event event, const QDate &date, double latitude, double longitude)
-{
-    switch (event) {
-    case Time::Dawn:
-        return Feriale::SunRiseSet::utcDawn(date, latitude, longitude);
-    case Time::Sunrise:
-        return Feriale::SunRiseSet::utcSunrise(date, latitude, longitude);
-    case Time::Sunset:
-        return Feriale::SunRiseSet::utcSunset(date, latitude, longitude);
-    case Time::Dusk:
-        return Feriale::SunRiseSet::utcDusk(date, latitude, longitude);
-    case Time::NoEvent:
-        break;
-    }
-    return {};
-}
-
-/// A UTC moment on the wall clock of @p zone.
-WallTime onWallClock(const QDate &utcDate, int utcSeconds, const QTimeZone &zone)
-{
-    const WallTime utc = wallTime(utcDate, utcSeconds);
-    const QDateTime instant = QDateTime::fromSecsSinceEpoch(utc, Qt::UTC);
-    return utc + zone.offsetFromUtc(instant);
-}
-
-}
-
 /*
-    Feriale answers for one UTC calendar day, which for places far from UTC is not the local day:
-    in Sydney the sunrise of a local day falls on the UTC day before, in Los Angeles its sunset on
-    the UTC day after. So the three UTC days around the date are asked, and the event whose local
-    date is the asked date wins.
+    The event of the local day, by the day's solar noon (see Feriale::SunRiseSet::localDayEvent):
+    asking for a UTC day instead loses one of two events in one UTC day and puts the previous local
+    evening's event on days without one. Without a crossing the sun is up or down all day: while it
+    stays up a rising event is the start of the day and a setting one its end, so "sunrise-sunset"
+    is open around the clock; while it stays down the day has no such event.
 */
 WallTime Vantor::sunEventWallTime(Time::Event event, const QDate &date, float latitude, float longitude, const QTimeZone &zone)
 {
-    if (!date.isValid() || !zone.isValid() || event == Time::NoEvent) {
+    using Feriale::SunRiseSet::LocalEvent;
+    if (!date.isValid() || !zone.isValid()) {
         return OpenTime;
     }
-    for (int shift : {0, -1, 1}) {
-        const QDate utcDate = date.addDays(shift);
-        const QTime time = utcEvent(event, utcDate, double(latitude), double(longitude));
-        if (!time.isValid()) {
-            continue;
-        }
-        const WallTime local = onWallClock(utcDate, time.msecsSinceStartOfDay() / 1000, zone);
-        if (wallDate(local) == date) {
-            return local;
-        }
+    Feriale::SunRiseSet::Event which;
+    switch (event) {
+    case Time::Dawn:
+        which = Feriale::SunRiseSet::Event::Dawn;
+        break;
+    case Time::Sunrise:
+        which = Feriale::SunRiseSet::Event::Sunrise;
+        break;
+    case Time::Sunset:
+        which = Feriale::SunRiseSet::Event::Sunset;
+        break;
+    case Time::Dusk:
+        which = Feriale::SunRiseSet::Event::Dusk;
+        break;
+    default:
+        return OpenTime;
     }
-    // No event that day (polar day or night): midnight UTC of the date, as a missing time of day gives.
-    return onWallClock(date, 0, zone);
+    const bool rising = event == Time::Dawn || event == Time::Sunrise;
+    const LocalEvent found = Feriale::SunRiseSet::localDayEvent(which, date, double(latitude), double(longitude), zone);
+    switch (found.kind) {
+    case LocalEvent::Crossing: {
+        const WallTime local = wallTime(found.utc.toTimeZone(zone));
+        // Risen before local midnight (far east of the zone's meridian near polar day): up all day.
+        return rising ? std::max(local, wallTime(date)) : local;
+    }
+    case LocalEvent::SunAbove:
+        return rising ? wallTime(date) : wallTime(date.addDays(1));
+    case LocalEvent::SunBelow:
+    case LocalEvent::Invalid:
+        break;
+    }
+    return OpenTime;
 }
 
 QDateTime Vantor::sunEventTime(Time::Event event, const QDate &date, float latitude, float longitude, const QTimeZone &zone)

@@ -56,31 +56,72 @@ bool Vantor::spansMidnight(const Timespan *first, const QDate &date, EvaluationC
         const Time end = span->adjustedEnd();
         const WallTime b = resolveTime(span->begin, date, context);
         const WallTime e = resolveTime(end, date, context);
-        // An unplaceable time counts as the earliest, as an invalid date-time does.
-        if (e < b || (end.hour >= 24 && span->begin.hour < 24)) {
+        // An unplaceable time counts as the earliest, as an invalid date-time does. A sunset after
+        // midnight ends past the day without being before the begin.
+        if (e < b || e > wallTime(date.addDays(1)) || (end.hour >= 24 && span->begin.hour < 24)) {
             return true;
         }
     }
     return false;
 }
 
+namespace {
+
+enum class Placed { Span, Empty, Unplaceable };
+
+/// The span on @p date as [b, e), an end before the begin moved to the next day.
+Placed placeSpan(const Timespan &span, const QDate &date, EvaluationContext &context, WallTime *b, WallTime *e)
+{
+    const Time endTime = span.adjustedEnd();
+    *b = resolveTime(span.begin, date, context);
+    *e = resolveTime(endTime, date, context);
+    if (*b == OpenTime || *e == OpenTime) {
+        return Placed::Unplaceable;
+    }
+    if (*e < *b || (endTime.hour > 23 && span.begin.hour <= 23)) {
+        *e += SecondsPerDay;
+    }
+    // "24:00-00:00" and the like: a span of no length, which would be an empty interval
+    // containing nothing; only an open end time makes a single point meaningful.
+    return *b == *e && !span.openEnd ? Placed::Empty : Placed::Span;
+}
+
+/*
+    A span with a sun event can be empty for weeks: no sunrise in the polar night, or "sunset-sunrise"
+    in the midnight sun. The next day it holds anything is found here, so that the rule jumps over
+    those days at once rather than one level of jumps per day; a span of fixed times is the same
+    every day, so it never matches.
+*/
+SelectorResult nextDayWithSpan(const Timespan &span, const QDate &date, WallTime dt, EvaluationContext &context)
+{
+    const Time end = span.adjustedEnd();
+    if (!date.isValid() || (span.begin.event == Time::NoEvent && end.event == Time::NoEvent) || !context.d->timeZone.isValid()) {
+        return SelectorResult::never();
+    }
+    if (!span.openEnd && span.begin.event == end.event && span.begin.hour == end.hour && span.begin.minute == end.minute) {
+        // "sunrise-sunrise": of no length on every day.
+        return SelectorResult::never();
+    }
+    WallTime b;
+    WallTime e;
+    for (int days = 1; days <= 366; ++days) {
+        const QDate day = date.addDays(days);
+        if (placeSpan(span, day, context, &b, &e) == Placed::Span) {
+            return SelectorResult::jump(dt, wallTime(day));
+        }
+    }
+    return SelectorResult::never();
+}
+
+}
+
 SelectorResult Vantor::nextInterval(const Timespan &span, const Span &input, WallTime dt, EvaluationContext &context)
 {
     const QDate date = wallDate(dt);
-    const Time endTime = span.adjustedEnd();
-    const WallTime b = resolveTime(span.begin, date, context);
-    WallTime e = resolveTime(endTime, date, context);
-    if (b == OpenTime || e == OpenTime) {
-        // No sun event that day (or a time that cannot be placed): nothing to match against.
-        return SelectorResult::never();
-    }
-    if (e < b || (endTime.hour > 23 && span.begin.hour <= 23)) {
-        e += SecondsPerDay;
-    }
-    if (b == e && !span.openEnd) {
-        // "24:00-00:00" and the like: a span of no length, which would be an empty interval
-        // containing nothing; only an open end time makes a single point meaningful.
-        return SelectorResult::never();
+    WallTime b;
+    WallTime e;
+    if (placeSpan(span, date, context, &b, &e) != Placed::Span) {
+        return nextDayWithSpan(span, date, dt, context);
     }
     if ((b <= dt && dt < e) || (b == e && b == dt)) {
         Span matched = matchedSpan(input, b, e);
