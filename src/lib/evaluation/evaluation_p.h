@@ -17,6 +17,7 @@
 
 #include <cstdint>
 #include <limits>
+#include <optional>
 #include <utility>
 
 namespace Vantor {
@@ -112,6 +113,8 @@ public:
     bool checkingFallback = false;
     /// Sun event on @p date on the wall clock of the record's zone, cut to the minute; OpenTime if it has none.
     WallTime sunEvent(Time::Event event, const QDate &date);
+    /// The record's zone, or the system zone when none is set, looked up once per evaluation.
+    const QTimeZone &timeZone();
 
 private:
     struct SunEntry {
@@ -121,6 +124,7 @@ private:
     };
     SunEntry m_sun[8];
     unsigned m_nextSun = 0;
+    std::optional<QTimeZone> m_timeZone;
 };
 
 constexpr int MaximumDepth = 64;

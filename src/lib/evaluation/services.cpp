@@ -172,6 +172,14 @@ QDateTime Vantor::sunEventTime(Time::Event event, const QDate &date, float latit
     return localDateTime(sunEventWallTime(event, date, latitude, longitude, zone));
 }
 
+const QTimeZone &EvaluationContext::timeZone()
+{
+    if (!m_timeZone) {
+        m_timeZone = d->effectiveTimeZone();
+    }
+    return *m_timeZone;
+}
+
 WallTime EvaluationContext::sunEvent(Time::Event event, const QDate &date)
 {
     const int64_t day = date.toJulianDay();
@@ -180,7 +188,7 @@ WallTime EvaluationContext::sunEvent(Time::Event event, const QDate &date)
             return entry.time;
         }
     }
-    WallTime time = sunEventWallTime(event, date, d->latitude, d->longitude, d->effectiveTimeZone());
+    WallTime time = sunEventWallTime(event, date, d->latitude, d->longitude, timeZone());
     if (time != OpenTime) {
         // Every boundary is a whole minute, as the evaluated time points are.
         time -= wallSecondsOfDay(time) % 60;

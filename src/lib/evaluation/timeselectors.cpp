@@ -95,7 +95,7 @@ Placed placeSpan(const Timespan &span, const QDate &date, EvaluationContext &con
 SelectorResult nextDayWithSpan(const Timespan &span, const QDate &date, WallTime dt, EvaluationContext &context)
 {
     const Time end = span.adjustedEnd();
-    if (!date.isValid() || (span.begin.event == Time::NoEvent && end.event == Time::NoEvent) || !context.d->timeZone.isValid()) {
+    if (!date.isValid() || (span.begin.event == Time::NoEvent && end.event == Time::NoEvent) || !context.timeZone().isValid()) {
         return SelectorResult::never();
     }
     if (!span.openEnd && span.begin.event == end.event && span.begin.hour == end.hour && span.begin.minute == end.minute) {
