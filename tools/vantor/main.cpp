@@ -2,6 +2,8 @@
 #include "commands.h"
 #include "terminal.h"
 
+#include <Vantor/version.h>
+
 #include <QCoreApplication>
 
 #include <cstdio>
@@ -80,7 +82,7 @@ int main(int argc, char **argv)
 {
     QCoreApplication app(argc, argv);
     QCoreApplication::setApplicationName(QStringLiteral("vantor"));
-    QCoreApplication::setApplicationVersion(QStringLiteral(VANTOR_VERSION));
+    QCoreApplication::setApplicationVersion(QStringLiteral(VANTOR_VERSION_STRING));
 
     if (argc < 2) {
         return usageError(QStringLiteral("no command given"), overallUsage());
@@ -91,7 +93,7 @@ int main(int argc, char **argv)
         return 0;
     }
     if (name == "--version") {
-        std::printf("vantor %s\n", VANTOR_VERSION);
+        std::printf("vantor %s\n", VANTOR_VERSION_STRING);
         return 0;
     }
 
