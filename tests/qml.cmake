@@ -57,3 +57,14 @@ add_dependencies(tst_weekview vantorqmlplugin)
 vantor_set_warnings(tst_weekview)
 add_test(NAME tst_weekview COMMAND tst_weekview)
 set_tests_properties(tst_weekview PROPERTIES TIMEOUT 300 ENVIRONMENT "${qml_test_env}")
+
+# examples/weekview/WeekView.qml joins the list once its delegates stop reaching outer ids by name.
+add_test(NAME qmllint_examples
+    COMMAND ${CMAKE_COMMAND}
+        -DQMLLINT=$<TARGET_FILE:Qt6::qmllint>
+        -DIMPORT_DIR=${QT_QML_OUTPUT_DIRECTORY}
+        -DREADME=${CMAKE_SOURCE_DIR}/README.md
+        -DWORK_DIR=${CMAKE_CURRENT_BINARY_DIR}
+        -DFILES=${CMAKE_SOURCE_DIR}/examples/weekview/Main.qml
+        -P ${CMAKE_CURRENT_SOURCE_DIR}/qml/qmllint.cmake)
+set_tests_properties(qmllint_examples PROPERTIES TIMEOUT 120 ENVIRONMENT "${qml_test_env}")
