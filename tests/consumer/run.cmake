@@ -90,6 +90,20 @@ if(NOT include_lines MATCHES "INTERFACE_INCLUDE_DIRECTORIES \"\\\${_IMPORT_PREFI
     message(FATAL_ERROR "the CMake package puts more than include/ on the include path: ${include_lines}")
 endif()
 
+# The library exports its public classes only (and instantiations of Qt and standard templates that
+# their headers declare visible).
+file(GLOB library ${libdir}/libVantor.so)
+check_run("nm" COMMAND ${NM} -D --defined-only -C ${library})
+string(REGEX MATCHALL "(Vantor|Feriale|Glossa)::[A-Za-z_]+" names "${out}")
+list(REMOVE_DUPLICATES names)
+list(REMOVE_ITEM names Vantor::OpeningHours Vantor::Interval Vantor::IntervalModel Vantor::Display)
+if(names)
+    message(FATAL_ERROR "libVantor exports internals: ${names}")
+endif()
+if(NOT out MATCHES "Vantor::OpeningHours::OpeningHours")
+    message(FATAL_ERROR "libVantor does not export its interface:\n${out}")
+endif()
+
 # The README's QML example against the installed module, found through QML_IMPORT_PATH as the
 # README says. An uninstrumented qml runtime cannot load a sanitizer build of the plug-in.
 set(qml_dir ${prefix}/${QML_IMPORT_DIR})
