@@ -17,6 +17,12 @@ endfunction()
 
 check_run("install" COMMAND ${CMAKE_COMMAND} --install ${BUILD_DIR} --prefix ${prefix})
 set(libdir ${prefix}/${INSTALL_LIBDIR})
+foreach(file include/Vantor/version.h include/Vantor/openinghours.h ${INSTALL_LIBDIR}/pkgconfig/vantor.pc
+        share/man/man1/vantor.1 share/bash-completion/completions/vantor)
+    if(NOT EXISTS ${prefix}/${file})
+        message(FATAL_ERROR "not installed: ${file}")
+    endif()
+endforeach()
 
 vantor_readme_block(${README} cpp ${WORK_DIR}/readme_example.cpp)
 vantor_readme_block(${README} qml ${WORK_DIR}/readme_example.qml)
