@@ -68,3 +68,14 @@ add_test(NAME qmllint_weekview
         -P ${CMAKE_CURRENT_SOURCE_DIR}/qml/qmllint-check.cmake)
 set_tests_properties(qmllint_weekview PROPERTIES TIMEOUT 300 ENVIRONMENT "${qml_test_env}"
     SKIP_REGULAR_EXPRESSION "qmllint crashed on")
+
+# The README's QML example, read from the README itself.
+add_test(NAME qmllint_examples
+    COMMAND ${CMAKE_COMMAND}
+        -DQMLLINT=$<TARGET_FILE:Qt6::qmllint>
+        -DIMPORT_DIR=${QT_QML_OUTPUT_DIRECTORY}
+        -DREADME=${CMAKE_SOURCE_DIR}/README.md
+        -DWORK_DIR=${CMAKE_CURRENT_BINARY_DIR}
+        -DFILES=${CMAKE_SOURCE_DIR}/examples/weekview/Main.qml
+        -P ${CMAKE_CURRENT_SOURCE_DIR}/qml/qmllint.cmake)
+set_tests_properties(qmllint_examples PROPERTIES TIMEOUT 120 ENVIRONMENT "${qml_test_env}")

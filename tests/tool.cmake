@@ -1,5 +1,8 @@
-# tst_tool runs the built command-line tool; it needs the tool's path and the tool built first.
+# tst_tool runs the built command-line tool and reads its manual page; it needs their paths and
+# both built first.
 if(TARGET tst_tool AND TARGET vantor)
-    target_compile_definitions(tst_tool PRIVATE VANTOR_TOOL="$<TARGET_FILE:vantor>")
-    add_dependencies(tst_tool vantor)
+    target_compile_definitions(tst_tool PRIVATE
+        VANTOR_TOOL="$<TARGET_FILE:vantor>"
+        VANTOR_MANPAGE="$<TARGET_FILE_DIR:vantor>/vantor.1")
+    add_dependencies(tst_tool vantor vantor_manpage)
 endif()

@@ -1,13 +1,19 @@
 // SPDX-License-Identifier: LGPL-2.1-or-later
 #include "openinghours.h"
 
+#include <Vantor/version.h>
+
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QMetaEnum>
 #include <QProcess>
+#include <QRegularExpression>
 #include <QTemporaryFile>
 #include <QTest>
 #include <QTime>
+
+#include <memory>
+#include <vector>
 
 using namespace Vantor;
 
@@ -109,6 +115,16 @@ private Q_SLOTS:
 
         QTest::newRow("command: none") << QStringList() << QByteArray("no command");
         QTest::newRow("command: unknown") << QStringList{"frobnicate"} << QByteArray("'frobnicate'");
+        QTest::newRow("help: unknown command") << QStringList{"help", "frobnicate"} << QByteArray("'frobnicate'");
+        QTest::newRow("file: missing value") << QStringList{"check", "-f"} << QByteArray("'--file'");
+        QTest::newRow("file: value on the short flag's neighbour") << QStringList{"check", "-jf", "x"} << QByteArray("'-jf'");
+        QTest::newRow("strict: value on a flag") << QStringList{"check", "--strict=no", "Mo"} << QByteArray("'--strict'");
+        QTest::newRow("region: no calendar at all") << QStringList{"check", "--region", "XX", "Mo"} << QByteArray("'XX'");
+        QTest::newRow("at: not a time") << QStringList{"now", "24/7", "--at", "noon"} << QByteArray("'noon'");
+        QTest::newRow("at: a date alone") << QStringList{"now", "24/7", "--at", "2024-06-10"} << QByteArray("'2024-06-10'");
+        QTest::newRow("at: a zone offset") << QStringList{"now", "24/7", "--at", "2024-06-10T12:00+02:00"} << QByteArray("'2024-06-10T12:00+02:00'");
+        QTest::newRow("at: skipped by summer time") << QStringList{"now", "24/7", "--at", "2024-03-31T02:30"} << QByteArray("'2024-03-31T02:30'");
+        QTest::newRow("at: hour 24") << QStringList{"now", "24/7", "--at=2024-06-10 24:30"} << QByteArray("'2024-06-10 24:30'");
         QTest::newRow("option: unknown") << QStringList{"check", "--frob", "Mo"} << QByteArray("'--frob'");
         QTest::newRow("option: unknown short") << QStringList{"week", "-x", "Mo"} << QByteArray("'-x'");
         QTest::newRow("option: missing value") << QStringList{"check", "--region"} << QByteArray("'--region'");
@@ -139,10 +155,12 @@ private Q_SLOTS:
         const Run run = runTool(arguments);
         QCOMPARE(run.status, 2);
         QVERIFY(run.out.isEmpty());
-        const QList<QByteArray> lines = run.err.split('\n');
-        QVERIFY2(lines.size() >= 2, run.err.constData());
-        QVERIFY2(lines[0].startsWith("vantor: ") && lines[0].contains(named), lines[0].constData());
-        QVERIFY2(lines[1].startsWith("usage: vantor"), run.err.constData());
+        // One line that names the problem and where to read more; not the whole usage text.
+        QVERIFY2(run.err.count('\n') == 1 && run.err.endsWith('\n'), run.err.constData());
+        QVERIFY2(run.err.startsWith("vantor: ") && run.err.contains(named), run.err.constData());
+        const bool commandKnown = !arguments.isEmpty() && QStringList({"check", "week", "now", "jsonld"}).contains(arguments[0]);
+        const QByteArray see = commandKnown ? "; see 'vantor " + arguments[0].toLatin1() + " --help'\n" : QByteArray("; see 'vantor --help'\n");
+        QVERIFY2(run.err.endsWith(see), run.err.constData());
     }
 
     void help_data()
@@ -151,6 +169,10 @@ private Q_SLOTS:
         QTest::newRow("overall") << QStringList{"--help"};
         QTest::newRow("check") << QStringList{"check", "--help"};
         QTest::newRow("week") << QStringList{"week", "-h"};
+        QTest::newRow("help alone") << QStringList{"help"};
+        for (const char *command : {"check", "week", "now", "jsonld"}) {
+            QTest::newRow(qPrintable(QStringLiteral("help %1").arg(QLatin1String(command)))) << QStringList{"help", command};
+        }
     }
     void help()
     {
@@ -159,6 +181,28 @@ private Q_SLOTS:
         QCOMPARE(run.status, 0);
         QVERIFY(run.out.startsWith("usage: vantor"));
         QVERIFY(run.err.isEmpty());
+        // "vantor help COMMAND" is "vantor COMMAND --help"; "vantor help" is "vantor --help".
+        if (arguments.value(0) == "help") {
+            const Run direct = runTool(arguments.size() > 1 ? QStringList{arguments[1], "--help"} : QStringList{"--help"});
+            QCOMPARE(run.out, direct.out);
+            if (arguments.size() > 1) {
+                QVERIFY(run.out.startsWith("usage: vantor " + arguments[1].toLatin1() + ' '));
+            }
+        }
+    }
+
+    void version_data()
+    {
+        QTest::addColumn<QString>("option");
+        QTest::newRow("short") << QStringLiteral("-V");
+        QTest::newRow("long") << QStringLiteral("--version");
+    }
+    void version()
+    {
+        QFETCH(QString, option);
+        const Run run = runTool({option});
+        QCOMPARE(run.status, 0);
+        QCOMPARE(run.out, QByteArray("vantor " VANTOR_VERSION_STRING "\n"));
     }
 
     void exitStatus_data()
@@ -169,10 +213,17 @@ private Q_SLOTS:
 
         QTest::newRow("all valid") << QStringList{"check", "Mo-Fr 08:00-18:00", "24/7"} << 0 << QByteArray("NoError 2");
         QTest::newRow("one syntax error") << QStringList{"check", "Mo-Fr 08:00-18:00", "Mo-Fr 08:00-"} << 1 << QByteArray("NoError 1, SyntaxError 1");
-        QTest::newRow("holidays without region") << QStringList{"check", "Mo-Fr 08:00-18:00; PH off"} << 1 << QByteArray("MissingRegion 1");
+        // Valid values that need context to be evaluated are not wrong, except under --strict.
+        QTest::newRow("holidays without region") << QStringList{"check", "Mo-Fr 08:00-18:00; PH off"} << 0 << QByteArray("MissingRegion 1");
+        QTest::newRow("holidays without region, strict") << QStringList{"check", "--strict", "Mo-Fr 08:00-18:00; PH off"} << 1 << QByteArray("MissingRegion 1");
         QTest::newRow("holidays with region") << QStringList{"check", "--region", "DE-BY", "Mo-Fr 08:00-18:00; PH off"} << 0 << QByteArray("NoError 1");
         QTest::newRow("region in lower case") << QStringList{"check", "--region=de-by", "PH off"} << 0 << QByteArray("NoError 1");
-        QTest::newRow("sun without location") << QStringList{"check", "sunrise-sunset"} << 1 << QByteArray("MissingLocation 1");
+        QTest::newRow("sun without location") << QStringList{"check", "sunrise-sunset"} << 0 << QByteArray("MissingLocation 1");
+        QTest::newRow("sun without location, strict") << QStringList{"check", "sunrise-sunset", "--strict"} << 1 << QByteArray("MissingLocation 1");
+        QTest::newRow("context and a syntax error") << QStringList{"check", "sunrise-sunset", "PH off", "Mo 12:"} << 1 << QByteArray("SyntaxError 1, MissingRegion 1, MissingLocation 1");
+        QTest::newRow("empty argument") << QStringList{"check", ""} << 1 << QByteArray("Null 1");
+        QTest::newRow("unreadable file") << QStringList{"check", "Mo", "-f", "does-not-exist.txt"} << 2 << QByteArray("vantor check: cannot read 'does-not-exist.txt'");
+        QTest::newRow("file named as an expression") << QStringList{"check", VANTOR_SOURCE_DIR "/README.md"} << 1 << QByteArray("-f " VANTOR_SOURCE_DIR "/README.md reads the file");
         QTest::newRow("sun with location") << QStringList{"check", "--location", "-33.92,18.42", "sunrise-sunset"} << 0 << QByteArray("NoError 1");
         QTest::newRow("point in time in interval mode") << QStringList{"check", "Mo 12:00"} << 1 << QByteArray("IncompatibleMode 1");
         QTest::newRow("week: error") << QStringList{"week", "PH off"} << 1 << QByteArray("vantor week: MissingRegion (");
@@ -221,16 +272,21 @@ private Q_SLOTS:
         QFETCH(QByteArray, normalized);
         QFETCH(QByteArray, simplified);
 
-        // As an argument and as a line of standard input: the same object.
+        // As an argument and as a line of standard input: the same object, but for the file.
         const Run fromArgument = runTool({"check", "--json", QString::fromUtf8(expression)});
         const Run fromInput = runTool({"check", "--json"}, expression + '\n');
-        QCOMPARE(fromInput.out, fromArgument.out);
-        QCOMPARE(fromArgument.status, error == "NoError" ? 0 : 1);
+        QList<QJsonObject> fromInputObjects = jsonLines(fromInput.out);
+        QCOMPARE(fromInputObjects.size(), 1);
+        QCOMPARE(fromInputObjects[0].take(QLatin1String("file")).toString(), QStringLiteral("-"));
+        QCOMPARE(fromInputObjects, jsonLines(fromArgument.out));
+        QCOMPARE(fromArgument.status, error == "NoError" || error == "MissingRegion" ? 0 : 1);
 
         const QList<QJsonObject> objects = jsonLines(fromArgument.out);
         QCOMPARE(objects.size(), 1);
         const QJsonObject &object = objects[0];
-        QCOMPARE(object.keys(), (QStringList{"error", "expression", "normalized", "simplified"}));
+        QCOMPARE(object.keys(), (QStringList{"error", "expression", "line", "message", "normalized", "simplified"}));
+        QCOMPARE(object.value(QLatin1String("line")).toInt(), 1);
+        QCOMPARE(object.value(QLatin1String("message")).toString().isEmpty(), error == "NoError");
         QCOMPARE(object.value(QLatin1String("expression")).toString().toUtf8(), expression);
         QCOMPARE(object.value(QLatin1String("error")).toString().toUtf8(), error);
         QCOMPARE(object.value(QLatin1String("normalized")).toString().toUtf8(), normalized);
@@ -455,12 +511,190 @@ private Q_SLOTS:
         QCOMPARE(four.out, one.out);
         QCOMPARE(four.status, one.status);
 
+        // One row per input line, the two blank ones included; they are not values.
         const QList<QJsonObject> objects = jsonLines(four.out);
-        QCOMPARE(objects.size(), expressions.size());
-        for (int i = 0; i < expressions.size(); ++i) {
-            QCOMPARE(objects[i].value(QLatin1String("expression")).toString().toUtf8(), expressions[i]);
+        QCOMPARE(objects.size(), expressions.size() + 2);
+        for (int i = 0; i < objects.size(); ++i) {
+            QCOMPARE(objects[i].value(QLatin1String("line")).toInt(), i + 1);
+            if (i < expressions.size()) {
+                QCOMPARE(objects[i].value(QLatin1String("expression")).toString().toUtf8(), expressions[i]);
+            } else {
+                QCOMPARE(objects[i].value(QLatin1String("error")).toString(), QStringLiteral("Null"));
+            }
         }
-        QVERIFY2(four.err.contains("3000 values"), four.err.constData());
+        QVERIFY2(four.err.contains("3000 values") && four.err.contains("2 blank lines"), four.err.constData());
+    }
+
+    void files_data()
+    {
+        QTest::addColumn<QList<QByteArray>>("files"); // contents of the files given with -f, in order
+        QTest::addColumn<QByteArray>("input"); // standard input, read with "-f -"
+        QTest::addColumn<QStringList>("arguments");
+        // Per output row: the file's index (-1 standard input, -2 an argument), line, expression, error.
+        QTest::addColumn<QList<QByteArray>>("rows");
+        QTest::addColumn<int>("status");
+
+        QTest::newRow("one file, blank and CRLF lines")
+            << QList<QByteArray>{"Mo-Fr 08:00-18:00\n\r\n  \nMo 12:\r\nPH off"} << QByteArray() << QStringList()
+            << QList<QByteArray>{"0 1 Mo-Fr 08:00-18:00 NoError", "0 2  Null", "0 3    Null", "0 4 Mo 12: SyntaxError", "0 5 PH off MissingRegion"} << 1;
+        QTest::newRow("two files, numbered each")
+            << QList<QByteArray>{"24/7\noff\n", "Sa 10:00-12:00\n"} << QByteArray() << QStringList()
+            << QList<QByteArray>{"0 1 24/7 NoError", "0 2 off NoError", "1 1 Sa 10:00-12:00 NoError"} << 0;
+        QTest::newRow("arguments, then files and standard input")
+            << QList<QByteArray>{"sunrise-sunset\n"} << QByteArray("\nMo\n") << QStringList{"24/7", "Tu"}
+            << QList<QByteArray>{"-2 1 24/7 NoError", "-2 2 Tu NoError", "0 1 sunrise-sunset MissingLocation", "-1 1  Null", "-1 2 Mo NoError"} << 0;
+        QTest::newRow("an empty file") << QList<QByteArray>{QByteArray()} << QByteArray() << QStringList() << QList<QByteArray>() << 0;
+    }
+    void files()
+    {
+        QFETCH(QList<QByteArray>, files);
+        QFETCH(QByteArray, input);
+        QFETCH(QStringList, arguments);
+        QFETCH(QList<QByteArray>, rows);
+        QFETCH(int, status);
+
+        std::vector<std::unique_ptr<QTemporaryFile>> temporaries;
+        QStringList command{"check", "--json"};
+        command += arguments;
+        for (qsizetype i = 0; i < files.size(); ++i) {
+            temporaries.push_back(std::make_unique<QTemporaryFile>());
+            QVERIFY(temporaries.back()->open());
+            temporaries.back()->write(files[i]);
+            temporaries.back()->close();
+            // Both spellings of the option, one after the other.
+            command += i % 2 ? QStringList{"--file", temporaries.back()->fileName()} : QStringList{"-f" + temporaries.back()->fileName()};
+        }
+        if (!input.isEmpty()) {
+            command += QStringList{"-f", "-"};
+        }
+
+        const Run run = runTool(command, input);
+        QCOMPARE(run.status, status);
+        const QList<QJsonObject> objects = jsonLines(run.out);
+        QCOMPARE(objects.size(), rows.size());
+        for (qsizetype i = 0; i < rows.size(); ++i) {
+            const QList<QByteArray> fields = rows[i].split(' ');
+            const int source = fields.first().toInt();
+            const QString file = source >= 0 ? temporaries[static_cast<size_t>(source)]->fileName() : source == -1 ? QStringLiteral("-") : QString();
+            const QJsonObject &object = objects[i];
+            QCOMPARE(object.value(QLatin1String("file")).toString(), file);
+            QCOMPARE(object.contains(QLatin1String("file")), !file.isEmpty());
+            QCOMPARE(object.value(QLatin1String("line")).toInt(), fields[1].toInt());
+            QCOMPARE(object.value(QLatin1String("expression")).toString().toUtf8(), fields.mid(2, fields.size() - 3).join(' '));
+            QCOMPARE(object.value(QLatin1String("error")).toString().toUtf8(), fields.last());
+            const QString message = object.value(QLatin1String("message")).toString();
+            QVERIFY2(fields.last() == "NoError" ? message.isEmpty() : !message.isEmpty(), qPrintable(message));
+        }
+    }
+
+    void regionWarning_data()
+    {
+        QTest::addColumn<QString>("region");
+        QTest::addColumn<QByteArray>("warning");
+        QTest::addColumn<QByteArray>("used");
+
+        QTest::newRow("unknown subdivision") << QStringLiteral("DE-XX") << QByteArray("vantor: warning: no holiday calendar for region 'DE-XX'; using 'DE'\n") << QByteArray("DE");
+        QTest::newRow("known subdivision") << QStringLiteral("DE-BY") << QByteArray() << QByteArray("DE-BY");
+        QTest::newRow("lower case") << QStringLiteral("de-by") << QByteArray() << QByteArray("DE-BY");
+        QTest::newRow("country") << QStringLiteral("AT") << QByteArray() << QByteArray("AT");
+        QTest::newRow("text after an underscore") << QStringLiteral("DE-BY_Augsburg") << QByteArray() << QByteArray("DE-BY");
+    }
+    void regionWarning()
+    {
+        QFETCH(QString, region);
+        QFETCH(QByteArray, warning);
+        QFETCH(QByteArray, used);
+
+        const Run run = runTool({"week", "PH off", "--region", region, "--from", "2024-06-10", "--days", "1"});
+        QCOMPARE(run.status, 0);
+        QCOMPARE(run.err, warning);
+        QVERIFY2(run.out.startsWith("PH off  (region " + used + ", "), run.out.constData());
+    }
+
+    void nowAt_data()
+    {
+        QTest::addColumn<QStringList>("arguments");
+        QTest::addColumn<QByteArray>("tz");
+        QTest::addColumn<QByteArray>("output");
+
+        QTest::newRow("open")
+            << QStringList{"Mo-Fr 08:00-18:00", "--at", "2024-06-10T12:00"} << QByteArray("Europe/Berlin")
+            << QByteArray("at    open     Mon 2024-06-10 08:00 - Mon 2024-06-10 18:00\nnext  closed   Mon 2024-06-10 18:00 - Tue 2024-06-11 08:00\n");
+        // A closed interval that no rule bounds begins at the time asked.
+        QTest::newRow("closed over the weekend, with seconds and a space")
+            << QStringList{"Mo-Fr 08:00-18:00", "--at=2024-06-08 12:00:30"} << QByteArray("Europe/Berlin")
+            << QByteArray("at    closed   Sat 2024-06-08 12:00 - Mon 2024-06-10 08:00\nnext  open     Mon 2024-06-10 08:00 - Mon 2024-06-10 18:00\n");
+        QTest::newRow("public holiday of the region")
+            << QStringList{"Mo-Fr 08:00-18:00; PH off", "--region", "DE-BY", "--at", "2024-05-30T12:00"} << QByteArray("Europe/Berlin")
+            << QByteArray("at    closed   Thu 2024-05-30 00:00 - Fri 2024-05-31 00:00  \"Fronleichnam\"\nnext  closed   Fri 2024-05-31 00:00 - Fri 2024-05-31 08:00\n");
+        QTest::newRow("in the zone of --tz")
+            << QStringList{"Mo 11:00-13:00", "--at", "2024-06-10T12:00", "--tz", "Asia/Tokyo"} << QByteArray("UTC")
+            << QByteArray("at    open     Mon 2024-06-10 11:00 - Mon 2024-06-10 13:00\nnext  closed   Mon 2024-06-10 13:00 - Mon 2024-06-17 11:00\n");
+    }
+    void nowAt()
+    {
+        QFETCH(QStringList, arguments);
+        QFETCH(QByteArray, tz);
+        QFETCH(QByteArray, output);
+        const Run run = runTool(QStringList{"now"} + arguments, {}, tz);
+        QCOMPARE(run.err, QByteArray());
+        QCOMPARE(run.status, 0);
+        QCOMPARE(run.out, output);
+    }
+
+    // The manual page is written from the help texts: every option of every command is in it.
+    void manPage()
+    {
+        QFile page(QStringLiteral(VANTOR_MANPAGE));
+        QVERIFY(page.open(QIODevice::ReadOnly));
+        const QByteArray text = page.readAll();
+        QVERIFY(text.startsWith(".TH VANTOR 1 "));
+        const QRegularExpression option(QStringLiteral("^  (-[-a-z]+)"), QRegularExpression::MultilineOption);
+        for (const char *command : {"check", "week", "now", "jsonld"}) {
+            QVERIFY2(text.contains(QByteArray(".SS ") + command + '\n'), command);
+            const Run help = runTool({QLatin1String(command), "--help"});
+            for (auto it = option.globalMatch(QString::fromUtf8(help.out)); it.hasNext();) {
+                const QByteArray name = it.next().captured(1).toUtf8();
+                QVERIFY2(text.contains(".B " + QByteArray(name).replace("-", "\\-")), name.constData());
+            }
+        }
+    }
+
+    void completion_data()
+    {
+        QTest::addColumn<QStringList>("words"); // after "vantor"; the last is the word being completed
+        QTest::addColumn<QStringList>("expected");
+
+        QTest::newRow("command") << QStringList{"ch"} << QStringList{"check"};
+        QTest::newRow("commands") << QStringList{""} << QStringList{"--help", "--version", "-V", "check", "help", "jsonld", "now", "week"};
+        QTest::newRow("option of check") << QStringList{"check", "--st"} << QStringList{"--strict"};
+        QTest::newRow("short and long file option") << QStringList{"check", "Mo", "-"}
+                                                    << QStringList{"--file", "--help", "--jobs", "--json", "--location", "--mode", "--region", "--strict", "-f"};
+        QTest::newRow("option of now") << QStringList{"now", "24/7", "--a"} << QStringList{"--at"};
+        QTest::newRow("no option of another command") << QStringList{"week", "--st"} << QStringList();
+        QTest::newRow("mode values") << QStringList{"check", "--mode", "p"} << QStringList{"point"};
+        QTest::newRow("help's commands") << QStringList{"help", "w"} << QStringList{"week"};
+    }
+    void completion()
+    {
+        QFETCH(QStringList, words);
+        QFETCH(QStringList, expected);
+
+        QStringList quoted{QStringLiteral("'" VANTOR_TOOL "'")};
+        for (const QString &word : words) {
+            quoted += QLatin1Char('\'') + word + QLatin1Char('\'');
+        }
+        const QString script = QStringLiteral("source '" VANTOR_SOURCE_DIR "/tools/vantor/vantor.bash' && COMP_WORDS=(%1) && COMP_CWORD=%2 && { _vantor; "
+                                              "printf '%s\\n' \"${COMPREPLY[@]}\"; }")
+                                   .arg(quoted.join(QLatin1Char(' ')))
+                                   .arg(words.size());
+        QProcess bash;
+        bash.start(QStringLiteral("bash"), {QStringLiteral("--norc"), QStringLiteral("-c"), script});
+        QVERIFY(bash.waitForFinished(30000));
+        QCOMPARE(bash.exitCode(), 0);
+        QStringList offered = QString::fromUtf8(bash.readAllStandardOutput()).split(QLatin1Char('\n'), Qt::SkipEmptyParts);
+        offered.sort();
+        QCOMPARE(offered, expected);
     }
 
     void nonUtf8Input()

@@ -12,6 +12,7 @@ namespace VantorTool {
 struct OptionDef {
     const char *name; // without the leading "--"
     bool takesValue;
+    char shortName = 0; // "-f" for 'f'; 0 for none
 };
 
 /**
@@ -29,19 +30,22 @@ public:
     bool parse(int argc, char **argv, int first, const OptionDef *options);
 
     bool isSet(const char *name) const;
+    /// The option's value; the last one when it was given more than once.
     QByteArray value(const char *name) const;
+    /// Every value of an option that may be repeated, in the order given.
+    QList<QByteArray> values(const char *name) const;
     const QList<QByteArray> &positional() const { return m_positional; }
     bool helpRequested() const { return m_help; }
     QString errorMessage() const { return m_error; }
 
 private:
-    QHash<QByteArray, QByteArray> m_values;
+    QHash<QByteArray, QList<QByteArray>> m_values;
     QList<QByteArray> m_positional;
     QString m_error;
     bool m_help = false;
 };
 
-/// Result of a subcommand: the exit status, or a usage error that main() reports with the usage text.
+/// Result of a subcommand: the exit status, or a usage error that main() reports in one line.
 struct Outcome {
     int status = 0;
     QString usageError;

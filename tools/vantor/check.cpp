@@ -4,15 +4,19 @@
 #include "terminal.h"
 
 #include <QElapsedTimer>
+#include <QFile>
+#include <QFileInfo>
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QList>
 
 #include <atomic>
 #include <chrono>
+#include <cerrno>
 #include <condition_variable>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <mutex>
 #include <thread>
 #include <vector>
@@ -20,6 +24,14 @@
 using namespace VantorTool;
 
 namespace {
+
+/// One input line or argument, and where it came from, for the rows of --json.
+struct Input {
+    QByteArray expression;
+    QByteArray file; // empty for a command-line argument, "-" for standard input
+    qsizetype line = 0; // the line in the file, or the position among the arguments, from 1
+    bool blank = false; // a blank line holds no value, yet gives a row
+};
 
 struct Checked {
     OpeningHours::Error error = OpeningHours::Null;
@@ -37,8 +49,12 @@ public:
         context.applyTo(m_oh);
     }
 
-    Checked check(const QByteArray &expression)
+    Checked check(const Input &input)
     {
+        if (input.blank) {
+            return {};
+        }
+        const QByteArray &expression = input.expression;
         m_oh.setExpression(expression, m_modes);
         return {m_oh.error(), m_oh.normalizedExpression(), m_oh.simplifiedExpression()};
     }
@@ -51,22 +67,36 @@ private:
 class Report
 {
 public:
-    explicit Report(bool json)
+    Report(bool json, bool strict)
         : m_json(json)
+        , m_strict(strict)
     {
     }
 
-    void print(const QByteArray &expression, const Checked &result)
+    void print(const Input &input, const Checked &result)
     {
-        ++m_counts[result.error];
+        const QByteArray &expression = input.expression;
+        if (input.blank) {
+            ++m_blank;
+        } else {
+            ++m_counts[result.error];
+        }
         if (m_json) {
-            const QJsonObject object{
+            QJsonObject object{
+                {QStringLiteral("line"), input.line},
                 {QStringLiteral("expression"), QString::fromUtf8(expression)},
                 {QStringLiteral("error"), QString::fromLatin1(errorName(result.error))},
+                {QStringLiteral("message"), QString::fromUtf8(input.blank ? QByteArray("blank line") : errorMessage(result.error))},
                 {QStringLiteral("normalized"), QString::fromUtf8(result.normalized)},
                 {QStringLiteral("simplified"), QString::fromUtf8(result.simplified)},
             };
+            if (!input.file.isEmpty()) {
+                object.insert(QStringLiteral("file"), QFile::decodeName(input.file));
+            }
             writeLine(stdout, QJsonDocument(object).toJson(QJsonDocument::Compact));
+            return;
+        }
+        if (input.blank) {
             return;
         }
         QByteArray text = "input:      " + printable(expression) + "\nerror:      " + errorName(result.error) + '\n';
@@ -79,15 +109,22 @@ public:
         writeLine(stdout, text);
     }
 
+    /// 1 when some value is wrong. A value that only lacks a region or a location is fine as it is
+    /// written, and counts as wrong under --strict only.
     int status() const
     {
         for (int error = 0; error < errorCount; ++error) {
-            if (error != OpeningHours::NoError && m_counts[error] > 0) {
+            if (error == OpeningHours::NoError || (!m_strict && needsContext(static_cast<OpeningHours::Error>(error)))) {
+                continue;
+            }
+            if (m_counts[error] > 0) {
                 return 1;
             }
         }
         return 0;
     }
+
+    static bool needsContext(OpeningHours::Error error) { return error == OpeningHours::MissingRegion || error == OpeningHours::MissingLocation; }
 
     /// The closing line on standard error: how many values, how fast, and how many of each error code.
     void summarize(qint64 elapsedNanoseconds) const
@@ -102,26 +139,37 @@ public:
         }
         const double seconds = static_cast<double>(elapsedNanoseconds) / 1e9;
         const double rate = seconds > 0 ? static_cast<double>(total) / seconds : 0;
+        if (m_blank > 0) {
+            perError += ", " + QByteArray::number(m_blank) + (m_blank == 1 ? " blank line" : " blank lines");
+        }
         std::fprintf(stderr, "vantor check: %s %s in %.3f s (%.0f values/s)%s\n", QByteArray::number(total).constData(),
                      total == 1 ? "value" : "values", seconds, rate, perError.constData());
+        for (const OpeningHours::Error error : {OpeningHours::MissingRegion, OpeningHours::MissingLocation}) {
+            if (m_counts[error] > 0) {
+                std::fprintf(stderr, "vantor check: %s: %s\n", errorName(error).constData(), errorMessage(error).constData());
+            }
+        }
     }
 
 private:
     static constexpr int errorCount = OpeningHours::EvaluationError + 1;
     qsizetype m_counts[errorCount] = {};
+    qsizetype m_blank = 0;
     bool m_json;
+    bool m_strict;
 };
 
-/// A line of standard input without its line ending; blank lines hold no expression.
-bool takeLine(QByteArray &line)
+/// An input line without its line ending.
+Input takeLine(QByteArray line, const QByteArray &file, qsizetype number)
 {
     if (line.endsWith('\r')) {
         line.chop(1);
     }
-    return !line.trimmed().isEmpty();
+    const bool blank = line.trimmed().isEmpty();
+    return {std::move(line), file, number, blank};
 }
 
-QList<QByteArray> readValues(std::FILE *stream)
+QList<Input> readValues(std::FILE *stream, const QByteArray &file)
 {
     QByteArray data;
     char buffer[65536];
@@ -129,24 +177,21 @@ QList<QByteArray> readValues(std::FILE *stream)
     while ((n = std::fread(buffer, 1, sizeof buffer, stream)) > 0) {
         data.append(buffer, static_cast<qsizetype>(n));
     }
-    QList<QByteArray> lines;
+    QList<Input> lines;
     qsizetype begin = 0;
     while (begin < data.size()) {
         qsizetype end = data.indexOf('\n', begin);
         if (end < 0) {
             end = data.size();
         }
-        QByteArray line = data.mid(begin, end - begin);
-        if (takeLine(line)) {
-            lines.append(line);
-        }
+        lines.append(takeLine(data.mid(begin, end - begin), file, lines.size() + 1));
         begin = end + 1;
     }
     return lines;
 }
 
 /// Checks a known list of values on @p jobs threads and prints the results in input order as they come.
-void checkAll(const QList<QByteArray> &values, const Context &context, int jobs, Report &report)
+void checkAll(const QList<Input> &values, const Context &context, int jobs, Report &report)
 {
     constexpr qsizetype chunkSize = 128;
     const qsizetype chunkCount = (values.size() + chunkSize - 1) / chunkSize;
@@ -243,30 +288,62 @@ Outcome VantorTool::runCheck(const Arguments &args)
         }
     }
 
-    Report report(args.isSet("json"));
+    Report report(args.isSet("json"), args.isSet("strict"));
+    QList<Input> inputs;
+    for (const QByteArray &expression : args.positional()) {
+        inputs.append({expression, {}, inputs.size() + 1, false});
+        // "vantor check hours.txt" checks the text "hours.txt"; someone who meant the file learns how.
+        if (QFileInfo(QFile::decodeName(expression)).isFile()) {
+            std::fprintf(stderr, "vantor check: note: '%s' is checked as an expression; -f %s reads the file\n", printable(expression).constData(),
+                         printable(expression).constData());
+        }
+    }
+    // Every file opens before anything is checked, so that a mistyped name stops the run at once.
+    const QList<QByteArray> files = args.values("file");
+    std::vector<std::FILE *> streams;
+    for (const QByteArray &file : files) {
+        std::FILE *stream = file == "-" ? stdin : std::fopen(file.constData(), "rb");
+        if (!stream) {
+            std::fprintf(stderr, "vantor check: cannot read '%s': %s\n", printable(file).constData(), std::strerror(errno));
+            for (std::FILE *opened : streams) {
+                if (opened != stdin) {
+                    std::fclose(opened);
+                }
+            }
+            return {2, {}};
+        }
+        streams.push_back(stream);
+    }
+    for (size_t i = 0; i < streams.size(); ++i) {
+        inputs += readValues(streams[i], files[static_cast<qsizetype>(i)]);
+        if (streams[i] != stdin) {
+            std::fclose(streams[i]);
+        }
+    }
+
     QElapsedTimer clock;
     clock.start();
-    if (!args.positional().isEmpty()) {
-        checkAll(args.positional(), context, jobs, report);
+    if (!args.positional().isEmpty() || !files.isEmpty()) {
+        checkAll(inputs, context, jobs, report);
     } else if (isTerminal(stdin)) {
         // Someone typing values gets each answer at once.
         Checker checker(context);
         char *buffer = nullptr;
         size_t capacity = 0;
         ssize_t length;
+        qsizetype number = 0;
         while ((length = getline(&buffer, &capacity, stdin)) >= 0) {
             QByteArray line(buffer, length);
             if (line.endsWith('\n')) {
                 line.chop(1);
             }
-            if (takeLine(line)) {
-                report.print(line, checker.check(line));
-                std::fflush(stdout);
-            }
+            const Input input = takeLine(line, "-", ++number);
+            report.print(input, checker.check(input));
+            std::fflush(stdout);
         }
         std::free(buffer);
     } else {
-        checkAll(readValues(stdin), context, jobs, report);
+        checkAll(readValues(stdin, "-"), context, jobs, report);
     }
     std::fflush(stdout);
     report.summarize(clock.nsecsElapsed());

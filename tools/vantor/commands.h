@@ -9,7 +9,7 @@ namespace VantorTool {
 struct Command {
     const char *name;
     const char *usage; // the synopsis and option lines, without a trailing newline
-    OptionDef options[8]; // ends at the first entry without a name
+    OptionDef options[12]; // ends at the first entry without a name
     Outcome (*run)(const Arguments &args);
 };
 

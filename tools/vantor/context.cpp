@@ -1,5 +1,6 @@
 // SPDX-License-Identifier: LGPL-2.1-or-later
 #include "context.h"
+#include "terminal.h"
 
 #include <QList>
 #include <QMetaEnum>
@@ -52,8 +53,14 @@ QString Context::read(const Arguments &args)
         // The library resolves the code; one it cannot resolve comes back empty.
         OpeningHours probe;
         probe.setRegion(region);
-        if (region.isEmpty() || probe.region().isEmpty()) {
+        const QString resolved = probe.region();
+        if (region.isEmpty() || resolved.isEmpty()) {
             return QStringLiteral("unknown region code '%1'").arg(region);
+        }
+        // A subdivision the calendar lacks falls back to its country; say so rather than pass it off.
+        if (resolved.compare(region.section(QLatin1Char('_'), 0, 0), Qt::CaseInsensitive) != 0) {
+            std::fprintf(stderr, "vantor: warning: no holiday calendar for region '%s'; using '%s'\n", printable(region.toUtf8()).constData(),
+                         resolved.toUtf8().constData());
         }
     }
 
@@ -110,6 +117,29 @@ QByteArray VantorTool::errorHint(OpeningHours::Error error)
     default:
         return {};
     }
+}
+
+QByteArray VantorTool::errorMessage(OpeningHours::Error error)
+{
+    switch (error) {
+    case OpeningHours::NoError:
+        return {};
+    case OpeningHours::Null:
+        return "no rules";
+    case OpeningHours::SyntaxError:
+        return "not a valid opening_hours expression";
+    case OpeningHours::MissingRegion:
+        return "valid, but needs a region for its public or school holidays (--region)";
+    case OpeningHours::MissingLocation:
+        return "valid, but needs a location for its times relative to the sun (--location)";
+    case OpeningHours::IncompatibleMode:
+        return "does not suit the mode (--mode point or --mode both)";
+    case OpeningHours::UnsupportedFeature:
+        return "uses a feature that cannot be evaluated";
+    case OpeningHours::EvaluationError:
+        return "evaluation went too deep";
+    }
+    return {};
 }
 
 QString VantorTool::readContextAndExpression(const Arguments &args, Context *context, QByteArray *expression)

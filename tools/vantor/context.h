@@ -42,6 +42,9 @@ const char *stateName(Vantor::Interval::State state);
 /// A hint on how to fix a context error (a missing region or location, a mode mismatch); empty otherwise.
 QByteArray errorHint(OpeningHours::Error error);
 
+/// A short message on what an error code means for the value, for the rows of check; empty for NoError.
+QByteArray errorMessage(OpeningHours::Error error);
+
 /// Prints "vantor COMMAND: ERROR" and its hint to standard error; returns the exit status 1.
 int reportError(const char *command, OpeningHours::Error error);
 

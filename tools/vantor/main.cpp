@@ -2,6 +2,8 @@
 #include "commands.h"
 #include "terminal.h"
 
+#include <Vantor/version.h>
+
 #include <QCoreApplication>
 
 #include <cstdio>
@@ -15,13 +17,17 @@ static const char contextOptions[] =
 
 static const Command commands[] = {
     {"check",
-     "vantor check [OPTIONS] [EXPR...]\n"
-     "  Checks each expression, or each line of standard input when none is given, and prints\n"
-     "  its error code, normalized and simplified text. Exit status 0 when every value is NoError.\n"
-     "  --json               one JSON object per line: expression, error, normalized, simplified\n"
+     "vantor check [OPTIONS] [EXPR...] [-f FILE...]\n"
+     "  Checks each expression given, each line of each file, or else each line of standard input,\n"
+     "  and prints its error code, normalized and simplified text. Exit status 1 when some value is\n"
+     "  wrong; values that are fine but need a region or a location count as wrong with --strict only.\n"
+     "  -f, --file FILE      read one expression per line of FILE (- for standard input); repeatable\n"
+     "  --json               one JSON object per input line: line, file, expression, error, message,\n"
+     "                       normalized, simplified (a blank line gives a row with the error Null)\n"
+     "  --strict             values that need a region or a location make the exit status 1 too\n"
      "  --mode MODE          interval (default), point or both\n"
      "  --jobs N             check on N threads; the output keeps the input order\n",
-     {{"json", false}, {"mode", true}, {"region", true}, {"location", true}, {"jobs", true}},
+     {{"file", true, 'f'}, {"json", false}, {"strict", false}, {"mode", true}, {"region", true}, {"location", true}, {"jobs", true}},
      runCheck},
     {"week",
      "vantor week EXPR [OPTIONS]\n"
@@ -35,9 +41,10 @@ static const Command commands[] = {
     {"now",
      "vantor now EXPR [OPTIONS]\n"
      "  Says whether the place is open now, in the user's language, with the current and next interval.\n"
+     "  --at DATETIME        the interval at YYYY-MM-DDTHH:MM (local time) instead of now, and the next one\n"
      "  --mode MODE          interval (default), point or both\n"
      "  --tz ZONE            IANA time zone of the place, e.g. Europe/Berlin\n",
-     {{"mode", true}, {"region", true}, {"location", true}, {"tz", true}},
+     {{"at", true}, {"mode", true}, {"region", true}, {"location", true}, {"tz", true}},
      runNow},
     {"jsonld",
      "vantor jsonld FILE|- [OPTIONS]\n"
@@ -61,58 +68,80 @@ static QByteArray commandUsage(const Command &command)
 static QByteArray overallUsage()
 {
     QByteArray text = "usage: vantor COMMAND [OPTIONS] [ARGS]\n"
-                      "Commands: check, week, now, jsonld. 'vantor COMMAND --help' describes each.\n";
+                      "Commands: check, week, now, jsonld. 'vantor help COMMAND' describes each.\n";
     for (const Command &command : commands) {
         const char *end = std::strchr(command.usage, '\n');
         text += "  " + QByteArray(command.usage, end ? end - command.usage : -1) + '\n';
     }
+    text += "  vantor help [COMMAND]\n"
+            "  vantor -V | --version\n";
     return text;
 }
 
-static int usageError(const QString &message, const QByteArray &usage)
+/// One line: the problem, and where to read more.
+static int usageError(const QString &message, const char *command = nullptr)
 {
-    std::fprintf(stderr, "vantor: %s\n", message.toLocal8Bit().constData());
-    std::fputs(usage.constData(), stderr);
+    const QByteArray help = command ? QByteArray("vantor ") + command + " --help" : QByteArray("vantor --help");
+    std::fprintf(stderr, "vantor: %s; see '%s'\n", message.toLocal8Bit().constData(), help.constData());
     return 2;
+}
+
+static const Command *findCommand(const QByteArray &name)
+{
+    for (const Command &command : commands) {
+        if (name == command.name) {
+            return &command;
+        }
+    }
+    return nullptr;
 }
 
 int main(int argc, char **argv)
 {
     QCoreApplication app(argc, argv);
     QCoreApplication::setApplicationName(QStringLiteral("vantor"));
-    QCoreApplication::setApplicationVersion(QStringLiteral(VANTOR_VERSION));
+    QCoreApplication::setApplicationVersion(QStringLiteral(VANTOR_VERSION_STRING));
 
     if (argc < 2) {
-        return usageError(QStringLiteral("no command given"), overallUsage());
+        return usageError(QStringLiteral("no command given"));
     }
     const QByteArray name(argv[1]);
-    if (name == "-h" || name == "--help" || name == "help") {
+    if (name == "-h" || name == "--help" || (name == "help" && argc == 2)) {
         std::fputs(overallUsage().constData(), stdout);
         return 0;
     }
-    if (name == "--version") {
-        std::printf("vantor %s\n", VANTOR_VERSION);
+    if (name == "help") {
+        const Command *command = findCommand(argv[2]);
+        if (!command) {
+            return usageError(QStringLiteral("unknown command '%1'").arg(QString::fromLocal8Bit(argv[2])));
+        }
+        if (argc > 3) {
+            return usageError(QStringLiteral("unexpected argument '%1'").arg(QString::fromLocal8Bit(argv[3])));
+        }
+        std::fputs(commandUsage(*command).constData(), stdout);
+        return 0;
+    }
+    if (name == "-V" || name == "--version") {
+        std::printf("vantor %s\n", VANTOR_VERSION_STRING);
         return 0;
     }
 
-    for (const Command &command : commands) {
-        if (name != command.name) {
-            continue;
-        }
-        Arguments args;
-        if (!args.parse(argc, argv, 2, command.options)) {
-            return usageError(args.errorMessage(), commandUsage(command));
-        }
-        if (args.helpRequested()) {
-            std::fputs(commandUsage(command).constData(), stdout);
-            return 0;
-        }
-        const Outcome outcome = command.run(args);
-        std::fflush(stdout);
-        if (!outcome.usageError.isEmpty()) {
-            return usageError(outcome.usageError, commandUsage(command));
-        }
-        return outcome.status;
+    const Command *command = findCommand(name);
+    if (!command) {
+        return usageError(QStringLiteral("unknown command '%1'").arg(QString::fromLocal8Bit(name)));
     }
-    return usageError(QStringLiteral("unknown command '%1'").arg(QString::fromLocal8Bit(name)), overallUsage());
+    Arguments args;
+    if (!args.parse(argc, argv, 2, command->options)) {
+        return usageError(args.errorMessage(), command->name);
+    }
+    if (args.helpRequested()) {
+        std::fputs(commandUsage(*command).constData(), stdout);
+        return 0;
+    }
+    const Outcome outcome = command->run(args);
+    std::fflush(stdout);
+    if (!outcome.usageError.isEmpty()) {
+        return usageError(outcome.usageError, command->name);
+    }
+    return outcome.status;
 }
