@@ -64,7 +64,6 @@ add_test(NAME qmllint_weekview
         -DQMLLINT=$<TARGET_FILE:Qt6::qmllint>
         -DIMPORT_DIR=${QT_QML_OUTPUT_DIRECTORY}
         -DFILES=${weekview_dir}/Main.qml,${weekview_dir}/WeekView.qml,${weekview_dir}/StateBar.qml
-        -DALLOWED_UNQUALIFIED=OpeningHours,Interval,Display,OpeningHoursParser
         -P ${CMAKE_CURRENT_SOURCE_DIR}/qml/qmllint-check.cmake)
 set_tests_properties(qmllint_weekview PROPERTIES TIMEOUT 300 ENVIRONMENT "${qml_test_env}"
     SKIP_REGULAR_EXPRESSION "qmllint crashed on")

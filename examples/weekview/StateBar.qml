@@ -68,6 +68,6 @@ Item {
         visible: text !== "" && width >= Math.min(implicitWidth, 24)
         elide: Text.ElideRight
         font.pixelSize: 12
-        color: bar.barState === Interval.Closed ? bar.textColor : textOn(bar.barState === Interval.Open ? bar.openColor : bar.unknownColor)
+        color: bar.barState === Interval.Closed ? bar.textColor : bar.textOn(bar.barState === Interval.Open ? bar.openColor : bar.unknownColor)
     }
 }
