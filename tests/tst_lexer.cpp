@@ -151,8 +151,8 @@ private Q_SLOTS:
             << QByteArray("STATE=2@1 EOF@15");
         QTest::newRow("russian: capital letter is no keyword") << QByteArray("Зa")
             << QByteArray("INVALID@1 INVALID@2 ALT_RANGE_SEP@3 EOF@4");
-        QTest::newRow("russian: weekdays") << QByteArray("Пн Пон Вт Сб") << QByteArray("INVALID@1 INVALID@2 INVALID@3 INVALID@4 "
-                                                                                    "WEEKDAY=1@6 WEEKDAY=2@13 WEEKDAY=6@18 EOF@22");
+        // "Пн" is the usual short form of Monday, read since mappers write it.
+        QTest::newRow("russian: weekdays") << QByteArray("Пн Пон Вт Сб") << QByteArray("WEEKDAY=1@1 WEEKDAY=1@6 WEEKDAY=2@13 WEEKDAY=6@18 EOF@22");
         QTest::newRow("russian: upper case is not folded") << QByteArray("ПОН")
             << QByteArray("INVALID@1 INVALID@2 INVALID@3 INVALID@4 INVALID@5 INVALID@6 EOF@7");
         QTest::newRow("russian: dusk with one letter between") << QByteArray("сумерки сумеркы")

@@ -187,6 +187,87 @@ private Q_SLOTS:
         QCOMPARE(again.normalizedExpression(), normalized);
     }
 
+    // Spellings mappers write that have one plain reading, and neighbours without one; an empty
+    // normalized text means the value stays a syntax error.
+    void mapperSpellings_data()
+    {
+        QTest::addColumn<QByteArray>("input");
+        QTest::addColumn<QByteArray>("normalized");
+        const auto row = [](const char *name, const char *input, const char *normalized) {
+            QTest::newRow(name) << QByteArray(input) << QByteArray(normalized);
+        };
+        row("German Di and Do", "Di-Fr 10:00-18:00; Sa 10:00-15:00", "Tu-Fr 10:00-18:00; Sa 10:00-15:00");
+        row("German Do ending a range", "Mo-Do 09:00-16:00", "Mo-Th 09:00-16:00");
+        row("German days in capitals", "DI-SA 10:00-18:00", "Tu-Sa 10:00-18:00");
+        row("German Do joined by und", "Di und Do 09:00-12:00", "Tu,Th 09:00-12:00");
+        row("hours alone", "12-16", "12:00-16:00");
+        row("hours alone after days", "Mo-Th 11-21; Fr-Sa 11-22; Su 12-18", "Mo-Th 11:00-21:00; Fr-Sa 11:00-22:00; Su 12:00-18:00");
+        row("hours alone in a list", "Mo-Fr 9-12, 14-18", "Mo-Fr 09:00-12:00,14:00-18:00");
+        row("hours alone with spaces and Uhr", "9 - 17 Uhr", "09:00-17:00");
+        row("hour alone beside a clock time", "Mo 10-12:30", "Mo 10:00-12:30");
+        row("whole day in hours", "0-24", "00:00-24:00");
+        row("end hour below the begin hour is afternoon", "10-5", "10:00-17:00");
+        row("12-hour reading in a list", "Thur-Fri 9-3, Sat 9-12", "Th-Fr 09:00-15:00, Sa 09:00-12:00");
+        row("begin hour before a pm end in the morning", "9-5pm", "09:00-17:00");
+        row("begin hour before a pm end in the afternoon", "1-5pm", "13:00-17:00");
+        row("end hour after an am begin", "9am-5", "09:00-17:00");
+        row("M-F with hours alone", "M-F: 8-17 Sa: 8-12", "Mo-Fr 08:00-17:00; Sa 08:00-12:00");
+        row("M-F", "M-F 08:00-17:00", "Mo-Fr 08:00-17:00");
+        row("M to a written day", "M-Sat 09:00-18:00", "Mo-Sa 09:00-18:00");
+        row("weekdays", "Weekdays 08:00-17:00", "Mo-Fr 08:00-17:00");
+        row("wd", "wd 09:00-18:00; Sa 10:00-14:00", "Mo-Fr 09:00-18:00; Sa 10:00-14:00");
+        row("daily", "daily 10:00-22:00", "Mo-Su 10:00-22:00");
+        row("everyday", "Everyday 10:00-22:00", "Mo-Su 10:00-22:00");
+        row("daily after the times", "06:00-16:00 daily", "Mo-Su 06:00-16:00");
+        row("Polish", "Pn-Pt 09:00-17:00, Sob 09:00-14:00", "Mo-Fr 09:00-17:00, Sa 09:00-14:00");
+        row("Polish in lower case", "pn-pt 09:00-17:00", "Mo-Fr 09:00-17:00");
+        row("Portuguese", "Seg a Sex 08:00-18:00", "Mo-Fr 08:00-18:00");
+        row("Hungarian", "hétfő-vasárnap 08:00-20:00", "Mo-Su 08:00-20:00");
+        row("Chinese", "星期三 10:00-18:00", "We 10:00-18:00");
+        row("Chinese short", "周一-周五 08:30-21:30", "Mo-Fr 08:30-21:30");
+        row("Czech", "Po-Pá 08:00-16:00", "Mo-Fr 08:00-16:00");
+        row("Russian in capitals", "ПН-ВС 10:00-20:00", "Mo-Su 10:00-20:00");
+        row("Russian in lower case", "пн-пт 09:00-18:00", "Mo-Fr 09:00-18:00");
+        row("narrow no-break space before am and pm", "Mo-Su 11\u202fam\u201311\u202fpm", "Mo-Su 11:00-23:00");
+        row("hrs after the time", "Mo-Su 9:45hrs-21:00hrs", "Mo-Su 09:45-21:00");
+        row("days and times without separators", "Mo-Fr 10:00-21:00 Sa 10:00-20:00 Su closed",
+            "Mo-Fr 10:00-21:00; Sa 10:00-20:00; Su closed");
+        row("months after the times", "8:00-16:00 Apr-Sep; 9:00-17:00 Oct-Mar", "Apr-Sep 08:00-16:00; Oct-Mar 09:00-17:00");
+        row("days after times joined by &", "08:00 - 12:00 & 15:00 - 18:00 Mon-Fri", "Mo-Fr 08:00-12:00,15:00-18:00");
+        // Neighbours that read as before or stay errors.
+        row("day range in a month stays a date", "Jan 12-16", "Jan 12-16");
+        row("week range stays weeks", "week 1-5", "week 01-05");
+        row("nth range stays an nth range", "Su[1-2]", "Su[1-2]");
+        row("lone number", "9", "");
+        row("lone number after a day", "Mo 9", "");
+        row("lone twelve", "12", "");
+        row("same begin and end hour", "10-10", "");
+        row("hours past the day", "25-30", "");
+        row("Do beside Spanish days", "Lu-Vi 08:00-18:00; Do off", "");
+        row("Do ending a Spanish range", "Lu-Do 08:00-22:00", "");
+        row("Ma is Monday or Tuesday", "Ma-Pe 10-17", "");
+        row("days after a month rule", "Jan Mo 10:00-11:00 Tu 10:00-11:00", "");
+        row("days without times after a rule", "Mo-Fr 10:00-12:00 Su", "");
+        row("lone letters", "M 10:00-12:00", "");
+        row("dates with slashes", "12/24 10:00-12:00", "");
+    }
+    void mapperSpellings()
+    {
+        QFETCH(QByteArray, input);
+        QFETCH(QByteArray, normalized);
+        const OpeningHours oh(input, bothModes);
+        if (normalized.isEmpty()) {
+            QCOMPARE(oh.error(), OpeningHours::SyntaxError);
+            QVERIFY(oh.normalizedExpression().isEmpty());
+            return;
+        }
+        QVERIFY2(oh.error() != OpeningHours::SyntaxError, input.constData());
+        QCOMPARE(oh.normalizedExpression(), normalized);
+        const OpeningHours again(normalized, bothModes);
+        QCOMPARE(again.error(), oh.error());
+        QCOMPARE(again.normalizedExpression(), normalized);
+    }
+
     void syntaxErrorsGiveNoText_data()
     {
         QTest::addColumn<QByteArray>("input");

@@ -45,6 +45,13 @@ public:
 
     void *scanner() const { return m_scanner; }
 
+    /// Spellings whose reading depends on the rest of the value, as seen so far.
+    enum Spelling : unsigned {
+        GermanDo = 1, // "Do" is Thursday in German and Dutch, Sunday in Spanish and Italian
+        RomanceWeekday = 2,
+    };
+    unsigned spellings() const;
+
 private:
     void *m_scanner = nullptr;
     void *m_buffer = nullptr;

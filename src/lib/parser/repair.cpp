@@ -1,0 +1,432 @@
+// SPDX-License-Identifier: LGPL-2.1-or-later
+#include "parser/repair_p.h"
+#include "parser/lexer_p.h"
+
+#include "grammar.hpp"
+
+#include <cstring>
+#include <vector>
+
+namespace Vantor {
+
+namespace {
+
+bool isAsciiLetter(char c)
+{
+    return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z');
+}
+
+char lower(char c)
+{
+    return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c;
+}
+
+bool isDash(const QByteArray &text, qsizetype i)
+{
+    return text.at(i) == '-' || text.mid(i, 3) == "\xE2\x80\x93" || text.mid(i, 3) == "\xE2\x80\x94";
+}
+
+/// Whether the bytes from @p i spell @p word (ASCII, either case) as a whole word.
+bool wordAt(const QByteArray &text, qsizetype i, const char *word)
+{
+    const auto length = static_cast<qsizetype>(std::strlen(word));
+    if (i + length > text.size() || (i > 0 && isAsciiLetter(text.at(i - 1)))
+        || (i + length < text.size() && isAsciiLetter(text.at(i + length)))) {
+        return false;
+    }
+    for (qsizetype k = 0; k < length; ++k) {
+        if (lower(text.at(i + k)) != word[k]) {
+            return false;
+        }
+    }
+    return true;
+}
+
+struct Word {
+    const char *spelling;
+    const char *canonical;
+};
+
+// Words that stand for several days; each has one plain meaning.
+constexpr Word dayWords[] = {
+    {"weekdays", "Mo-Fr"}, {"weekday", "Mo-Fr"}, {"wd", "Mo-Fr"}, {"weekends", "Sa-Su"}, {"weekend", "Sa-Su"},
+    {"daily", "Mo-Su"},    {"everyday", "Mo-Su"}, {"every day", "Mo-Su"},
+};
+
+/// Replaces the day words, and the one-letter "M" and "F" at either end of a day range.
+QByteArray replaceWords(const QByteArray &text)
+{
+    QByteArray out;
+    out.reserve(text.size() + 16);
+    bool inComment = false;
+    for (qsizetype i = 0; i < text.size();) {
+        const char c = text.at(i);
+        if (c == '"') {
+            inComment = !inComment;
+        }
+        if (!inComment && isAsciiLetter(c) && (i == 0 || !isAsciiLetter(text.at(i - 1)))) {
+            bool replaced = false;
+            for (const Word &word : dayWords) {
+                if (wordAt(text, i, word.spelling)) {
+                    out += word.canonical;
+                    i += static_cast<qsizetype>(std::strlen(word.spelling));
+                    replaced = true;
+                    break;
+                }
+            }
+            if (replaced) {
+                continue;
+            }
+            // "M-F", "M-Sa", "Mo-F": a lone letter is a day only as one end of a range.
+            if (wordAt(text, i, "m")) {
+                qsizetype k = i + 1;
+                while (k < text.size() && text.at(k) == ' ') {
+                    ++k;
+                }
+                if (k < text.size() && isDash(text, k)) {
+                    out += "Mo";
+                    ++i;
+                    continue;
+                }
+            }
+            if (wordAt(text, i, "f")) {
+                qsizetype k = i - 1;
+                while (k >= 0 && text.at(k) == ' ') {
+                    --k;
+                }
+                if (k >= 0 && (text.at(k) == '-' || (k >= 2 && isDash(text, k - 2)))) {
+                    out += "Fr";
+                    ++i;
+                    continue;
+                }
+            }
+        }
+        out += c;
+        ++i;
+    }
+    return out;
+}
+
+struct Token {
+    int kind;
+    int value;
+    int begin; // byte offsets in the scanned text
+    int end;
+};
+
+std::vector<Token> tokenize(const QByteArray &text)
+{
+    std::vector<Token> tokens;
+    Lexer lexer;
+    if (!lexer.isValid()) {
+        return tokens;
+    }
+    lexer.setInput(text.constData(), static_cast<int>(text.size()));
+    SourceLocation location{1, 1, 1, 1};
+    for (;;) {
+        ParserValue value;
+        value.number = 0;
+        const int kind = lexer.next(&value, &location);
+        if (kind == 0) {
+            break;
+        }
+        const bool numeric = kind == T_INTEGER || kind == T_ALT_TIME_AM || kind == T_ALT_TIME_PM || kind == T_4DIGIT_TIME
+            || kind == T_WEEKDAY;
+        tokens.push_back({kind, numeric ? value.number : 0, location.firstColumn - 1, location.lastColumn - 1});
+    }
+    return tokens;
+}
+
+/// One end of a time span as written: an hour alone, or a full clock time.
+struct End {
+    std::size_t first = 0;
+    std::size_t last = 0; // one past
+    bool bare = false;
+    int hour = -1; // of a 12-hour time, on the 24-hour clock; -1 otherwise
+    bool twelveHour = false;
+};
+
+bool isHourToken(const Token &t, const QByteArray &text)
+{
+    return t.kind == T_INTEGER && t.value <= 24 && t.end - t.begin <= 2 && text.at(t.begin) >= '0' && text.at(t.begin) <= '9';
+}
+
+bool readEnd(const std::vector<Token> &tokens, const QByteArray &text, std::size_t i, End &end)
+{
+    if (i >= tokens.size()) {
+        return false;
+    }
+    const Token &t = tokens[i];
+    end.first = i;
+    if (t.kind == T_ALT_TIME_AM || t.kind == T_ALT_TIME_PM) {
+        end.last = i + 1;
+        end.twelveHour = true;
+        end.hour = (t.value % 12) + (t.kind == T_ALT_TIME_PM ? 12 : 0);
+        return true;
+    }
+    if (t.kind == T_4DIGIT_TIME) {
+        end.last = i + 1;
+        return true;
+    }
+    if (t.kind != T_INTEGER) {
+        return false;
+    }
+    if (i + 1 < tokens.size()) {
+        const int next = tokens[i + 1].kind;
+        if (next == T_COLON || next == T_ALT_TIME_SEP) {
+            if (i + 2 < tokens.size() && (tokens[i + 2].kind == T_ALT_TIME_AM || tokens[i + 2].kind == T_ALT_TIME_PM)) {
+                end.last = i + 3;
+                end.twelveHour = true;
+                end.hour = (t.value % 12) + (tokens[i + 2].kind == T_ALT_TIME_PM ? 12 : 0);
+                return true;
+            }
+            if (i + 2 < tokens.size() && tokens[i + 2].kind == T_INTEGER) {
+                end.last = i + 3;
+                return true;
+            }
+            return false;
+        }
+        if (next == T_ALT_TIME_SEP_OR_SUFFIX) {
+            end.last = i + 2 + (i + 2 < tokens.size() && tokens[i + 2].kind == T_INTEGER ? 1 : 0);
+            return true;
+        }
+    }
+    if (!isHourToken(t, text)) {
+        return false;
+    }
+    end.last = i + 1;
+    end.bare = true;
+    return true;
+}
+
+/// Whether a time span may start after token @p i (the one before it, or none).
+bool spanMayFollow(const std::vector<Token> &tokens, std::size_t i, bool afterSpan)
+{
+    switch (tokens[i].kind) {
+    case T_WEEKDAY:
+    case T_PH:
+    case T_SH:
+    case T_NORMAL_RULE_SEPARATOR:
+    case T_ADDITIONAL_RULE_SEPARATOR:
+    case T_FALLBACK_SEPARATOR:
+        return true;
+    case T_COMMA:
+        return afterSpan;
+    case T_COLON:
+        return i == 0 || tokens[i - 1].kind != T_INTEGER;
+    default:
+        return false;
+    }
+}
+
+bool spanMayPrecede(const std::vector<Token> &tokens, std::size_t i)
+{
+    if (i >= tokens.size()) {
+        return true;
+    }
+    switch (tokens[i].kind) {
+    case T_NORMAL_RULE_SEPARATOR:
+    case T_ADDITIONAL_RULE_SEPARATOR:
+    case T_FALLBACK_SEPARATOR:
+    case T_COMMA:
+    case T_WEEKDAY:
+    case T_STATE:
+    case T_COMMENT:
+    case T_PH:
+    case T_SH:
+    case T_PLUS:
+    case T_INTEGER:
+        return true;
+    default:
+        return false;
+    }
+}
+
+QByteArray clock(int hour)
+{
+    QByteArray text = QByteArray::number(hour);
+    if (text.size() < 2) {
+        text.prepend('0');
+    }
+    return text + ":00";
+}
+
+/// Writes hours without minutes as clock times where they are one end of a time span.
+QByteArray completeHours(const QByteArray &text)
+{
+    const std::vector<Token> tokens = tokenize(text);
+    std::vector<std::pair<std::size_t, int>> hours; // token index, hour to write
+    std::size_t lastSpanEnd = static_cast<std::size_t>(-1);
+    for (std::size_t i = 0; i < tokens.size(); ++i) {
+        if (i > 0 && !spanMayFollow(tokens, i - 1, lastSpanEnd == i - 1)) {
+            continue;
+        }
+        End begin;
+        End end;
+        if (!readEnd(tokens, text, i, begin) || begin.last >= tokens.size()) {
+            continue;
+        }
+        const int separator = tokens[begin.last].kind;
+        if ((separator != T_MINUS && separator != T_ALT_RANGE_SEP) || !readEnd(tokens, text, begin.last + 1, end)
+            || (!begin.bare && !end.bare) || !spanMayPrecede(tokens, end.last)) {
+            continue;
+        }
+        int from = begin.bare ? tokens[begin.first].value : begin.hour;
+        int to = end.bare ? tokens[end.first].value : end.hour;
+        if (begin.bare && end.bare) {
+            // A shorter day than the end hour says is a 12-hour reading: "10-5" closes at 17:00.
+            if (to < from && from < 13 && to + 12 > from) {
+                to += 12;
+            }
+        } else if (begin.bare && end.twelveHour) {
+            // "1-5pm" starts in the afternoon, "9-5pm" in the morning.
+            if (from < 12 && from + 12 < to) {
+                from += 12;
+            }
+        } else if (end.bare && begin.twelveHour) {
+            if (to < 12 && to < begin.hour) {
+                to += 12;
+            }
+        } else if ((begin.bare && from > 23) || (end.bare && to > 24)) {
+            continue;
+        }
+        // "10-10" says nothing plain about how long the day is.
+        if (from > 24 || to > 24 || from == to) {
+            continue;
+        }
+        if (begin.bare) {
+            hours.emplace_back(begin.first, from);
+        }
+        if (end.bare) {
+            hours.emplace_back(end.first, to);
+        }
+        lastSpanEnd = end.last - 1;
+        i = end.last - 1;
+    }
+    if (hours.empty()) {
+        return text;
+    }
+    QByteArray out;
+    int copied = 0;
+    for (const auto &[index, hour] : hours) {
+        const Token &t = tokens[index];
+        out += text.mid(copied, t.begin - copied);
+        out += clock(hour);
+        copied = t.end;
+    }
+    out += text.mid(copied);
+    return out;
+}
+
+
+bool endsTime(int kind)
+{
+    return kind == T_ALT_TIME_AM || kind == T_ALT_TIME_PM || kind == T_4DIGIT_TIME || kind == T_ALT_TIME_SEP_OR_SUFFIX;
+}
+
+bool isDaySelectorToken(int kind)
+{
+    return kind == T_WEEKDAY || kind == T_MINUS || kind == T_ALT_RANGE_SEP || kind == T_COMMA || kind == T_PH || kind == T_SH;
+}
+
+bool isTimeToken(int kind)
+{
+    return kind == T_INTEGER || kind == T_COLON || kind == T_ALT_TIME_SEP || kind == T_ALT_TIME_AM || kind == T_ALT_TIME_PM
+        || kind == T_4DIGIT_TIME || kind == T_MINUS || kind == T_ALT_RANGE_SEP || kind == T_COMMA
+        || kind == T_ALT_TIME_SEP_OR_SUFFIX || kind == T_PLUS || kind == T_ADDITIONAL_RULE_SEPARATOR;
+}
+
+/// Whether token @p i ends a clock time ("10:00", "10am", "1000", "10h").
+bool endsClockTime(const std::vector<Token> &tokens, std::size_t i)
+{
+    if (endsTime(tokens[i].kind)) {
+        return true;
+    }
+    return tokens[i].kind == T_INTEGER && i >= 2 && (tokens[i - 1].kind == T_COLON || tokens[i - 1].kind == T_ALT_TIME_SEP)
+        && tokens[i - 2].kind == T_INTEGER;
+}
+
+/// Days and their times written after another rule's times, with no separator, start a rule of
+/// their own: "Mo-Fr 10:00-18:00 Sa 10:00-14:00 Su closed".
+QByteArray separateRules(const QByteArray &text)
+{
+    const std::vector<Token> tokens = tokenize(text);
+    std::vector<int> inserts;
+    // Whether the days that follow belong under a month or year written before is not plain.
+    bool wideRange = false;
+    for (std::size_t i = 0; i + 1 < tokens.size(); ++i) {
+        const int kind = tokens[i].kind;
+        if (kind == T_NORMAL_RULE_SEPARATOR || kind == T_ADDITIONAL_RULE_SEPARATOR || kind == T_FALLBACK_SEPARATOR) {
+            wideRange = false;
+        } else if (kind == T_MONTH || kind == T_YEAR || kind == T_KEYWORD_WEEK || kind == T_EASTER || kind == T_WHITSUN
+                   || kind == T_COMMENT) {
+            wideRange = true;
+        }
+        if (wideRange || !endsClockTime(tokens, i) || (tokens[i + 1].kind != T_WEEKDAY && tokens[i + 1].kind != T_PH)) {
+            continue;
+        }
+        std::size_t k = i + 1;
+        while (k < tokens.size() && (isDaySelectorToken(tokens[k].kind) || tokens[k].kind == T_COLON)) {
+            ++k;
+        }
+        if (k < tokens.size()
+            && (tokens[k].kind == T_STATE || tokens[k].kind == T_INTEGER || tokens[k].kind == T_4DIGIT_TIME
+                || tokens[k].kind == T_ALT_TIME_AM || tokens[k].kind == T_ALT_TIME_PM)) {
+            inserts.push_back(tokens[i].end);
+        }
+    }
+    if (inserts.empty()) {
+        return text;
+    }
+    QByteArray out;
+    int copied = 0;
+    for (int at : inserts) {
+        out += text.mid(copied, at - copied) + ';';
+        copied = at;
+    }
+    return out + text.mid(copied);
+}
+
+/// A rule written as times followed by its days or months is the rule with the days first:
+/// "06:00-16:00 Mo-Su", "8:00-16:00 Apr-Sep".
+QByteArray moveTrailingSelectors(const QByteArray &text)
+{
+    const std::vector<Token> tokens = tokenize(text);
+    QByteArray out;
+    int copied = 0;
+    std::size_t first = 0;
+    while (first < tokens.size()) {
+        std::size_t end = first;
+        while (end < tokens.size() && tokens[end].kind != T_NORMAL_RULE_SEPARATOR) {
+            ++end;
+        }
+        std::size_t k = first;
+        while (k < end && isTimeToken(tokens[k].kind)) {
+            ++k;
+        }
+        const std::size_t timesEnd = k;
+        while (k < end && (isDaySelectorToken(tokens[k].kind) || tokens[k].kind == T_MONTH)) {
+            ++k;
+        }
+        if (k == end && timesEnd > first && timesEnd < end && endsClockTime(tokens, timesEnd - 1)
+            && tokens[timesEnd].kind != T_MINUS && tokens[timesEnd].kind != T_COMMA) {
+            out += text.mid(copied, tokens[first].begin - copied);
+            out += text.mid(tokens[timesEnd].begin, tokens[end - 1].end - tokens[timesEnd].begin);
+            out += ' ';
+            out += text.mid(tokens[first].begin, tokens[timesEnd - 1].end - tokens[first].begin);
+            copied = tokens[end - 1].end;
+        }
+        first = end + 1;
+    }
+    return out + text.mid(copied);
+}
+}
+
+QByteArray repairedExpression(const char *data, int size)
+{
+    const QByteArray original(data, size);
+    const QByteArray repaired = moveTrailingSelectors(separateRules(completeHours(replaceWords(original))));
+    return repaired == original ? QByteArray() : repaired;
+}
+
+}
