@@ -208,6 +208,9 @@ private Q_SLOTS:
         row("whole day in hours", "0-24", "00:00-24:00");
         row("end hour below the begin hour is afternoon", "10-5", "10:00-17:00");
         row("12-hour reading in a list", "Thur-Fri 9-3, Sat 9-12", "Th-Fr 09:00-15:00, Sa 09:00-12:00");
+        row("leading zero is the 24-hour clock", "Fr, Sa 11-04", "Fr,Sa 11:00-04:00");
+        row("midnight as 00", "Tu-Su 06 - 00", "Tu-Su 06:00-24:00");
+        row("Uhr is the 24-hour clock", "Fr 11-2 Uhr", "Fr 11:00-02:00");
         row("begin hour before a pm end in the morning", "9-5pm", "09:00-17:00");
         row("begin hour before a pm end in the afternoon", "1-5pm", "13:00-17:00");
         row("end hour after an am begin", "9am-5", "09:00-17:00");
@@ -233,6 +236,21 @@ private Q_SLOTS:
         row("days and times without separators", "Mo-Fr 10:00-21:00 Sa 10:00-20:00 Su closed",
             "Mo-Fr 10:00-21:00; Sa 10:00-20:00; Su closed");
         row("months after the times", "8:00-16:00 Apr-Sep; 9:00-17:00 Oct-Mar", "Apr-Sep 08:00-16:00; Oct-Mar 09:00-17:00");
+        row("Polish full names", "Poniedziałek-Piątek 08:00-16:00", "Mo-Fr 08:00-16:00");
+        row("Swedish", "mån-fredag 10-18", "Mo-Fr 10:00-18:00");
+        row("Ukrainian Sunday", "пн-нд 09:00-18:00", "Mo-Su 09:00-18:00");
+        row("Spanish L-V", "L-V 9:00-18:00", "Mo-Fr 09:00-18:00");
+        row("täglich", "täglich 10-18", "Mo-Su 10:00-18:00");
+        row("24 hours", "Mo-Su 24 hours", "Mo-Su 00:00-24:00");
+        row("24hrs is the whole day, not the hour", "Mo-Su 24hrs", "Mo-Su 00:00-24:00");
+        row("late as open end", "Mo-Fr 10:00-late", "Mo-Fr 10:00+");
+        row("holidays", "Sa, Su, holidays closed", "Sa,Su,PH closed");
+        row("hs after the hour", "Mo-Fr 9 hs - 18 hs", "Mo-Fr 09:00-18:00");
+        row("always open", "always open", "24/7");
+        row("by appointment", "by appointment", "\"by appointment\"");
+        row("by appointment after days", "Tu-Sa by appointment", "Tu-Sa \"by appointment\"");
+        row("nach Vereinbarung after times", "Mo-Fr 9-17, nach Vereinbarung", "Mo-Fr 09:00-17:00, \"nach Vereinbarung\"");
+        row("key pasted before the value", "opening_hours=Mo-Fr 10:00-12:00", "Mo-Fr 10:00-12:00");
         row("days after times joined by &", "08:00 - 12:00 & 15:00 - 18:00 Mon-Fri", "Mo-Fr 08:00-12:00,15:00-18:00");
         // Neighbours that read as before or stay errors.
         row("day range in a month stays a date", "Jan 12-16", "Jan 12-16");
@@ -245,7 +263,9 @@ private Q_SLOTS:
         row("hours past the day", "25-30", "");
         row("Do beside Spanish days", "Lu-Vi 08:00-18:00; Do off", "");
         row("Do ending a Spanish range", "Lu-Do 08:00-22:00", "");
-        row("Ma is Monday or Tuesday", "Ma-Pe 10-17", "");
+        row("Finnish Ma beside Finnish days", "Ma-Pe 10-17 La 10-14", "Mo-Fr 10:00-17:00; Sa 10:00-14:00");
+        row("Ma beside Spanish days", "Ma-Vi 10:00-14:00", "");
+        row("Ma alone", "Ma 10:00-12:00", "");
         row("days after a month rule", "Jan Mo 10:00-11:00 Tu 10:00-11:00", "");
         row("days without times after a rule", "Mo-Fr 10:00-12:00 Su", "");
         row("lone letters", "M 10:00-12:00", "");

@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: LGPL-2.1-or-later
 // The peer's side of bench/compare-readings: for every corpus value one JSON line saying whether
-// the peer accepts it (time ranges first, then points) and its week of state changes.
+// the peer accepts it (time ranges first, then points) and its week of state changes. With
+// --normalized OURS it reads our normalized texts from OURS (peer_readings output) instead, which
+// tells a different reading of a spelling from a different evaluation of the same rules.
 'use strict';
 
 const fs = require('fs');
@@ -10,7 +12,10 @@ function unescape(line) {
     return line.replace(/\\([nr\\])/g, (_, c) => (c === 'n' ? '\n' : c === 'r' ? '\r' : '\\'));
 }
 
-const values = fs.readFileSync(process.argv[2], 'utf8').split('\n').filter((line) => line.length > 0).map(unescape);
+const lines = (path) => fs.readFileSync(path, 'utf8').split('\n').filter((line) => line.length > 0);
+const values = process.argv[2] === '--normalized'
+    ? lines(process.argv[3]).map((line) => JSON.parse(line).normalized)
+    : lines(process.argv[2]).map(unescape);
 const place = { lat: 52.52, lon: 13.40, address: { country_code: 'de', state: 'Berlin' } };
 const weekBegin = new Date(2024, 5, 10);
 const weekEnd = new Date(2024, 5, 17);
@@ -22,6 +27,10 @@ function stateOf(iterator) {
 const print = console.log;
 console.log = console.warn = console.error = () => {};
 for (const value of values) {
+    if (value === '') {
+        print(JSON.stringify({ accepted: false, mode: null }));
+        continue;
+    }
     let oh = null;
     let mode = null;
     for (const m of [0, 1]) {

@@ -2,7 +2,10 @@
 // Sets our readings (peer_readings) beside the peer's (readings.js): values the peer accepts and we
 // reject, by shape and by skeleton, and for values we newly accept (against an earlier readings
 // file) how often the week of state changes agrees with the peer's.
-//   node shapes.js CORPUS OURS PEER [BEFORE]
+// With PEER_NORMALIZED (readings.js --normalized OURS), a newly accepted value whose week differs
+// from the peer's is put down to evaluation when the peer gives our normalized text the week it
+// gives the value as written, and to reading otherwise.
+//   node shapes.js CORPUS OURS PEER [BEFORE [PEER_NORMALIZED]]
 'use strict';
 
 const fs = require('fs');
@@ -14,11 +17,12 @@ function lines(path) {
     return fs.readFileSync(path, 'utf8').split('\n').filter((line) => line.length > 0);
 }
 
-const [corpusPath, oursPath, peerPath, beforePath] = process.argv.slice(2);
+const [corpusPath, oursPath, peerPath, beforePath, peerNormalizedPath] = process.argv.slice(2);
 const values = lines(corpusPath).map(unescape);
 const ours = lines(oursPath).map((l) => JSON.parse(l));
 const peer = lines(peerPath).map((l) => JSON.parse(l));
 const before = beforePath ? lines(beforePath).map((l) => JSON.parse(l)) : null;
+const peerNormalized = peerNormalizedPath ? lines(peerNormalizedPath).map((l) => JSON.parse(l)) : null;
 
 // The first matching shape names a value; the order follows the kinds of repair.
 const shapes = [
@@ -82,7 +86,7 @@ const count = (map, key, value) => {
     }
     map.set(key, entry);
 };
-const newly = { total: 0, evaluable: 0, agree: 0, byShape: new Map(), disagree: [] };
+const newly = { total: 0, evaluable: 0, agree: 0, evaluation: 0, byShape: new Map(), disagree: [] };
 for (let i = 0; i < values.length; ++i) {
     const ourAccept = ours[i].error !== 'SyntaxError';
     if (peer[i].accepted && !ourAccept) {
@@ -96,7 +100,7 @@ for (let i = 0; i < values.length; ++i) {
     if (before && before[i].error === 'SyntaxError' && ourAccept) {
         ++newly.total;
         const shape = shapeOf(values[i]);
-        const s = newly.byShape.get(shape) || { total: 0, evaluable: 0, agree: 0 };
+        const s = newly.byShape.get(shape) || { total: 0, evaluable: 0, agree: 0, evaluation: 0 };
         ++s.total;
         if (peer[i].accepted && peer[i].week && ours[i].week) {
             ++newly.evaluable;
@@ -105,7 +109,13 @@ for (let i = 0; i < values.length; ++i) {
                 ++newly.agree;
                 ++s.agree;
             } else {
-                newly.disagree.push(`${values[i]}  =>  ${ours[i].normalized}`);
+                const p = peerNormalized && peerNormalized[i];
+                const evaluation = p && p.week && sameWeek(peerChanges(p.week), peerChanges(peer[i].week));
+                if (evaluation) {
+                    ++newly.evaluation;
+                    ++s.evaluation;
+                }
+                newly.disagree.push(`${evaluation ? 'evaluation' : 'reading'}  ${values[i]}  =>  ${ours[i].normalized}`);
             }
         }
         newly.byShape.set(shape, s);
@@ -125,8 +135,14 @@ for (const [name, entry] of top(bySkeleton, Number(process.env.SKELETONS || 60))
 if (before) {
     console.log(`\n== newly accepted: ${newly.total}; the peer evaluates ${newly.evaluable}; same week ${newly.agree}` +
                 ` (${(100 * newly.agree / Math.max(1, newly.evaluable)).toFixed(1)}%)`);
+    if (peerNormalized) {
+        const reading = newly.agree + newly.evaluation;
+        console.log(`   same week or the peer gives our normalized text its week: ${reading}` +
+                    ` (${(100 * reading / Math.max(1, newly.evaluable)).toFixed(1)}%)`);
+    }
     for (const [name, s] of newly.byShape) {
-        console.log(`${String(s.total).padStart(6)}  ${name}: evaluable ${s.evaluable}, same week ${s.agree}`);
+        console.log(`${String(s.total).padStart(6)}  ${name}: evaluable ${s.evaluable}, same week ${s.agree}` +
+                    (peerNormalized ? `, differing in evaluation only ${s.evaluation}` : ''));
     }
     if (process.env.DISAGREE) {
         fs.writeFileSync(process.env.DISAGREE, newly.disagree.join('\n') + '\n');

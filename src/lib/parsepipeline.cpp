@@ -144,8 +144,10 @@ void OpeningHoursPrivate::parseText(const char *data, int length)
         restartRuleType = 0;
         offset += column - 1;
     }
-    // "Do" is Thursday beside German days and Sunday beside Spanish or Italian ones.
-    if ((spellings & Lexer::GermanDo) && (spellings & Lexer::RomanceWeekday)) {
+    // "Do" is Thursday beside German days and Sunday beside Spanish or Italian ones; "Ma" is
+    // Monday only beside other Finnish days.
+    if (((spellings & Lexer::GermanDo) && (spellings & Lexer::RomanceWeekday))
+        || ((spellings & Lexer::FinnishMa) && ((spellings & Lexer::RomanceWeekday) || !(spellings & Lexer::Finnish)))) {
         error = OpeningHours::SyntaxError;
         return;
     }

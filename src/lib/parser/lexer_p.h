@@ -49,6 +49,8 @@ public:
     enum Spelling : unsigned {
         GermanDo = 1, // "Do" is Thursday in German and Dutch, Sunday in Spanish and Italian
         RomanceWeekday = 2,
+        FinnishMa = 4, // "Ma" is Monday in Finnish and Dutch, Tuesday in Spanish, Italian and French
+        Finnish = 8,
     };
     unsigned spellings() const;
 

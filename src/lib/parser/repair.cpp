@@ -50,8 +50,48 @@ struct Word {
 // Words that stand for several days; each has one plain meaning.
 constexpr Word dayWords[] = {
     {"weekdays", "Mo-Fr"}, {"weekday", "Mo-Fr"}, {"wd", "Mo-Fr"}, {"weekends", "Sa-Su"}, {"weekend", "Sa-Su"},
-    {"daily", "Mo-Su"},    {"everyday", "Mo-Su"}, {"every day", "Mo-Su"},
+    {"daily", "Mo-Su"},    {"everyday", "Mo-Su"}, {"every day", "Mo-Su"}, {"t\xC3\xA4glich", "Mo-Su"},
+    {"public holidays", "PH"}, {"public holiday", "PH"}, {"bank holidays", "PH"}, {"holidays", "PH"},
+    {"always open", "24/7"}, {"open 24 hours", "24/7"}, {"open 24/7", "24/7"},
+    {"24 hours", "00:00-24:00"}, {"24 hrs", "00:00-24:00"}, {"24hrs", "00:00-24:00"}, {"24hr", "00:00-24:00"},
+    {"24 hs", "00:00-24:00"},
 };
+
+// Phrases that say how to get in rather than when; they become the rule's comment.
+constexpr const char *commentPhrases[] = {
+    "by appointment only", "by appointment", "by appointments", "by_appointment", "on appointment",
+    "termine nach vereinbarung", "nach vereinbarung", "nach absprache", "sur rendez-vous", "sur rdv",
+};
+
+/// The key written before the value, as pasted from an editor: "opening_hours=Mo-Fr 10:00-12:00".
+QByteArray withoutKey(const QByteArray &text)
+{
+    constexpr char key[] = "opening_hours";
+    qsizetype i = 0;
+    while (i < text.size() && text.at(i) == ' ') {
+        ++i;
+    }
+    if (text.size() - i <= qsizetype(sizeof key) || text.mid(i, sizeof key - 1).toLower() != key) {
+        return text;
+    }
+    i += sizeof key - 1;
+    while (i < text.size() && text.at(i) == ' ') {
+        ++i;
+    }
+    return i < text.size() && text.at(i) == '=' ? text.mid(i + 1) : text;
+}
+
+/// Whether the bytes from @p i spell @p word as a whole word, with "24" numbers not part of a longer one.
+bool phraseAt(const QByteArray &text, qsizetype i, const char *word)
+{
+    if (word[0] >= '0' && word[0] <= '9' && i > 0) {
+        const char before = text.at(i - 1);
+        if ((before >= '0' && before <= '9') || before == ':' || before == '-') {
+            return false;
+        }
+    }
+    return wordAt(text, i, word);
+}
 
 /// Replaces the day words, and the one-letter "M" and "F" at either end of a day range.
 QByteArray replaceWords(const QByteArray &text)
@@ -64,10 +104,22 @@ QByteArray replaceWords(const QByteArray &text)
         if (c == '"') {
             inComment = !inComment;
         }
-        if (!inComment && isAsciiLetter(c) && (i == 0 || !isAsciiLetter(text.at(i - 1)))) {
+        if (!inComment && (isAsciiLetter(c) || c == '2') && (i == 0 || !isAsciiLetter(text.at(i - 1)))) {
             bool replaced = false;
+            for (const char *phrase : commentPhrases) {
+                if (wordAt(text, i, phrase)) {
+                    const auto length = static_cast<qsizetype>(std::strlen(phrase));
+                    out += '"' + text.mid(i, length) + '"';
+                    i += length;
+                    replaced = true;
+                    break;
+                }
+            }
+            if (replaced) {
+                continue;
+            }
             for (const Word &word : dayWords) {
-                if (wordAt(text, i, word.spelling)) {
+                if (phraseAt(text, i, word.spelling)) {
                     out += word.canonical;
                     i += static_cast<qsizetype>(std::strlen(word.spelling));
                     replaced = true;
@@ -76,6 +128,38 @@ QByteArray replaceWords(const QByteArray &text)
             }
             if (replaced) {
                 continue;
+            }
+            // "10:00-late" is an open end.
+            if (wordAt(text, i, "late")) {
+                qsizetype k = out.size() - 1;
+                while (k >= 0 && out.at(k) == ' ') {
+                    --k;
+                }
+                if (k >= 0 && out.at(k) == '-') {
+                    out.truncate(k);
+                    out += '+';
+                    i += 4;
+                    continue;
+                }
+            }
+            // "L-V" is Spanish for Monday to Friday, "L-S" to Saturday.
+            if ((wordAt(text, i, "l")) && i + 2 < text.size()) {
+                qsizetype k = i + 1;
+                while (k < text.size() && text.at(k) == ' ') {
+                    ++k;
+                }
+                if (k < text.size() && text.at(k) == '-') {
+                    ++k;
+                    while (k < text.size() && text.at(k) == ' ') {
+                        ++k;
+                    }
+                    const char *end = wordAt(text, k, "v") ? "Mo-Fr" : wordAt(text, k, "s") ? "Mo-Sa" : wordAt(text, k, "d") ? "Mo-Su" : nullptr;
+                    if (end) {
+                        out += end;
+                        i = k + 1;
+                        continue;
+                    }
+                }
             }
             // "M-F", "M-Sa", "Mo-F": a lone letter is a day only as one end of a range.
             if (wordAt(text, i, "m")) {
@@ -255,6 +339,8 @@ QByteArray clock(int hour)
 QByteArray completeHours(const QByteArray &text)
 {
     const std::vector<Token> tokens = tokenize(text);
+    const bool twentyFourHour = text.toLower().contains("uhr");
+    const auto leadingZero = [&text](const Token &t) { return t.end - t.begin == 2 && text.at(t.begin) == '0'; };
     std::vector<std::pair<std::size_t, int>> hours; // token index, hour to write
     std::size_t lastSpanEnd = static_cast<std::size_t>(-1);
     for (std::size_t i = 0; i < tokens.size(); ++i) {
@@ -275,7 +361,9 @@ QByteArray completeHours(const QByteArray &text)
         int to = end.bare ? tokens[end.first].value : end.hour;
         if (begin.bare && end.bare) {
             // A shorter day than the end hour says is a 12-hour reading: "10-5" closes at 17:00.
-            if (to < from && from < 13 && to + 12 > from) {
+            // A leading zero ("11-04") or "Uhr" is the 24-hour clock, so the span runs overnight.
+            if (to < from && from < 13 && to + 12 > from && !twentyFourHour && !leadingZero(tokens[begin.first])
+                && !leadingZero(tokens[end.first])) {
                 to += 12;
             }
         } else if (begin.bare && end.twelveHour) {
@@ -425,7 +513,7 @@ QByteArray moveTrailingSelectors(const QByteArray &text)
 QByteArray repairedExpression(const char *data, int size)
 {
     const QByteArray original(data, size);
-    const QByteArray repaired = moveTrailingSelectors(separateRules(completeHours(replaceWords(original))));
+    const QByteArray repaired = moveTrailingSelectors(separateRules(completeHours(replaceWords(withoutKey(original)))));
     return repaired == original ? QByteArray() : repaired;
 }
 
