@@ -251,11 +251,24 @@ private Q_SLOTS:
         row("by appointment after days", "Tu-Sa by appointment", "Tu-Sa \"by appointment\"");
         row("nach Vereinbarung after times", "Mo-Fr 9-17, nach Vereinbarung", "Mo-Fr 09:00-17:00, \"nach Vereinbarung\"");
         row("key pasted before the value", "opening_hours=Mo-Fr 10:00-12:00", "Mo-Fr 10:00-12:00");
+        row("am and pm before the time", "AM9:00-PM6:00", "09:00-18:00");
+        row("am and pm before the time, spaced", "am 9:00 ~ pm 9:00", "09:00-21:00");
+        row("dots after German days", "Di. - So. 11 - 22", "Tu-Su 11:00-22:00");
+        row("hours alone after a clock time", "Mo-Fr 09:00-13:00,15-18; Sa 9-13", "Mo-Fr 09:00-13:00,15:00-18:00; Sa 09:00-13:00");
+        row("two spans of hours after a space", "9-12 14-18", "09:00-12:00,14:00-18:00");
+        row("hours alone after a range of months", "Jun-Aug 10-19", "Jun-Aug 10:00-19:00");
+        row("state before the days", "Closed on Mondays", "Mo closed");
+        row("always", "always", "24/7");
+        row("underscore between times", "10:00_18:00", "10:00-18:00");
+        row("Russian full names in lower case", "среда - воскресенье 10:00 - 18:00", "We-Su 10:00-18:00");
+        row("Turkish", "Salı-Pazar 09:00-18:00", "Tu-Su 09:00-18:00");
+        row("Portuguese até", "Seg-Sex 08:00 até 18:00", "Mo-Fr 08:00-18:00");
         row("days after times joined by &", "08:00 - 12:00 & 15:00 - 18:00 Mon-Fri", "Mo-Fr 08:00-12:00,15:00-18:00");
         // Neighbours that read as before or stay errors.
         row("day range in a month stays a date", "Jan 12-16", "Jan 12-16");
         row("week range stays weeks", "week 1-5", "week 01-05");
         row("nth range stays an nth range", "Su[1-2]", "Su[1-2]");
+        row("hours after one month stay days", "Jun 10-19", "Jun 10-19");
         row("lone number", "9", "");
         row("lone number after a day", "Mo 9", "");
         row("lone twelve", "12", "");

@@ -52,7 +52,8 @@ constexpr Word dayWords[] = {
     {"weekdays", "Mo-Fr"}, {"weekday", "Mo-Fr"}, {"wd", "Mo-Fr"}, {"weekends", "Sa-Su"}, {"weekend", "Sa-Su"},
     {"daily", "Mo-Su"},    {"everyday", "Mo-Su"}, {"every day", "Mo-Su"}, {"t\xC3\xA4glich", "Mo-Su"},
     {"public holidays", "PH"}, {"public holiday", "PH"}, {"bank holidays", "PH"}, {"holidays", "PH"},
-    {"always open", "24/7"}, {"open 24 hours", "24/7"}, {"open 24/7", "24/7"},
+    {"always open", "24/7"}, {"open 24 hours", "24/7"}, {"open 24/7", "24/7"}, {"always", "24/7"}, {"anytime", "24/7"},
+    {"nonstop", "24/7"}, {"all day", "00:00-24:00"}, {"all days", "Mo-Su"}, {"closed on", "closed"}, {"open on", "open"},
     {"24 hours", "00:00-24:00"}, {"24 hrs", "00:00-24:00"}, {"24hrs", "00:00-24:00"}, {"24hr", "00:00-24:00"},
     {"24 hs", "00:00-24:00"},
 };
@@ -191,6 +192,46 @@ QByteArray replaceWords(const QByteArray &text)
     return out;
 }
 
+/// "AM9:00", "pm 6:30": the 12-hour mark written before the time goes after it.
+QByteArray markAfterTime(const QByteArray &text)
+{
+    QByteArray out;
+    bool inComment = false;
+    for (qsizetype i = 0; i < text.size();) {
+        const char c = text.at(i);
+        if (c == '"') {
+            inComment = !inComment;
+        }
+        if (!inComment && (wordAt(text, i, "am") || wordAt(text, i, "pm") || (i + 2 < text.size() && (lower(c) == 'a' || lower(c) == 'p')
+                                                                            && lower(text.at(i + 1)) == 'm' && text.at(i + 2) >= '0' && text.at(i + 2) <= '9'
+                                                                            && (i == 0 || !isAsciiLetter(text.at(i - 1)))))) {
+            qsizetype k = i + 2;
+            while (k < text.size() && text.at(k) == ' ') {
+                ++k;
+            }
+            qsizetype digits = k;
+            while (digits < text.size() && text.at(digits) >= '0' && text.at(digits) <= '9') {
+                ++digits;
+            }
+            if (digits - k >= 1 && digits - k <= 2) {
+                qsizetype e = digits;
+                if (e + 2 < text.size() && text.at(e) == ':' && text.at(e + 1) >= '0' && text.at(e + 1) <= '9'
+                    && text.at(e + 2) >= '0' && text.at(e + 2) <= '9') {
+                    e += 3;
+                }
+                if (e >= text.size() || !((text.at(e) >= '0' && text.at(e) <= '9') || isAsciiLetter(text.at(e)))) {
+                    out += text.mid(k, e - k) + text.mid(i, 2).toLower();
+                    i = e;
+                    continue;
+                }
+            }
+        }
+        out += c;
+        ++i;
+    }
+    return out;
+}
+
 struct Token {
     int kind;
     int value;
@@ -283,10 +324,19 @@ bool readEnd(const std::vector<Token> &tokens, const QByteArray &text, std::size
     return true;
 }
 
+bool endsClockTime(const std::vector<Token> &tokens, std::size_t i);
+
 /// Whether a time span may start after token @p i (the one before it, or none).
-bool spanMayFollow(const std::vector<Token> &tokens, std::size_t i, bool afterSpan)
+bool spanMayFollow(const std::vector<Token> &tokens, std::size_t i, std::size_t lastSpanEnd)
 {
+    const auto endsSpan = [&](std::size_t k) { return k == lastSpanEnd || endsClockTime(tokens, k); };
     switch (tokens[i].kind) {
+    case T_INTEGER:
+        // Another span after a space: "9-12 14-18".
+        return endsSpan(i);
+    case T_MONTH:
+        // After a range of months, but not after one month, where "Jun 10-19" is a range of days.
+        return i >= 2 && tokens[i - 2].kind == T_MONTH && (tokens[i - 1].kind == T_MINUS || tokens[i - 1].kind == T_ALT_RANGE_SEP);
     case T_WEEKDAY:
     case T_PH:
     case T_SH:
@@ -295,7 +345,7 @@ bool spanMayFollow(const std::vector<Token> &tokens, std::size_t i, bool afterSp
     case T_FALLBACK_SEPARATOR:
         return true;
     case T_COMMA:
-        return afterSpan;
+        return i >= 1 && endsSpan(i - 1);
     case T_COLON:
         return i == 0 || tokens[i - 1].kind != T_INTEGER;
     default:
@@ -344,7 +394,7 @@ QByteArray completeHours(const QByteArray &text)
     std::vector<std::pair<std::size_t, int>> hours; // token index, hour to write
     std::size_t lastSpanEnd = static_cast<std::size_t>(-1);
     for (std::size_t i = 0; i < tokens.size(); ++i) {
-        if (i > 0 && !spanMayFollow(tokens, i - 1, lastSpanEnd == i - 1)) {
+        if (i > 0 && !spanMayFollow(tokens, i - 1, lastSpanEnd)) {
             continue;
         }
         End begin;
@@ -475,6 +525,23 @@ QByteArray separateRules(const QByteArray &text)
     return out + text.mid(copied);
 }
 
+/// A dot after a day name ("Di.", "пн.") is an abbreviation mark; the grammar never reads a day
+/// followed by a dot, so it is dropped.
+QByteArray dropDotsAfterDays(const QByteArray &text)
+{
+    const std::vector<Token> tokens = tokenize(text);
+    QByteArray out;
+    int copied = 0;
+    for (std::size_t i = 0; i + 1 < tokens.size(); ++i) {
+        if (tokens[i].kind == T_WEEKDAY && tokens[i + 1].kind == T_ALT_TIME_SEP && tokens[i + 1].begin == tokens[i].end
+            && text.at(tokens[i + 1].begin) == '.') {
+            out += text.mid(copied, tokens[i].end - copied);
+            copied = tokens[i + 1].end;
+        }
+    }
+    return out + text.mid(copied);
+}
+
 /// A rule written as times followed by its days or months is the rule with the days first:
 /// "06:00-16:00 Mo-Su", "8:00-16:00 Apr-Sep".
 QByteArray moveTrailingSelectors(const QByteArray &text)
@@ -489,6 +556,22 @@ QByteArray moveTrailingSelectors(const QByteArray &text)
             ++end;
         }
         std::size_t k = first;
+        // "Closed Mondays": a state before the days it applies to.
+        if (k < end && tokens[k].kind == T_STATE) {
+            std::size_t d = k + 1;
+            while (d < end && isDaySelectorToken(tokens[d].kind)) {
+                ++d;
+            }
+            if (d == end && d > k + 1 && tokens[k + 1].kind != T_COMMA && tokens[k + 1].kind != T_MINUS) {
+                out += text.mid(copied, tokens[k].begin - copied);
+                out += text.mid(tokens[k + 1].begin, tokens[end - 1].end - tokens[k + 1].begin);
+                out += ' ';
+                out += text.mid(tokens[k].begin, tokens[k].end - tokens[k].begin);
+                copied = tokens[end - 1].end;
+                first = end + 1;
+                continue;
+            }
+        }
         while (k < end && isTimeToken(tokens[k].kind)) {
             ++k;
         }
@@ -513,7 +596,8 @@ QByteArray moveTrailingSelectors(const QByteArray &text)
 QByteArray repairedExpression(const char *data, int size)
 {
     const QByteArray original(data, size);
-    const QByteArray repaired = moveTrailingSelectors(separateRules(completeHours(replaceWords(withoutKey(original)))));
+    const QByteArray words = dropDotsAfterDays(markAfterTime(replaceWords(withoutKey(original))));
+    const QByteArray repaired = moveTrailingSelectors(separateRules(completeHours(words)));
     return repaired == original ? QByteArray() : repaired;
 }
 
