@@ -274,10 +274,14 @@ private Q_SLOTS:
         row("lone twelve", "12", "");
         row("same begin and end hour", "10-10", "");
         row("hours past the day", "25-30", "");
-        row("Do beside Spanish days", "Lu-Vi 08:00-18:00; Do off", "");
-        row("Do ending a Spanish range", "Lu-Do 08:00-22:00", "");
+        row("Do beside Spanish days is Sunday", "Lu-Vi 08:00-18:00; Do off", "Mo-Fr 08:00-18:00; Su off");
+        row("Do ending a Spanish range", "Lu-Do 08:00-22:00", "Mo-Su 08:00-22:00");
+        row("French Di is Sunday", "Ma-Je 7:30-13:00, Ve 7:30-19:00, Di 8:30-12:30", "Tu-Th 07:30-13:00, Fr 07:30-19:00, Su 08:30-12:30");
+        row("Dutch", "ma-vr 09:00-17:00; za 10:00-16:00", "Mo-Fr 09:00-17:00; Sa 10:00-16:00");
+        row("Dutch Di and Do", "di-do 10:00-18:00; zo off", "Tu-Th 10:00-18:00; Su off");
+        row("Dutch beside Spanish days", "ma-vr 09:00-17:00; Lu 10:00-12:00", "");
         row("Finnish Ma beside Finnish days", "Ma-Pe 10-17 La 10-14", "Mo-Fr 10:00-17:00; Sa 10:00-14:00");
-        row("Ma beside Spanish days", "Ma-Vi 10:00-14:00", "");
+        row("Ma beside Spanish days is Tuesday", "Ma-Vi 10:00-14:00", "Tu-Fr 10:00-14:00");
         row("Ma alone", "Ma 10:00-12:00", "");
         row("days after a month rule", "Jan Mo 10:00-11:00 Tu 10:00-11:00", "");
         row("days without times after a rule", "Mo-Fr 10:00-12:00 Su", "");

@@ -96,7 +96,7 @@ void OpeningHoursPrivate::setExpression(const char *data, unsigned int size, Ope
     }
 }
 
-void OpeningHoursPrivate::parseText(const char *data, int length)
+void OpeningHoursPrivate::parseText(const char *data, int length, bool romanceReading)
 {
     while (!rules.empty()) {
         rules.pop_back();
@@ -125,6 +125,7 @@ void OpeningHoursPrivate::parseText(const char *data, int length)
             return;
         }
         lexer.setBuffer(buffer.get() + offset, length - offset);
+        lexer.setRomanceReading(romanceReading);
         const int result = vantorparse(this, lexer.scanner());
         spellings |= lexer.spellings();
         if (result == 0) {
@@ -144,12 +145,23 @@ void OpeningHoursPrivate::parseText(const char *data, int length)
         restartRuleType = 0;
         offset += column - 1;
     }
-    // "Do" is Thursday beside German days and Sunday beside Spanish or Italian ones; "Ma" is
-    // Monday only beside other Finnish days.
-    if (((spellings & Lexer::GermanDo) && (spellings & Lexer::RomanceWeekday))
-        || ((spellings & Lexer::FinnishMa) && ((spellings & Lexer::RomanceWeekday) || !(spellings & Lexer::Finnish)))) {
-        error = OpeningHours::SyntaxError;
-        return;
+    // "Di", "Do" and "Ma" read by the language of the days beside them; with none, or with
+    // Romance and Dutch or Finnish days together, "Ma" has no plain reading.
+    const bool romance = spellings & Lexer::RomanceWeekday;
+    const bool northern = spellings & Lexer::NorthernWeekday;
+    if (spellings & (Lexer::TwoLetterSunday | Lexer::TwoLetterMa)) {
+        if (romance && northern) {
+            error = OpeningHours::SyntaxError;
+            return;
+        }
+        if (romance && !romanceReading) {
+            parseText(data, length, true);
+            return;
+        }
+        if ((spellings & Lexer::TwoLetterMa) && !romance && !northern) {
+            error = OpeningHours::SyntaxError;
+            return;
+        }
     }
 
     mergeAdjacentRules();
