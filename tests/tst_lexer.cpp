@@ -144,9 +144,9 @@ private Q_SLOTS:
             << QByteArray("EVENT=1/0/0@1 EVENT=2/0/0@6 EVENT=3/0/0@14 EVENT=4/0/0@21 EOF@25");
         QTest::newRow("keywords: holidays and dates") << QByteArray("PH SH feiertag week easter whitsun")
             << QByteArray("PH@1 SH@4 PH@7 KEYWORD_WEEK@16 EASTER@21 WHITSUN@28 EOF@35");
+        // German month names are read since mappers write them ("März" was not a month before).
         QTest::newRow("keywords: months") << QByteArray("Jan feb. März mrt okt décembre")
-            << QByteArray("MONTH=1@1 MONTH=2@5 INVALID@10 INVALID@11 INVALID@12 INVALID@13 INVALID@14 MONTH=3@16 "
-                          "MONTH=10@20 MONTH=12@24 EOF@33");
+            << QByteArray("MONTH=1@1 MONTH=2@5 MONTH=3@10 MONTH=3@16 MONTH=10@20 MONTH=12@24 EOF@33");
         QTest::newRow("russian: state with letters") << QByteArray("закрыто")
             << QByteArray("STATE=2@1 EOF@15");
         QTest::newRow("russian: capital letter is no keyword") << QByteArray("Зa")

@@ -263,6 +263,11 @@ private Q_SLOTS:
         row("Russian full names in lower case", "среда - воскресенье 10:00 - 18:00", "We-Su 10:00-18:00");
         row("Turkish", "Salı-Pazar 09:00-18:00", "Tu-Su 09:00-18:00");
         row("Portuguese até", "Seg-Sex 08:00 até 18:00", "Mo-Fr 08:00-18:00");
+        row("ab as open end", "Do-Sa ab 17:00", "Th-Sa 17:00+");
+        row("till between times", "Mo-Fr 9:00 till 17:00", "Mo-Fr 09:00-17:00");
+        row("German months", "März-Oktober: Fr-So 11-17", "Mar-Oct: Fr-Su 11:00-17:00");
+        row("u. joins days", "Mo u. Do-So 17:00-22:00", "Mo,Th-Su 17:00-22:00");
+        row("Dutch closed", "Mo gesloten", "Mo closed");
         row("days after times joined by &", "08:00 - 12:00 & 15:00 - 18:00 Mon-Fri", "Mo-Fr 08:00-12:00,15:00-18:00");
         // Neighbours that read as before or stay errors.
         row("day range in a month stays a date", "Jan 12-16", "Jan 12-16");

@@ -51,7 +51,7 @@ struct Word {
 constexpr Word dayWords[] = {
     {"weekdays", "Mo-Fr"}, {"weekday", "Mo-Fr"}, {"wd", "Mo-Fr"}, {"weekends", "Sa-Su"}, {"weekend", "Sa-Su"},
     {"daily", "Mo-Su"},    {"everyday", "Mo-Su"}, {"every day", "Mo-Su"}, {"t\xC3\xA4glich", "Mo-Su"},
-    {"public holidays", "PH"}, {"public holiday", "PH"}, {"bank holidays", "PH"}, {"holidays", "PH"},
+    {"public holidays", "PH"}, {"public holiday", "PH"}, {"bank holidays", "PH"}, {"holidays", "PH"}, {"holiday", "PH"},
     {"always open", "24/7"}, {"open 24 hours", "24/7"}, {"open 24/7", "24/7"}, {"always", "24/7"}, {"anytime", "24/7"},
     {"nonstop", "24/7"}, {"all day", "00:00-24:00"}, {"all days", "Mo-Su"}, {"closed on", "closed"}, {"open on", "open"},
     {"24 hours", "00:00-24:00"}, {"24 hrs", "00:00-24:00"}, {"24hrs", "00:00-24:00"}, {"24hr", "00:00-24:00"},
@@ -129,6 +129,22 @@ QByteArray replaceWords(const QByteArray &text)
             }
             if (replaced) {
                 continue;
+            }
+            // "ab 17:00" is German for from 17:00 on.
+            if (wordAt(text, i, "ab")) {
+                qsizetype k = i + 2;
+                while (k < text.size() && text.at(k) == ' ') {
+                    ++k;
+                }
+                qsizetype e = k;
+                while (e < text.size() && ((text.at(e) >= '0' && text.at(e) <= '9') || text.at(e) == ':' || text.at(e) == '.')) {
+                    ++e;
+                }
+                if (e > k && text.at(k) >= '0' && text.at(k) <= '9' && (e >= text.size() || text.at(e) != '-')) {
+                    out += text.mid(k, e - k) + '+';
+                    i = e;
+                    continue;
+                }
             }
             // "10:00-late" is an open end.
             if (wordAt(text, i, "late")) {
