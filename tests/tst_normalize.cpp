@@ -268,6 +268,14 @@ private Q_SLOTS:
         row("German months", "März-Oktober: Fr-So 11-17", "Mar-Oct: Fr-Su 11:00-17:00");
         row("u. joins days", "Mo u. Do-So 17:00-22:00", "Mo,Th-Su 17:00-22:00");
         row("Dutch closed", "Mo gesloten", "Mo closed");
+        row("two spans after a space, then a rule", "Mo-Fr 09:00-12:00 14:00-18:00; PH off", "Mo-Fr 09:00-12:00,14:00-18:00; PH off");
+        row("two spans in hours with h", "9h-12h 14h-18h", "09:00-12:00,14:00-18:00");
+        row("full stop between rules", "Mo-Sa 10:00-18:00. Su 10:00-14:00", "Mo-Sa 10:00-18:00; Su 10:00-14:00");
+        row("dot between days", "Mo-Fr 10:00-18:00; Sa.Su,PH off", "Mo-Fr 10:00-18:00; Sa,Su,PH off");
+        row("12-hour spans in a row", "Monday 9 am-12 pm 1-5 pm Tuesday 9 am-12 pm 1-5 pm",
+            "Mo 09:00-12:00,13:00-17:00; Tu 09:00-12:00,13:00-17:00");
+        row("equals sign between days", "Mo=Su 10:00-20:00", "Mo-Su 10:00-20:00");
+        row("hrs. after the time", "Mo-Fr 9:00-17:00 hrs.", "Mo-Fr 09:00-17:00");
         row("days after times joined by &", "08:00 - 12:00 & 15:00 - 18:00 Mon-Fri", "Mo-Fr 08:00-12:00,15:00-18:00");
         // Neighbours that read as before or stay errors.
         row("day range in a month stays a date", "Jan 12-16", "Jan 12-16");

@@ -221,7 +221,13 @@ QByteArray markAfterTime(const QByteArray &text)
         if (!inComment && (wordAt(text, i, "am") || wordAt(text, i, "pm") || (i + 2 < text.size() && (lower(c) == 'a' || lower(c) == 'p')
                                                                             && lower(text.at(i + 1)) == 'm' && text.at(i + 2) >= '0' && text.at(i + 2) <= '9'
                                                                             && (i == 0 || !isAsciiLetter(text.at(i - 1)))))) {
-            qsizetype k = i + 2;
+            // "12 pm 1-5 pm": a mark right after a number belongs to that number.
+            qsizetype before = i - 1;
+            while (before >= 0 && text.at(before) == ' ') {
+                --before;
+            }
+            const bool afterNumber = before >= 0 && text.at(before) >= '0' && text.at(before) <= '9';
+            qsizetype k = afterNumber ? text.size() : i + 2;
             while (k < text.size() && text.at(k) == ' ') {
                 ++k;
             }
@@ -348,7 +354,11 @@ bool spanMayFollow(const std::vector<Token> &tokens, std::size_t i, std::size_t 
     const auto endsSpan = [&](std::size_t k) { return k == lastSpanEnd || endsClockTime(tokens, k); };
     switch (tokens[i].kind) {
     case T_INTEGER:
-        // Another span after a space: "9-12 14-18".
+    case T_ALT_TIME_AM:
+    case T_ALT_TIME_PM:
+    case T_4DIGIT_TIME:
+    case T_ALT_TIME_SEP_OR_SUFFIX:
+        // Another span after a space: "9-12 14-18", "9 am-12 pm 1-5 pm".
         return endsSpan(i);
     case T_MONTH:
         // After a range of months, but not after one month, where "Jun 10-19" is a range of days.
@@ -500,12 +510,43 @@ bool endsClockTime(const std::vector<Token> &tokens, std::size_t i)
         && tokens[i - 2].kind == T_INTEGER;
 }
 
+bool startsClockTime(const std::vector<Token> &tokens, std::size_t i)
+{
+    if (i >= tokens.size()) {
+        return false;
+    }
+    const int kind = tokens[i].kind;
+    if (kind == T_4DIGIT_TIME || kind == T_ALT_TIME_AM || kind == T_ALT_TIME_PM) {
+        return true;
+    }
+    if (kind == T_INTEGER && i + 1 < tokens.size() && tokens[i + 1].kind == T_ALT_TIME_SEP_OR_SUFFIX) {
+        return true;
+    }
+    return kind == T_INTEGER && i + 2 < tokens.size() && (tokens[i + 1].kind == T_COLON || tokens[i + 1].kind == T_ALT_TIME_SEP)
+        && (tokens[i + 2].kind == T_INTEGER || tokens[i + 2].kind == T_ALT_TIME_AM || tokens[i + 2].kind == T_ALT_TIME_PM);
+}
+
+/// Whether the clock time ending at token @p i is the end of a span ("10:00-12:00").
+bool endsSpanAt(const std::vector<Token> &tokens, std::size_t i)
+{
+    std::size_t start = i;
+    while (start > 0 && i - start < 3
+           && (tokens[start - 1].kind == T_INTEGER || tokens[start - 1].kind == T_COLON || tokens[start - 1].kind == T_ALT_TIME_SEP)) {
+        --start;
+    }
+    if (tokens[start].kind != T_INTEGER && tokens[start].kind != T_4DIGIT_TIME && tokens[start].kind != T_ALT_TIME_AM
+        && tokens[start].kind != T_ALT_TIME_PM) {
+        return false;
+    }
+    return start > 0 && (tokens[start - 1].kind == T_MINUS || tokens[start - 1].kind == T_ALT_RANGE_SEP);
+}
+
 /// Days and their times written after another rule's times, with no separator, start a rule of
 /// their own: "Mo-Fr 10:00-18:00 Sa 10:00-14:00 Su closed".
 QByteArray separateRules(const QByteArray &text)
 {
     const std::vector<Token> tokens = tokenize(text);
-    std::vector<int> inserts;
+    std::vector<std::pair<int, char>> inserts;
     // Whether the days that follow belong under a month or year written before is not plain.
     bool wideRange = false;
     for (std::size_t i = 0; i + 1 < tokens.size(); ++i) {
@@ -516,7 +557,21 @@ QByteArray separateRules(const QByteArray &text)
                    || kind == T_COMMENT) {
             wideRange = true;
         }
-        if (wideRange || !endsClockTime(tokens, i) || (tokens[i + 1].kind != T_WEEKDAY && tokens[i + 1].kind != T_PH)) {
+        if (!endsClockTime(tokens, i)) {
+            continue;
+        }
+        // "10:00-18:00. Su 10:00-14:00": a full stop ends the rule.
+        if (!wideRange && i + 2 < tokens.size() && tokens[i + 1].kind == T_ALT_TIME_SEP && tokens[i + 1].begin == tokens[i].end
+            && text.at(tokens[i + 1].begin) == '.' && tokens[i + 2].kind == T_WEEKDAY) {
+            inserts.emplace_back(tokens[i + 1].begin, ';');
+            continue;
+        }
+        // "09:00-12:00 14:00-18:00": a second span after a space continues the list.
+        if (endsSpanAt(tokens, i) && startsClockTime(tokens, i + 1) && tokens[i + 1].begin > tokens[i].end) {
+            inserts.emplace_back(tokens[i].end, ',');
+            continue;
+        }
+        if (wideRange || (tokens[i + 1].kind != T_WEEKDAY && tokens[i + 1].kind != T_PH)) {
             continue;
         }
         std::size_t k = i + 1;
@@ -526,7 +581,7 @@ QByteArray separateRules(const QByteArray &text)
         if (k < tokens.size()
             && (tokens[k].kind == T_STATE || tokens[k].kind == T_INTEGER || tokens[k].kind == T_4DIGIT_TIME
                 || tokens[k].kind == T_ALT_TIME_AM || tokens[k].kind == T_ALT_TIME_PM)) {
-            inserts.push_back(tokens[i].end);
+            inserts.emplace_back(tokens[i].end, ';');
         }
     }
     if (inserts.empty()) {
@@ -534,9 +589,9 @@ QByteArray separateRules(const QByteArray &text)
     }
     QByteArray out;
     int copied = 0;
-    for (int at : inserts) {
-        out += text.mid(copied, at - copied) + ';';
-        copied = at;
+    for (const auto &[at, separator] : inserts) {
+        out += text.mid(copied, at - copied) + separator;
+        copied = separator == ';' && text.at(at) == '.' ? at + 1 : at;
     }
     return out + text.mid(copied);
 }
@@ -549,10 +604,21 @@ QByteArray dropDotsAfterDays(const QByteArray &text)
     QByteArray out;
     int copied = 0;
     for (std::size_t i = 0; i + 1 < tokens.size(); ++i) {
-        if (tokens[i].kind == T_WEEKDAY && tokens[i + 1].kind == T_ALT_TIME_SEP && tokens[i + 1].begin == tokens[i].end
-            && text.at(tokens[i + 1].begin) == '.') {
+        if ((tokens[i].kind == T_WEEKDAY || tokens[i].kind == T_PH) && tokens[i + 1].kind == T_ALT_TIME_SEP
+            && tokens[i + 1].begin == tokens[i].end && text.at(tokens[i + 1].begin) == '.') {
             out += text.mid(copied, tokens[i].end - copied);
+            // "Sa.Su" lists the days.
+            const bool list = i + 2 < tokens.size() && tokens[i + 2].begin == tokens[i + 1].end
+                && (tokens[i + 2].kind == T_WEEKDAY || tokens[i + 2].kind == T_PH);
+            if (list) {
+                out += ',';
+            }
             copied = tokens[i + 1].end;
+        } else if (tokens[i].kind == T_WEEKDAY && text.at(tokens[i].end - 1) == '.' && tokens[i + 1].begin == tokens[i].end
+                   && (tokens[i + 1].kind == T_WEEKDAY || tokens[i + 1].kind == T_PH)) {
+            // The same with the dot read as part of the day ("Sa.").
+            out += text.mid(copied, tokens[i].end - 1 - copied) + ',';
+            copied = tokens[i].end;
         }
     }
     return out + text.mid(copied);
