@@ -276,6 +276,10 @@ private Q_SLOTS:
             "Mo 09:00-12:00,13:00-17:00; Tu 09:00-12:00,13:00-17:00");
         row("equals sign between days", "Mo=Su 10:00-20:00", "Mo-Su 10:00-20:00");
         row("hrs. after the time", "Mo-Fr 9:00-17:00 hrs.", "Mo-Fr 09:00-17:00");
+        row("days after the times and a comma", "8 - 4, Monday to Friday", "Mo-Fr 08:00-16:00");
+        row("begin before a pm end in the afternoon", "M-F 11AM - 10PM, Sat 4:30-11PM", "Mo-Fr 11:00-22:00, Sa 16:30-23:00");
+        row("begin before a pm end in the morning", "Sa 10:30-2pm", "Sa 10:30-14:00");
+        row("days after times and a comma", "1100-2400, M-Sat", "Mo-Sa 11:00-24:00");
         row("days after times joined by &", "08:00 - 12:00 & 15:00 - 18:00 Mon-Fri", "Mo-Fr 08:00-12:00,15:00-18:00");
         // Neighbours that read as before or stay errors.
         row("day range in a month stays a date", "Jan 12-16", "Jan 12-16");

@@ -291,6 +291,7 @@ struct End {
     bool bare = false;
     int hour = -1; // of a 12-hour time, on the 24-hour clock; -1 otherwise
     bool twelveHour = false;
+    bool clock = false; // hour and minutes on no stated clock: "4:30"
 };
 
 bool isHourToken(const Token &t, const QByteArray &text)
@@ -329,6 +330,7 @@ bool readEnd(const std::vector<Token> &tokens, const QByteArray &text, std::size
             }
             if (i + 2 < tokens.size() && tokens[i + 2].kind == T_INTEGER) {
                 end.last = i + 3;
+                end.clock = true;
                 return true;
             }
             return false;
@@ -417,7 +419,12 @@ QByteArray completeHours(const QByteArray &text)
     const std::vector<Token> tokens = tokenize(text);
     const bool twentyFourHour = text.toLower().contains("uhr");
     const auto leadingZero = [&text](const Token &t) { return t.end - t.begin == 2 && text.at(t.begin) == '0'; };
-    std::vector<std::pair<std::size_t, int>> hours; // token index, hour to write
+    struct Hour {
+        std::size_t token;
+        int hour;
+        bool withMinutes; // the token is an hour alone and gets ":00"
+    };
+    std::vector<Hour> hours;
     std::size_t lastSpanEnd = static_cast<std::size_t>(-1);
     for (std::size_t i = 0; i < tokens.size(); ++i) {
         if (i > 0 && !spanMayFollow(tokens, i - 1, lastSpanEnd)) {
@@ -430,7 +437,20 @@ QByteArray completeHours(const QByteArray &text)
         }
         const int separator = tokens[begin.last].kind;
         if ((separator != T_MINUS && separator != T_ALT_RANGE_SEP) || !readEnd(tokens, text, begin.last + 1, end)
-            || (!begin.bare && !end.bare) || !spanMayPrecede(tokens, end.last)) {
+            || !spanMayPrecede(tokens, end.last)) {
+            continue;
+        }
+        if (begin.clock && end.twelveHour) {
+            // "4:30-11PM" begins in the afternoon, as "1-5pm" does.
+            const int hour = tokens[begin.first].value;
+            if (hour < 12 && hour + 12 < end.hour && !twentyFourHour) {
+                hours.push_back({begin.first, hour + 12, false});
+            }
+            lastSpanEnd = end.last - 1;
+            i = end.last - 1;
+            continue;
+        }
+        if (!begin.bare && !end.bare) {
             continue;
         }
         int from = begin.bare ? tokens[begin.first].value : begin.hour;
@@ -459,10 +479,10 @@ QByteArray completeHours(const QByteArray &text)
             continue;
         }
         if (begin.bare) {
-            hours.emplace_back(begin.first, from);
+            hours.push_back({begin.first, from, true});
         }
         if (end.bare) {
-            hours.emplace_back(end.first, to);
+            hours.push_back({end.first, to, true});
         }
         lastSpanEnd = end.last - 1;
         i = end.last - 1;
@@ -472,10 +492,10 @@ QByteArray completeHours(const QByteArray &text)
     }
     QByteArray out;
     int copied = 0;
-    for (const auto &[index, hour] : hours) {
-        const Token &t = tokens[index];
+    for (const Hour &hour : hours) {
+        const Token &t = tokens[hour.token];
         out += text.mid(copied, t.begin - copied);
-        out += clock(hour);
+        out += hour.withMinutes ? clock(hour.hour) : QByteArray::number(hour.hour);
         copied = t.end;
     }
     out += text.mid(copied);
@@ -657,14 +677,20 @@ QByteArray moveTrailingSelectors(const QByteArray &text)
         while (k < end && isTimeToken(tokens[k].kind)) {
             ++k;
         }
-        const std::size_t timesEnd = k;
+        std::size_t timesEnd = k;
+        // "8 - 4, Monday to Friday": the comma only joins the days to the times.
+        const bool comma = timesEnd > first + 1 && timesEnd < end && tokens[timesEnd - 1].kind == T_ADDITIONAL_RULE_SEPARATOR;
+        if (comma) {
+            --timesEnd;
+        }
         while (k < end && (isDaySelectorToken(tokens[k].kind) || tokens[k].kind == T_MONTH)) {
             ++k;
         }
-        if (k == end && timesEnd > first && timesEnd < end && endsClockTime(tokens, timesEnd - 1)
-            && tokens[timesEnd].kind != T_MINUS && tokens[timesEnd].kind != T_COMMA) {
+        const std::size_t selectorsBegin = comma ? timesEnd + 1 : timesEnd;
+        if (k == end && timesEnd > first && selectorsBegin < end && endsClockTime(tokens, timesEnd - 1)
+            && tokens[selectorsBegin].kind != T_MINUS && tokens[selectorsBegin].kind != T_COMMA) {
             out += text.mid(copied, tokens[first].begin - copied);
-            out += text.mid(tokens[timesEnd].begin, tokens[end - 1].end - tokens[timesEnd].begin);
+            out += text.mid(tokens[selectorsBegin].begin, tokens[end - 1].end - tokens[selectorsBegin].begin);
             out += ' ';
             out += text.mid(tokens[first].begin, tokens[timesEnd - 1].end - tokens[first].begin);
             copied = tokens[end - 1].end;
