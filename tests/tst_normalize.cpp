@@ -280,12 +280,16 @@ private Q_SLOTS:
         row("begin before a pm end in the afternoon", "M-F 11AM - 10PM, Sat 4:30-11PM", "Mo-Fr 11:00-22:00, Sa 16:30-23:00");
         row("begin before a pm end in the morning", "Sa 10:30-2pm", "Sa 10:30-14:00");
         row("days after times and a comma", "1100-2400, M-Sat", "Mo-Sa 11:00-24:00");
+        row("24/7 after months", "Apr-Oct: 24/7; Nov-Mar off", "Apr-Oct: 00:00-24:00; Nov-Mar off");
+        row("24/7 after days", "Mo-We 06:00-12:00; Th-Sa 24/7; Su 06:00-12:00", "Mo-We 06:00-12:00; Th-Sa 00:00-24:00; Su 06:00-12:00");
+        row("24/7 after a date", "Mar 15-May 01 24/7", "Mar 15-May 01 00:00-24:00");
         row("days after times joined by &", "08:00 - 12:00 & 15:00 - 18:00 Mon-Fri", "Mo-Fr 08:00-12:00,15:00-18:00");
         // Neighbours that read as before or stay errors.
         row("day range in a month stays a date", "Jan 12-16", "Jan 12-16");
         row("week range stays weeks", "week 1-5", "week 01-05");
         row("nth range stays an nth range", "Su[1-2]", "Su[1-2]");
         row("hours after one month stay days", "Jun 10-19", "Jun 10-19");
+        row("24/7 beside times", "24/7 09:00-23:00", "");
         row("lone number", "9", "");
         row("lone number after a day", "Mo 9", "");
         row("lone twelve", "12", "");

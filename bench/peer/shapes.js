@@ -74,6 +74,18 @@ function peerChanges(week) {
 }
 const sameWeek = (a, b) => JSON.stringify(a) === JSON.stringify(b);
 
+// Rough kinds of value that the peer reads otherwise than we do, for the values where the peer
+// gives our normalized text our week; the first that matches names the value.
+const otherReadings = [
+    ['12-hour reading of hours alone', (v) => [...v.matchAll(/(?:^|[^\d:.])(\d{1,2})\s*[-–]\s*(\d{1,2})(?![\d:.])/g)]
+        .some((m) => +m[2] < +m[1] && +m[1] < 13 && !/^0/.test(m[2]))],
+    ['Do, Di or Ma beside French, Spanish or Italian days', (v) => /(^|[^a-z])(do|di|ma)([^a-z]|$)/i.test(v)
+        && /(^|[^a-z])(lu|lun|ve|vi|vie|je|ju|me|mer|sab|dom)([^a-z]|$)/i.test(v)],
+    ['rules or spans without separators', (v) => /\d\s*(h|hs|hrs|uhr|am|pm)?\.?\s+[A-Za-zÀ-ž\u0400-\u04ff]{2,}\.?\s*:?\s*\d/i.test(v)
+        || /\d\s+\d/.test(v)],
+    ['a rule of times alone after ";"', (v) => /;\s*\d/.test(v)],
+];
+
 const byShape = new Map();
 const bySkeleton = new Map();
 let rejected = 0;
@@ -86,7 +98,8 @@ const count = (map, key, value) => {
     }
     map.set(key, entry);
 };
-const newly = { total: 0, evaluable: 0, agree: 0, evaluation: 0, byShape: new Map(), disagree: [] };
+const newly = { total: 0, evaluable: 0, agree: 0, evaluation: 0, peerReadsOurText: 0, byShape: new Map(), disagree: [],
+                otherReadings: new Map() };
 for (let i = 0; i < values.length; ++i) {
     const ourAccept = ours[i].error !== 'SyntaxError';
     if (peer[i].accepted && !ourAccept) {
@@ -110,6 +123,13 @@ for (let i = 0; i < values.length; ++i) {
                 ++s.agree;
             } else {
                 const p = peerNormalized && peerNormalized[i];
+                // The peer's own week for the text we normalized to is the week we computed: both
+                // evaluate our reading alike, so the difference is how the peer reads the value.
+                if (p && p.week && sameWeek(oursChanges(ours[i].week), peerChanges(p.week))) {
+                    ++newly.peerReadsOurText;
+                    const kind = (otherReadings.find(([, test]) => test(values[i])) || ['other'])[0];
+                    newly.otherReadings.set(kind, (newly.otherReadings.get(kind) || 0) + 1);
+                }
                 const evaluation = p && p.week && sameWeek(peerChanges(p.week), peerChanges(peer[i].week));
                 if (evaluation) {
                     ++newly.evaluation;
@@ -139,6 +159,10 @@ if (before) {
         const reading = newly.agree + newly.evaluation;
         console.log(`   same week or the peer gives our normalized text its week: ${reading}` +
                     ` (${(100 * reading / Math.max(1, newly.evaluable)).toFixed(1)}%)`);
+        console.log(`   differing, but the peer gives our normalized text our week: ${newly.peerReadsOurText}`);
+        for (const [kind, n] of [...newly.otherReadings].sort((a, b) => b[1] - a[1])) {
+            console.log(`${String(n).padStart(9)}  ${kind}`);
+        }
     }
     for (const [name, s] of newly.byShape) {
         console.log(`${String(s.total).padStart(6)}  ${name}: evaluable ${s.evaluable}, same week ${s.agree}` +

@@ -616,6 +616,30 @@ QByteArray separateRules(const QByteArray &text)
     return out + text.mid(copied);
 }
 
+/// "Apr-Oct 24/7", "Mo-Fr 24/7": after days or months, "24/7" is the whole of each day.
+QByteArray wholeDays(const QByteArray &text)
+{
+    const std::vector<Token> tokens = tokenize(text);
+    QByteArray out;
+    int copied = 0;
+    for (std::size_t i = 1; i < tokens.size(); ++i) {
+        if (tokens[i].kind != T_24_7) {
+            continue;
+        }
+        std::size_t k = i - 1;
+        if (tokens[k].kind == T_COLON && k > 0) {
+            --k;
+        }
+        const int before = tokens[k].kind;
+        if (before == T_WEEKDAY || before == T_MONTH || before == T_PH || before == T_SH || before == T_YEAR
+            || (before == T_INTEGER && k > 0 && tokens[k - 1].kind != T_COLON && tokens[k - 1].kind != T_ALT_TIME_SEP)) {
+            out += text.mid(copied, tokens[i].begin - copied) + "00:00-24:00";
+            copied = tokens[i].end;
+        }
+    }
+    return out + text.mid(copied);
+}
+
 /// A dot after a day name ("Di.", "пн.") is an abbreviation mark; the grammar never reads a day
 /// followed by a dot, so it is dropped.
 QByteArray dropDotsAfterDays(const QByteArray &text)
@@ -705,7 +729,7 @@ QByteArray repairedExpression(const char *data, int size)
 {
     const QByteArray original(data, size);
     const QByteArray words = dropDotsAfterDays(markAfterTime(replaceWords(withoutKey(original))));
-    const QByteArray repaired = moveTrailingSelectors(separateRules(completeHours(words)));
+    const QByteArray repaired = wholeDays(moveTrailingSelectors(separateRules(completeHours(words))));
     return repaired == original ? QByteArray() : repaired;
 }
 
