@@ -283,6 +283,8 @@ private Q_SLOTS:
         row("24/7 after months", "Apr-Oct: 24/7; Nov-Mar off", "Apr-Oct: 00:00-24:00; Nov-Mar off");
         row("24/7 after days", "Mo-We 06:00-12:00; Th-Sa 24/7; Su 06:00-12:00", "Mo-We 06:00-12:00; Th-Sa 00:00-24:00; Su 06:00-12:00");
         row("24/7 after a date", "Mar 15-May 01 24/7", "Mar 15-May 01 00:00-24:00");
+        row("French mar. among days is Tuesday", "lun., mar., jeu. 9h30-12h; mer. 14h-18h", "Mo,Tu,Th 09:30-12:00; We 14:00-18:00");
+        row("Spanish mar in a day range", "lun-mar 9:00-13:00; mer 10:00-12:00", "Mo-Tu 09:00-13:00; We 10:00-12:00");
         row("days after times joined by &", "08:00 - 12:00 & 15:00 - 18:00 Mon-Fri", "Mo-Fr 08:00-12:00,15:00-18:00");
         // Neighbours that read as before or stay errors.
         row("day range in a month stays a date", "Jan 12-16", "Jan 12-16");
@@ -290,6 +292,7 @@ private Q_SLOTS:
         row("nth range stays an nth range", "Su[1-2]", "Su[1-2]");
         row("hours after one month stay days", "Jun 10-19", "Jun 10-19");
         row("24/7 beside times", "24/7 09:00-23:00", "");
+        row("Mar beside a month stays March", "Jan-Mar 10:00-12:00", "Jan-Mar 10:00-12:00");
         row("lone number", "9", "");
         row("lone number after a day", "Mo 9", "");
         row("lone twelve", "12", "");

@@ -278,7 +278,7 @@ std::vector<Token> tokenize(const QByteArray &text)
             break;
         }
         const bool numeric = kind == T_INTEGER || kind == T_ALT_TIME_AM || kind == T_ALT_TIME_PM || kind == T_4DIGIT_TIME
-            || kind == T_WEEKDAY;
+            || kind == T_WEEKDAY || kind == T_MONTH;
         tokens.push_back({kind, numeric ? value.number : 0, location.firstColumn - 1, location.lastColumn - 1});
     }
     return tokens;
@@ -616,6 +616,36 @@ QByteArray separateRules(const QByteArray &text)
     return out + text.mid(copied);
 }
 
+/// "lun., mar., jeu.": among French or Spanish days, "mar" is Tuesday, not March.
+QByteArray tuesdayNotMarch(const QByteArray &text)
+{
+    const std::vector<Token> tokens = tokenize(text);
+    const auto isDayJoin = [&](std::size_t k) {
+        const int kind = tokens[k].kind;
+        return kind == T_COMMA || kind == T_ADDITIONAL_RULE_SEPARATOR || kind == T_MINUS || kind == T_ALT_RANGE_SEP;
+    };
+    QByteArray out;
+    int copied = 0;
+    for (std::size_t i = 0; i < tokens.size(); ++i) {
+        const Token &t = tokens[i];
+        if (t.kind != T_MONTH || t.value != 3 || text.mid(t.begin, 3).toLower() != "mar"
+            || (t.end - t.begin > 3 && text.at(t.begin + 3) != '.')) {
+            continue;
+        }
+        std::size_t next = i + 1;
+        if (next < tokens.size() && tokens[next].kind == T_ALT_TIME_SEP) {
+            ++next; // "mar." read as month and dot
+        }
+        const bool dayBefore = i >= 2 && isDayJoin(i - 1) && tokens[i - 2].kind == T_WEEKDAY;
+        const bool dayAfter = next + 1 < tokens.size() && isDayJoin(next) && tokens[next + 1].kind == T_WEEKDAY;
+        if (dayBefore || dayAfter) {
+            out += text.mid(copied, t.begin - copied) + "Tu";
+            copied = t.end;
+        }
+    }
+    return out + text.mid(copied);
+}
+
 /// "Apr-Oct 24/7", "Mo-Fr 24/7": after days or months, "24/7" is the whole of each day.
 QByteArray wholeDays(const QByteArray &text)
 {
@@ -728,7 +758,7 @@ QByteArray moveTrailingSelectors(const QByteArray &text)
 QByteArray repairedExpression(const char *data, int size)
 {
     const QByteArray original(data, size);
-    const QByteArray words = dropDotsAfterDays(markAfterTime(replaceWords(withoutKey(original))));
+    const QByteArray words = dropDotsAfterDays(tuesdayNotMarch(markAfterTime(replaceWords(withoutKey(original)))));
     const QByteArray repaired = wholeDays(moveTrailingSelectors(separateRules(completeHours(words))));
     return repaired == original ? QByteArray() : repaired;
 }
