@@ -3,6 +3,7 @@
 #define VANTOR_CORPUS_H
 
 #include <QByteArray>
+#include <QCryptographicHash>
 
 /// One line of the corpus file with its escapes undone: "\n", "\r" and "\\" stand for a line feed,
 /// a carriage return and a backslash; a backslash before anything else is itself.
@@ -22,6 +23,24 @@ inline QByteArray unescapeCorpusLine(const QByteArray &line)
         value += line[i];
     }
     return value;
+}
+
+/// Corpus lines per entry of the stored baseline (tests/data/corpus-baseline.txt).
+constexpr qsizetype corpusBaselineBlock = 64;
+
+/// Feeds one value's outcome into the hash of its baseline block.
+inline void addCorpusOutcome(QCryptographicHash &hash, const QByteArray &error, const QByteArray &normalized)
+{
+    hash.addData(error);
+    hash.addData(QByteArrayView("\0", 1));
+    hash.addData(normalized);
+    hash.addData(QByteArrayView("\0", 1));
+}
+
+/// The stored form of a block hash: the first eight bytes in hexadecimal.
+inline QByteArray corpusBlockDigest(const QCryptographicHash &hash)
+{
+    return hash.result().left(8).toHex();
 }
 
 #endif

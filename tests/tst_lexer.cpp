@@ -144,15 +144,15 @@ private Q_SLOTS:
             << QByteArray("EVENT=1/0/0@1 EVENT=2/0/0@6 EVENT=3/0/0@14 EVENT=4/0/0@21 EOF@25");
         QTest::newRow("keywords: holidays and dates") << QByteArray("PH SH feiertag week easter whitsun")
             << QByteArray("PH@1 SH@4 PH@7 KEYWORD_WEEK@16 EASTER@21 WHITSUN@28 EOF@35");
+        // German month names are read since mappers write them ("März" was not a month before).
         QTest::newRow("keywords: months") << QByteArray("Jan feb. März mrt okt décembre")
-            << QByteArray("MONTH=1@1 MONTH=2@5 INVALID@10 INVALID@11 INVALID@12 INVALID@13 INVALID@14 MONTH=3@16 "
-                          "MONTH=10@20 MONTH=12@24 EOF@33");
+            << QByteArray("MONTH=1@1 MONTH=2@5 MONTH=3@10 MONTH=3@16 MONTH=10@20 MONTH=12@24 EOF@33");
         QTest::newRow("russian: state with letters") << QByteArray("закрыто")
             << QByteArray("STATE=2@1 EOF@15");
         QTest::newRow("russian: capital letter is no keyword") << QByteArray("Зa")
             << QByteArray("INVALID@1 INVALID@2 ALT_RANGE_SEP@3 EOF@4");
-        QTest::newRow("russian: weekdays") << QByteArray("Пн Пон Вт Сб") << QByteArray("INVALID@1 INVALID@2 INVALID@3 INVALID@4 "
-                                                                                    "WEEKDAY=1@6 WEEKDAY=2@13 WEEKDAY=6@18 EOF@22");
+        // "Пн" is the usual short form of Monday, read since mappers write it.
+        QTest::newRow("russian: weekdays") << QByteArray("Пн Пон Вт Сб") << QByteArray("WEEKDAY=1@1 WEEKDAY=1@6 WEEKDAY=2@13 WEEKDAY=6@18 EOF@22");
         QTest::newRow("russian: upper case is not folded") << QByteArray("ПОН")
             << QByteArray("INVALID@1 INVALID@2 INVALID@3 INVALID@4 INVALID@5 INVALID@6 EOF@7");
         QTest::newRow("russian: dusk with one letter between") << QByteArray("сумерки сумеркы")

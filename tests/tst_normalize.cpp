@@ -187,6 +187,148 @@ private Q_SLOTS:
         QCOMPARE(again.normalizedExpression(), normalized);
     }
 
+    // Spellings mappers write that have one plain reading, and neighbours without one; an empty
+    // normalized text means the value stays a syntax error.
+    void mapperSpellings_data()
+    {
+        QTest::addColumn<QByteArray>("input");
+        QTest::addColumn<QByteArray>("normalized");
+        const auto row = [](const char *name, const char *input, const char *normalized) {
+            QTest::newRow(name) << QByteArray(input) << QByteArray(normalized);
+        };
+        row("German Di and Do", "Di-Fr 10:00-18:00; Sa 10:00-15:00", "Tu-Fr 10:00-18:00; Sa 10:00-15:00");
+        row("German Do ending a range", "Mo-Do 09:00-16:00", "Mo-Th 09:00-16:00");
+        row("German days in capitals", "DI-SA 10:00-18:00", "Tu-Sa 10:00-18:00");
+        row("German Do joined by und", "Di und Do 09:00-12:00", "Tu,Th 09:00-12:00");
+        row("hours alone", "12-16", "12:00-16:00");
+        row("hours alone after days", "Mo-Th 11-21; Fr-Sa 11-22; Su 12-18", "Mo-Th 11:00-21:00; Fr-Sa 11:00-22:00; Su 12:00-18:00");
+        row("hours alone in a list", "Mo-Fr 9-12, 14-18", "Mo-Fr 09:00-12:00,14:00-18:00");
+        row("hours alone with spaces and Uhr", "9 - 17 Uhr", "09:00-17:00");
+        row("hour alone beside a clock time", "Mo 10-12:30", "Mo 10:00-12:30");
+        row("whole day in hours", "0-24", "00:00-24:00");
+        row("end hour below the begin hour is afternoon", "10-5", "10:00-17:00");
+        row("12-hour reading in a list", "Thur-Fri 9-3, Sat 9-12", "Th-Fr 09:00-15:00, Sa 09:00-12:00");
+        row("leading zero is the 24-hour clock", "Fr, Sa 11-04", "Fr,Sa 11:00-04:00");
+        row("midnight as 00", "Tu-Su 06 - 00", "Tu-Su 06:00-24:00");
+        row("Uhr is the 24-hour clock", "Fr 11-2 Uhr", "Fr 11:00-02:00");
+        row("begin hour before a pm end in the morning", "9-5pm", "09:00-17:00");
+        row("begin hour before a pm end in the afternoon", "1-5pm", "13:00-17:00");
+        row("end hour after an am begin", "9am-5", "09:00-17:00");
+        row("M-F with hours alone", "M-F: 8-17 Sa: 8-12", "Mo-Fr 08:00-17:00; Sa 08:00-12:00");
+        row("M-F", "M-F 08:00-17:00", "Mo-Fr 08:00-17:00");
+        row("M to a written day", "M-Sat 09:00-18:00", "Mo-Sa 09:00-18:00");
+        row("weekdays", "Weekdays 08:00-17:00", "Mo-Fr 08:00-17:00");
+        row("wd", "wd 09:00-18:00; Sa 10:00-14:00", "Mo-Fr 09:00-18:00; Sa 10:00-14:00");
+        row("daily", "daily 10:00-22:00", "Mo-Su 10:00-22:00");
+        row("everyday", "Everyday 10:00-22:00", "Mo-Su 10:00-22:00");
+        row("daily after the times", "06:00-16:00 daily", "Mo-Su 06:00-16:00");
+        row("Polish", "Pn-Pt 09:00-17:00, Sob 09:00-14:00", "Mo-Fr 09:00-17:00, Sa 09:00-14:00");
+        row("Polish in lower case", "pn-pt 09:00-17:00", "Mo-Fr 09:00-17:00");
+        row("Portuguese", "Seg a Sex 08:00-18:00", "Mo-Fr 08:00-18:00");
+        row("Hungarian", "hétfő-vasárnap 08:00-20:00", "Mo-Su 08:00-20:00");
+        row("Chinese", "星期三 10:00-18:00", "We 10:00-18:00");
+        row("Chinese short", "周一-周五 08:30-21:30", "Mo-Fr 08:30-21:30");
+        row("Czech", "Po-Pá 08:00-16:00", "Mo-Fr 08:00-16:00");
+        row("Russian in capitals", "ПН-ВС 10:00-20:00", "Mo-Su 10:00-20:00");
+        row("Russian in lower case", "пн-пт 09:00-18:00", "Mo-Fr 09:00-18:00");
+        row("narrow no-break space before am and pm", "Mo-Su 11\u202fam\u201311\u202fpm", "Mo-Su 11:00-23:00");
+        row("hrs after the time", "Mo-Su 9:45hrs-21:00hrs", "Mo-Su 09:45-21:00");
+        row("days and times without separators", "Mo-Fr 10:00-21:00 Sa 10:00-20:00 Su closed",
+            "Mo-Fr 10:00-21:00; Sa 10:00-20:00; Su closed");
+        row("months after the times", "8:00-16:00 Apr-Sep; 9:00-17:00 Oct-Mar", "Apr-Sep 08:00-16:00; Oct-Mar 09:00-17:00");
+        row("Polish full names", "Poniedziałek-Piątek 08:00-16:00", "Mo-Fr 08:00-16:00");
+        row("Swedish", "mån-fredag 10-18", "Mo-Fr 10:00-18:00");
+        row("Ukrainian Sunday", "пн-нд 09:00-18:00", "Mo-Su 09:00-18:00");
+        row("Spanish L-V", "L-V 9:00-18:00", "Mo-Fr 09:00-18:00");
+        row("täglich", "täglich 10-18", "Mo-Su 10:00-18:00");
+        row("24 hours", "Mo-Su 24 hours", "Mo-Su 00:00-24:00");
+        row("24hrs is the whole day, not the hour", "Mo-Su 24hrs", "Mo-Su 00:00-24:00");
+        row("late as open end", "Mo-Fr 10:00-late", "Mo-Fr 10:00+");
+        row("holidays", "Sa, Su, holidays closed", "Sa,Su,PH closed");
+        row("hs after the hour", "Mo-Fr 9 hs - 18 hs", "Mo-Fr 09:00-18:00");
+        row("always open", "always open", "24/7");
+        row("by appointment", "by appointment", "\"by appointment\"");
+        row("by appointment after days", "Tu-Sa by appointment", "Tu-Sa \"by appointment\"");
+        row("nach Vereinbarung after times", "Mo-Fr 9-17, nach Vereinbarung", "Mo-Fr 09:00-17:00, \"nach Vereinbarung\"");
+        row("key pasted before the value", "opening_hours=Mo-Fr 10:00-12:00", "Mo-Fr 10:00-12:00");
+        row("am and pm before the time", "AM9:00-PM6:00", "09:00-18:00");
+        row("am and pm before the time, spaced", "am 9:00 ~ pm 9:00", "09:00-21:00");
+        row("dots after German days", "Di. - So. 11 - 22", "Tu-Su 11:00-22:00");
+        row("hours alone after a clock time", "Mo-Fr 09:00-13:00,15-18; Sa 9-13", "Mo-Fr 09:00-13:00,15:00-18:00; Sa 09:00-13:00");
+        row("two spans of hours after a space", "9-12 14-18", "09:00-12:00,14:00-18:00");
+        row("hours alone after a range of months", "Jun-Aug 10-19", "Jun-Aug 10:00-19:00");
+        row("state before the days", "Closed on Mondays", "Mo closed");
+        row("always", "always", "24/7");
+        row("underscore between times", "10:00_18:00", "10:00-18:00");
+        row("Russian full names in lower case", "среда - воскресенье 10:00 - 18:00", "We-Su 10:00-18:00");
+        row("Turkish", "Salı-Pazar 09:00-18:00", "Tu-Su 09:00-18:00");
+        row("Portuguese até", "Seg-Sex 08:00 até 18:00", "Mo-Fr 08:00-18:00");
+        row("ab as open end", "Do-Sa ab 17:00", "Th-Sa 17:00+");
+        row("till between times", "Mo-Fr 9:00 till 17:00", "Mo-Fr 09:00-17:00");
+        row("German months", "März-Oktober: Fr-So 11-17", "Mar-Oct: Fr-Su 11:00-17:00");
+        row("u. joins days", "Mo u. Do-So 17:00-22:00", "Mo,Th-Su 17:00-22:00");
+        row("Dutch closed", "Mo gesloten", "Mo closed");
+        row("two spans after a space, then a rule", "Mo-Fr 09:00-12:00 14:00-18:00; PH off", "Mo-Fr 09:00-12:00,14:00-18:00; PH off");
+        row("two spans in hours with h", "9h-12h 14h-18h", "09:00-12:00,14:00-18:00");
+        row("full stop between rules", "Mo-Sa 10:00-18:00. Su 10:00-14:00", "Mo-Sa 10:00-18:00; Su 10:00-14:00");
+        row("dot between days", "Mo-Fr 10:00-18:00; Sa.Su,PH off", "Mo-Fr 10:00-18:00; Sa,Su,PH off");
+        row("12-hour spans in a row", "Monday 9 am-12 pm 1-5 pm Tuesday 9 am-12 pm 1-5 pm",
+            "Mo 09:00-12:00,13:00-17:00; Tu 09:00-12:00,13:00-17:00");
+        row("equals sign between days", "Mo=Su 10:00-20:00", "Mo-Su 10:00-20:00");
+        row("hrs. after the time", "Mo-Fr 9:00-17:00 hrs.", "Mo-Fr 09:00-17:00");
+        row("days after the times and a comma", "8 - 4, Monday to Friday", "Mo-Fr 08:00-16:00");
+        row("begin before a pm end in the afternoon", "M-F 11AM - 10PM, Sat 4:30-11PM", "Mo-Fr 11:00-22:00, Sa 16:30-23:00");
+        row("begin before a pm end in the morning", "Sa 10:30-2pm", "Sa 10:30-14:00");
+        row("days after times and a comma", "1100-2400, M-Sat", "Mo-Sa 11:00-24:00");
+        row("24/7 after months", "Apr-Oct: 24/7; Nov-Mar off", "Apr-Oct: 00:00-24:00; Nov-Mar off");
+        row("24/7 after days", "Mo-We 06:00-12:00; Th-Sa 24/7; Su 06:00-12:00", "Mo-We 06:00-12:00; Th-Sa 00:00-24:00; Su 06:00-12:00");
+        row("24/7 after a date", "Mar 15-May 01 24/7", "Mar 15-May 01 00:00-24:00");
+        row("French mar. among days is Tuesday", "lun., mar., jeu. 9h30-12h; mer. 14h-18h", "Mo,Tu,Th 09:30-12:00; We 14:00-18:00");
+        row("Spanish mar in a day range", "lun-mar 9:00-13:00; mer 10:00-12:00", "Mo-Tu 09:00-13:00; We 10:00-12:00");
+        row("days after times joined by &", "08:00 - 12:00 & 15:00 - 18:00 Mon-Fri", "Mo-Fr 08:00-12:00,15:00-18:00");
+        // Neighbours that read as before or stay errors.
+        row("day range in a month stays a date", "Jan 12-16", "Jan 12-16");
+        row("week range stays weeks", "week 1-5", "week 01-05");
+        row("nth range stays an nth range", "Su[1-2]", "Su[1-2]");
+        row("hours after one month stay days", "Jun 10-19", "Jun 10-19");
+        row("24/7 beside times", "24/7 09:00-23:00", "");
+        row("Mar beside a month stays March", "Jan-Mar 10:00-12:00", "Jan-Mar 10:00-12:00");
+        row("lone number", "9", "");
+        row("lone number after a day", "Mo 9", "");
+        row("lone twelve", "12", "");
+        row("same begin and end hour", "10-10", "");
+        row("hours past the day", "25-30", "");
+        row("Do beside Spanish days is Sunday", "Lu-Vi 08:00-18:00; Do off", "Mo-Fr 08:00-18:00; Su off");
+        row("Do ending a Spanish range", "Lu-Do 08:00-22:00", "Mo-Su 08:00-22:00");
+        row("French Di is Sunday", "Ma-Je 7:30-13:00, Ve 7:30-19:00, Di 8:30-12:30", "Tu-Th 07:30-13:00, Fr 07:30-19:00, Su 08:30-12:30");
+        row("Dutch", "ma-vr 09:00-17:00; za 10:00-16:00", "Mo-Fr 09:00-17:00; Sa 10:00-16:00");
+        row("Dutch Di and Do", "di-do 10:00-18:00; zo off", "Tu-Th 10:00-18:00; Su off");
+        row("Dutch beside Spanish days", "ma-vr 09:00-17:00; Lu 10:00-12:00", "");
+        row("Finnish Ma beside Finnish days", "Ma-Pe 10-17 La 10-14", "Mo-Fr 10:00-17:00; Sa 10:00-14:00");
+        row("Ma beside Spanish days is Tuesday", "Ma-Vi 10:00-14:00", "Tu-Fr 10:00-14:00");
+        row("Ma alone", "Ma 10:00-12:00", "");
+        row("days after a month rule", "Jan Mo 10:00-11:00 Tu 10:00-11:00", "");
+        row("days without times after a rule", "Mo-Fr 10:00-12:00 Su", "");
+        row("lone letters", "M 10:00-12:00", "");
+        row("dates with slashes", "12/24 10:00-12:00", "");
+    }
+    void mapperSpellings()
+    {
+        QFETCH(QByteArray, input);
+        QFETCH(QByteArray, normalized);
+        const OpeningHours oh(input, bothModes);
+        if (normalized.isEmpty()) {
+            QCOMPARE(oh.error(), OpeningHours::SyntaxError);
+            QVERIFY(oh.normalizedExpression().isEmpty());
+            return;
+        }
+        QVERIFY2(oh.error() != OpeningHours::SyntaxError, input.constData());
+        QCOMPARE(oh.normalizedExpression(), normalized);
+        const OpeningHours again(normalized, bothModes);
+        QCOMPARE(again.error(), oh.error());
+        QCOMPARE(again.normalizedExpression(), normalized);
+    }
+
     void syntaxErrorsGiveNoText_data()
     {
         QTest::addColumn<QByteArray>("input");

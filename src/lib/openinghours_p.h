@@ -24,6 +24,8 @@ class OpeningHoursPrivate : public QSharedData
 public:
     // Parse pipeline: run on the bytes, turning them into `rules` and `error`.
     void setExpression(const char *data, unsigned int size, OpeningHours::Modes modes);
+    // One reading of the trimmed bytes: the restart loop, merging and validation.
+    void parseText(const char *data, int length, bool romanceReading = false);
     // Parser context, called from the grammar's actions.
     void addRule(Rule *rule);
     void restartFrom(int column, int ruleType);

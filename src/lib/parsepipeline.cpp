@@ -2,6 +2,7 @@
 #include "openinghours_p.h"
 #include "logging_p.h"
 #include "parser/lexer_p.h"
+#include "parser/repair_p.h"
 #include "rewrite/serializer_p.h"
 
 #include "grammar.hpp"
@@ -79,13 +80,41 @@ void OpeningHoursPrivate::setExpression(const char *data, unsigned int size, Ope
         return;
     }
     const int length = static_cast<int>(size);
+    parseText(data, length);
+    if (error != OpeningHours::SyntaxError) {
+        return;
+    }
+    // A value that does not parse as written gets one more reading with the spellings mappers
+    // write put into canonical form; values that parse as written are never read this way.
+    const QByteArray repaired = repairedExpression(data, length);
+    if (repaired.isEmpty()) {
+        return;
+    }
+    parseText(repaired.constData(), static_cast<int>(repaired.size()));
+    if (error == OpeningHours::SyntaxError) {
+        parseText(data, length);
+    }
+}
+
+void OpeningHoursPrivate::parseText(const char *data, int length, bool romanceReading)
+{
+    while (!rules.empty()) {
+        rules.pop_back();
+    }
+    error = OpeningHours::Null;
+    recoveryPending = false;
+    initialRuleType = 0;
+    restartRuleType = 0;
+    lastTimeTail = nullptr;
+    lastTimeTailOwner = nullptr;
     restartPosition = 0;
+    unsigned spellings = 0;
 
     // One private copy serves every run: each run scans the rest of it in place, so restarting
     // after many missing separators does not copy the remaining text again each time.
-    std::unique_ptr<char[]> buffer(new char[size + 2]);
-    std::memcpy(buffer.get(), data, size);
-    buffer[size] = buffer[size + 1] = '\0';
+    std::unique_ptr<char[]> buffer(new char[static_cast<std::size_t>(length) + 2]);
+    std::memcpy(buffer.get(), data, static_cast<std::size_t>(length));
+    buffer[length] = buffer[length + 1] = '\0';
 
     int offset = 0;
     for (;;) {
@@ -96,7 +125,9 @@ void OpeningHoursPrivate::setExpression(const char *data, unsigned int size, Ope
             return;
         }
         lexer.setBuffer(buffer.get() + offset, length - offset);
+        lexer.setRomanceReading(romanceReading);
         const int result = vantorparse(this, lexer.scanner());
+        spellings |= lexer.spellings();
         if (result == 0) {
             if (error != OpeningHours::SyntaxError) {
                 error = OpeningHours::NoError;
@@ -113,6 +144,24 @@ void OpeningHoursPrivate::setExpression(const char *data, unsigned int size, Ope
         restartPosition = 0;
         restartRuleType = 0;
         offset += column - 1;
+    }
+    // "Di", "Do" and "Ma" read by the language of the days beside them; with none, or with
+    // Romance and Dutch or Finnish days together, "Ma" has no plain reading.
+    const bool romance = spellings & Lexer::RomanceWeekday;
+    const bool northern = spellings & Lexer::NorthernWeekday;
+    if (spellings & (Lexer::TwoLetterSunday | Lexer::TwoLetterMa)) {
+        if (romance && northern) {
+            error = OpeningHours::SyntaxError;
+            return;
+        }
+        if (romance && !romanceReading) {
+            parseText(data, length, true);
+            return;
+        }
+        if ((spellings & Lexer::TwoLetterMa) && !romance && !northern) {
+            error = OpeningHours::SyntaxError;
+            return;
+        }
     }
 
     mergeAdjacentRules();

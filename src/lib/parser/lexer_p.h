@@ -45,6 +45,17 @@ public:
 
     void *scanner() const { return m_scanner; }
 
+    /// Spellings whose reading depends on the rest of the value, as seen so far.
+    enum Spelling : unsigned {
+        TwoLetterSunday = 1, // "Di" and "Do": Tuesday and Thursday in German and Dutch, Sunday beside French, Spanish or Italian days
+        RomanceWeekday = 2,
+        TwoLetterMa = 4, // "Ma": Monday in Dutch and Finnish, Tuesday in French, Spanish and Italian
+        NorthernWeekday = 8, // spellings only Dutch or Finnish use
+    };
+    unsigned spellings() const;
+    /// Reads "Di" and "Do" as Sunday and "Ma" as Tuesday, as beside French, Spanish or Italian days.
+    void setRomanceReading(bool romance);
+
 private:
     void *m_scanner = nullptr;
     void *m_buffer = nullptr;

@@ -1,0 +1,766 @@
+// SPDX-License-Identifier: LGPL-2.1-or-later
+#include "parser/repair_p.h"
+#include "parser/lexer_p.h"
+
+#include "grammar.hpp"
+
+#include <cstring>
+#include <vector>
+
+namespace Vantor {
+
+namespace {
+
+bool isAsciiLetter(char c)
+{
+    return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z');
+}
+
+char lower(char c)
+{
+    return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c;
+}
+
+bool isDash(const QByteArray &text, qsizetype i)
+{
+    return text.at(i) == '-' || text.mid(i, 3) == "\xE2\x80\x93" || text.mid(i, 3) == "\xE2\x80\x94";
+}
+
+/// Whether the bytes from @p i spell @p word (ASCII, either case) as a whole word.
+bool wordAt(const QByteArray &text, qsizetype i, const char *word)
+{
+    const auto length = static_cast<qsizetype>(std::strlen(word));
+    if (i + length > text.size() || (i > 0 && isAsciiLetter(text.at(i - 1)))
+        || (i + length < text.size() && isAsciiLetter(text.at(i + length)))) {
+        return false;
+    }
+    for (qsizetype k = 0; k < length; ++k) {
+        if (lower(text.at(i + k)) != word[k]) {
+            return false;
+        }
+    }
+    return true;
+}
+
+struct Word {
+    const char *spelling;
+    const char *canonical;
+};
+
+// Words that stand for several days; each has one plain meaning.
+constexpr Word dayWords[] = {
+    {"weekdays", "Mo-Fr"}, {"weekday", "Mo-Fr"}, {"wd", "Mo-Fr"}, {"weekends", "Sa-Su"}, {"weekend", "Sa-Su"},
+    {"daily", "Mo-Su"},    {"everyday", "Mo-Su"}, {"every day", "Mo-Su"}, {"t\xC3\xA4glich", "Mo-Su"},
+    {"public holidays", "PH"}, {"public holiday", "PH"}, {"bank holidays", "PH"}, {"holidays", "PH"}, {"holiday", "PH"},
+    {"always open", "24/7"}, {"open 24 hours", "24/7"}, {"open 24/7", "24/7"}, {"always", "24/7"}, {"anytime", "24/7"},
+    {"nonstop", "24/7"}, {"all day", "00:00-24:00"}, {"all days", "Mo-Su"}, {"closed on", "closed"}, {"open on", "open"},
+    {"24 hours", "00:00-24:00"}, {"24 hrs", "00:00-24:00"}, {"24hrs", "00:00-24:00"}, {"24hr", "00:00-24:00"},
+    {"24 hs", "00:00-24:00"},
+};
+
+// Phrases that say how to get in rather than when; they become the rule's comment.
+constexpr const char *commentPhrases[] = {
+    "by appointment only", "by appointment", "by appointments", "by_appointment", "on appointment",
+    "termine nach vereinbarung", "nach vereinbarung", "nach absprache", "sur rendez-vous", "sur rdv",
+};
+
+/// The key written before the value, as pasted from an editor: "opening_hours=Mo-Fr 10:00-12:00".
+QByteArray withoutKey(const QByteArray &text)
+{
+    constexpr char key[] = "opening_hours";
+    qsizetype i = 0;
+    while (i < text.size() && text.at(i) == ' ') {
+        ++i;
+    }
+    if (text.size() - i <= qsizetype(sizeof key) || text.mid(i, sizeof key - 1).toLower() != key) {
+        return text;
+    }
+    i += sizeof key - 1;
+    while (i < text.size() && text.at(i) == ' ') {
+        ++i;
+    }
+    return i < text.size() && text.at(i) == '=' ? text.mid(i + 1) : text;
+}
+
+/// Whether the bytes from @p i spell @p word as a whole word, with "24" numbers not part of a longer one.
+bool phraseAt(const QByteArray &text, qsizetype i, const char *word)
+{
+    if (word[0] >= '0' && word[0] <= '9' && i > 0) {
+        const char before = text.at(i - 1);
+        if ((before >= '0' && before <= '9') || before == ':' || before == '-') {
+            return false;
+        }
+    }
+    return wordAt(text, i, word);
+}
+
+/// Replaces the day words, and the one-letter "M" and "F" at either end of a day range.
+QByteArray replaceWords(const QByteArray &text)
+{
+    QByteArray out;
+    out.reserve(text.size() + 16);
+    bool inComment = false;
+    for (qsizetype i = 0; i < text.size();) {
+        const char c = text.at(i);
+        if (c == '"') {
+            inComment = !inComment;
+        }
+        if (!inComment && (isAsciiLetter(c) || c == '2') && (i == 0 || !isAsciiLetter(text.at(i - 1)))) {
+            bool replaced = false;
+            for (const char *phrase : commentPhrases) {
+                if (wordAt(text, i, phrase)) {
+                    const auto length = static_cast<qsizetype>(std::strlen(phrase));
+                    out += '"' + text.mid(i, length) + '"';
+                    i += length;
+                    replaced = true;
+                    break;
+                }
+            }
+            if (replaced) {
+                continue;
+            }
+            for (const Word &word : dayWords) {
+                if (phraseAt(text, i, word.spelling)) {
+                    out += word.canonical;
+                    i += static_cast<qsizetype>(std::strlen(word.spelling));
+                    replaced = true;
+                    break;
+                }
+            }
+            if (replaced) {
+                continue;
+            }
+            // "ab 17:00" is German for from 17:00 on.
+            if (wordAt(text, i, "ab")) {
+                qsizetype k = i + 2;
+                while (k < text.size() && text.at(k) == ' ') {
+                    ++k;
+                }
+                qsizetype e = k;
+                while (e < text.size() && ((text.at(e) >= '0' && text.at(e) <= '9') || text.at(e) == ':' || text.at(e) == '.')) {
+                    ++e;
+                }
+                if (e > k && text.at(k) >= '0' && text.at(k) <= '9' && (e >= text.size() || text.at(e) != '-')) {
+                    out += text.mid(k, e - k) + '+';
+                    i = e;
+                    continue;
+                }
+            }
+            // "10:00-late" is an open end.
+            if (wordAt(text, i, "late")) {
+                qsizetype k = out.size() - 1;
+                while (k >= 0 && out.at(k) == ' ') {
+                    --k;
+                }
+                if (k >= 0 && out.at(k) == '-') {
+                    out.truncate(k);
+                    out += '+';
+                    i += 4;
+                    continue;
+                }
+            }
+            // "L-V" is Spanish for Monday to Friday, "L-S" to Saturday.
+            if ((wordAt(text, i, "l")) && i + 2 < text.size()) {
+                qsizetype k = i + 1;
+                while (k < text.size() && text.at(k) == ' ') {
+                    ++k;
+                }
+                if (k < text.size() && text.at(k) == '-') {
+                    ++k;
+                    while (k < text.size() && text.at(k) == ' ') {
+                        ++k;
+                    }
+                    const char *end = wordAt(text, k, "v") ? "Mo-Fr" : wordAt(text, k, "s") ? "Mo-Sa" : wordAt(text, k, "d") ? "Mo-Su" : nullptr;
+                    if (end) {
+                        out += end;
+                        i = k + 1;
+                        continue;
+                    }
+                }
+            }
+            // "M-F", "M-Sa", "Mo-F": a lone letter is a day only as one end of a range.
+            if (wordAt(text, i, "m")) {
+                qsizetype k = i + 1;
+                while (k < text.size() && text.at(k) == ' ') {
+                    ++k;
+                }
+                if (k < text.size() && isDash(text, k)) {
+                    out += "Mo";
+                    ++i;
+                    continue;
+                }
+            }
+            if (wordAt(text, i, "f")) {
+                qsizetype k = i - 1;
+                while (k >= 0 && text.at(k) == ' ') {
+                    --k;
+                }
+                if (k >= 0 && (text.at(k) == '-' || (k >= 2 && isDash(text, k - 2)))) {
+                    out += "Fr";
+                    ++i;
+                    continue;
+                }
+            }
+        }
+        out += c;
+        ++i;
+    }
+    return out;
+}
+
+/// "AM9:00", "pm 6:30": the 12-hour mark written before the time goes after it.
+QByteArray markAfterTime(const QByteArray &text)
+{
+    QByteArray out;
+    bool inComment = false;
+    for (qsizetype i = 0; i < text.size();) {
+        const char c = text.at(i);
+        if (c == '"') {
+            inComment = !inComment;
+        }
+        if (!inComment && (wordAt(text, i, "am") || wordAt(text, i, "pm") || (i + 2 < text.size() && (lower(c) == 'a' || lower(c) == 'p')
+                                                                            && lower(text.at(i + 1)) == 'm' && text.at(i + 2) >= '0' && text.at(i + 2) <= '9'
+                                                                            && (i == 0 || !isAsciiLetter(text.at(i - 1)))))) {
+            // "12 pm 1-5 pm": a mark right after a number belongs to that number.
+            qsizetype before = i - 1;
+            while (before >= 0 && text.at(before) == ' ') {
+                --before;
+            }
+            const bool afterNumber = before >= 0 && text.at(before) >= '0' && text.at(before) <= '9';
+            qsizetype k = afterNumber ? text.size() : i + 2;
+            while (k < text.size() && text.at(k) == ' ') {
+                ++k;
+            }
+            qsizetype digits = k;
+            while (digits < text.size() && text.at(digits) >= '0' && text.at(digits) <= '9') {
+                ++digits;
+            }
+            if (digits - k >= 1 && digits - k <= 2) {
+                qsizetype e = digits;
+                if (e + 2 < text.size() && text.at(e) == ':' && text.at(e + 1) >= '0' && text.at(e + 1) <= '9'
+                    && text.at(e + 2) >= '0' && text.at(e + 2) <= '9') {
+                    e += 3;
+                }
+                if (e >= text.size() || !((text.at(e) >= '0' && text.at(e) <= '9') || isAsciiLetter(text.at(e)))) {
+                    out += text.mid(k, e - k) + text.mid(i, 2).toLower();
+                    i = e;
+                    continue;
+                }
+            }
+        }
+        out += c;
+        ++i;
+    }
+    return out;
+}
+
+struct Token {
+    int kind;
+    int value;
+    int begin; // byte offsets in the scanned text
+    int end;
+};
+
+std::vector<Token> tokenize(const QByteArray &text)
+{
+    std::vector<Token> tokens;
+    Lexer lexer;
+    if (!lexer.isValid()) {
+        return tokens;
+    }
+    lexer.setInput(text.constData(), static_cast<int>(text.size()));
+    SourceLocation location{1, 1, 1, 1};
+    for (;;) {
+        ParserValue value;
+        value.number = 0;
+        const int kind = lexer.next(&value, &location);
+        if (kind == 0) {
+            break;
+        }
+        const bool numeric = kind == T_INTEGER || kind == T_ALT_TIME_AM || kind == T_ALT_TIME_PM || kind == T_4DIGIT_TIME
+            || kind == T_WEEKDAY || kind == T_MONTH;
+        tokens.push_back({kind, numeric ? value.number : 0, location.firstColumn - 1, location.lastColumn - 1});
+    }
+    return tokens;
+}
+
+/// One end of a time span as written: an hour alone, or a full clock time.
+struct End {
+    std::size_t first = 0;
+    std::size_t last = 0; // one past
+    bool bare = false;
+    int hour = -1; // of a 12-hour time, on the 24-hour clock; -1 otherwise
+    bool twelveHour = false;
+    bool clock = false; // hour and minutes on no stated clock: "4:30"
+};
+
+bool isHourToken(const Token &t, const QByteArray &text)
+{
+    return t.kind == T_INTEGER && t.value <= 24 && t.end - t.begin <= 2 && text.at(t.begin) >= '0' && text.at(t.begin) <= '9';
+}
+
+bool readEnd(const std::vector<Token> &tokens, const QByteArray &text, std::size_t i, End &end)
+{
+    if (i >= tokens.size()) {
+        return false;
+    }
+    const Token &t = tokens[i];
+    end.first = i;
+    if (t.kind == T_ALT_TIME_AM || t.kind == T_ALT_TIME_PM) {
+        end.last = i + 1;
+        end.twelveHour = true;
+        end.hour = (t.value % 12) + (t.kind == T_ALT_TIME_PM ? 12 : 0);
+        return true;
+    }
+    if (t.kind == T_4DIGIT_TIME) {
+        end.last = i + 1;
+        return true;
+    }
+    if (t.kind != T_INTEGER) {
+        return false;
+    }
+    if (i + 1 < tokens.size()) {
+        const int next = tokens[i + 1].kind;
+        if (next == T_COLON || next == T_ALT_TIME_SEP) {
+            if (i + 2 < tokens.size() && (tokens[i + 2].kind == T_ALT_TIME_AM || tokens[i + 2].kind == T_ALT_TIME_PM)) {
+                end.last = i + 3;
+                end.twelveHour = true;
+                end.hour = (t.value % 12) + (tokens[i + 2].kind == T_ALT_TIME_PM ? 12 : 0);
+                return true;
+            }
+            if (i + 2 < tokens.size() && tokens[i + 2].kind == T_INTEGER) {
+                end.last = i + 3;
+                end.clock = true;
+                return true;
+            }
+            return false;
+        }
+        if (next == T_ALT_TIME_SEP_OR_SUFFIX) {
+            end.last = i + 2 + (i + 2 < tokens.size() && tokens[i + 2].kind == T_INTEGER ? 1 : 0);
+            return true;
+        }
+    }
+    if (!isHourToken(t, text)) {
+        return false;
+    }
+    end.last = i + 1;
+    end.bare = true;
+    return true;
+}
+
+bool endsClockTime(const std::vector<Token> &tokens, std::size_t i);
+
+/// Whether a time span may start after token @p i (the one before it, or none).
+bool spanMayFollow(const std::vector<Token> &tokens, std::size_t i, std::size_t lastSpanEnd)
+{
+    const auto endsSpan = [&](std::size_t k) { return k == lastSpanEnd || endsClockTime(tokens, k); };
+    switch (tokens[i].kind) {
+    case T_INTEGER:
+    case T_ALT_TIME_AM:
+    case T_ALT_TIME_PM:
+    case T_4DIGIT_TIME:
+    case T_ALT_TIME_SEP_OR_SUFFIX:
+        // Another span after a space: "9-12 14-18", "9 am-12 pm 1-5 pm".
+        return endsSpan(i);
+    case T_MONTH:
+        // After a range of months, but not after one month, where "Jun 10-19" is a range of days.
+        return i >= 2 && tokens[i - 2].kind == T_MONTH && (tokens[i - 1].kind == T_MINUS || tokens[i - 1].kind == T_ALT_RANGE_SEP);
+    case T_WEEKDAY:
+    case T_PH:
+    case T_SH:
+    case T_NORMAL_RULE_SEPARATOR:
+    case T_ADDITIONAL_RULE_SEPARATOR:
+    case T_FALLBACK_SEPARATOR:
+        return true;
+    case T_COMMA:
+        return i >= 1 && endsSpan(i - 1);
+    case T_COLON:
+        return i == 0 || tokens[i - 1].kind != T_INTEGER;
+    default:
+        return false;
+    }
+}
+
+bool spanMayPrecede(const std::vector<Token> &tokens, std::size_t i)
+{
+    if (i >= tokens.size()) {
+        return true;
+    }
+    switch (tokens[i].kind) {
+    case T_NORMAL_RULE_SEPARATOR:
+    case T_ADDITIONAL_RULE_SEPARATOR:
+    case T_FALLBACK_SEPARATOR:
+    case T_COMMA:
+    case T_WEEKDAY:
+    case T_STATE:
+    case T_COMMENT:
+    case T_PH:
+    case T_SH:
+    case T_PLUS:
+    case T_INTEGER:
+        return true;
+    default:
+        return false;
+    }
+}
+
+QByteArray clock(int hour)
+{
+    QByteArray text = QByteArray::number(hour);
+    if (text.size() < 2) {
+        text.prepend('0');
+    }
+    return text + ":00";
+}
+
+/// Writes hours without minutes as clock times where they are one end of a time span.
+QByteArray completeHours(const QByteArray &text)
+{
+    const std::vector<Token> tokens = tokenize(text);
+    const bool twentyFourHour = text.toLower().contains("uhr");
+    const auto leadingZero = [&text](const Token &t) { return t.end - t.begin == 2 && text.at(t.begin) == '0'; };
+    struct Hour {
+        std::size_t token;
+        int hour;
+        bool withMinutes; // the token is an hour alone and gets ":00"
+    };
+    std::vector<Hour> hours;
+    std::size_t lastSpanEnd = static_cast<std::size_t>(-1);
+    for (std::size_t i = 0; i < tokens.size(); ++i) {
+        if (i > 0 && !spanMayFollow(tokens, i - 1, lastSpanEnd)) {
+            continue;
+        }
+        End begin;
+        End end;
+        if (!readEnd(tokens, text, i, begin) || begin.last >= tokens.size()) {
+            continue;
+        }
+        const int separator = tokens[begin.last].kind;
+        if ((separator != T_MINUS && separator != T_ALT_RANGE_SEP) || !readEnd(tokens, text, begin.last + 1, end)
+            || !spanMayPrecede(tokens, end.last)) {
+            continue;
+        }
+        if (begin.clock && end.twelveHour) {
+            // "4:30-11PM" begins in the afternoon, as "1-5pm" does.
+            const int hour = tokens[begin.first].value;
+            if (hour < 12 && hour + 12 < end.hour && !twentyFourHour) {
+                hours.push_back({begin.first, hour + 12, false});
+            }
+            lastSpanEnd = end.last - 1;
+            i = end.last - 1;
+            continue;
+        }
+        if (!begin.bare && !end.bare) {
+            continue;
+        }
+        int from = begin.bare ? tokens[begin.first].value : begin.hour;
+        int to = end.bare ? tokens[end.first].value : end.hour;
+        if (begin.bare && end.bare) {
+            // A shorter day than the end hour says is a 12-hour reading: "10-5" closes at 17:00.
+            // A leading zero ("11-04") or "Uhr" is the 24-hour clock, so the span runs overnight.
+            if (to < from && from < 13 && to + 12 > from && !twentyFourHour && !leadingZero(tokens[begin.first])
+                && !leadingZero(tokens[end.first])) {
+                to += 12;
+            }
+        } else if (begin.bare && end.twelveHour) {
+            // "1-5pm" starts in the afternoon, "9-5pm" in the morning.
+            if (from < 12 && from + 12 < to) {
+                from += 12;
+            }
+        } else if (end.bare && begin.twelveHour) {
+            if (to < 12 && to < begin.hour) {
+                to += 12;
+            }
+        } else if ((begin.bare && from > 23) || (end.bare && to > 24)) {
+            continue;
+        }
+        // "10-10" says nothing plain about how long the day is.
+        if (from > 24 || to > 24 || from == to) {
+            continue;
+        }
+        if (begin.bare) {
+            hours.push_back({begin.first, from, true});
+        }
+        if (end.bare) {
+            hours.push_back({end.first, to, true});
+        }
+        lastSpanEnd = end.last - 1;
+        i = end.last - 1;
+    }
+    if (hours.empty()) {
+        return text;
+    }
+    QByteArray out;
+    int copied = 0;
+    for (const Hour &hour : hours) {
+        const Token &t = tokens[hour.token];
+        out += text.mid(copied, t.begin - copied);
+        out += hour.withMinutes ? clock(hour.hour) : QByteArray::number(hour.hour);
+        copied = t.end;
+    }
+    out += text.mid(copied);
+    return out;
+}
+
+
+bool endsTime(int kind)
+{
+    return kind == T_ALT_TIME_AM || kind == T_ALT_TIME_PM || kind == T_4DIGIT_TIME || kind == T_ALT_TIME_SEP_OR_SUFFIX;
+}
+
+bool isDaySelectorToken(int kind)
+{
+    return kind == T_WEEKDAY || kind == T_MINUS || kind == T_ALT_RANGE_SEP || kind == T_COMMA || kind == T_PH || kind == T_SH;
+}
+
+bool isTimeToken(int kind)
+{
+    return kind == T_INTEGER || kind == T_COLON || kind == T_ALT_TIME_SEP || kind == T_ALT_TIME_AM || kind == T_ALT_TIME_PM
+        || kind == T_4DIGIT_TIME || kind == T_MINUS || kind == T_ALT_RANGE_SEP || kind == T_COMMA
+        || kind == T_ALT_TIME_SEP_OR_SUFFIX || kind == T_PLUS || kind == T_ADDITIONAL_RULE_SEPARATOR;
+}
+
+/// Whether token @p i ends a clock time ("10:00", "10am", "1000", "10h").
+bool endsClockTime(const std::vector<Token> &tokens, std::size_t i)
+{
+    if (endsTime(tokens[i].kind)) {
+        return true;
+    }
+    return tokens[i].kind == T_INTEGER && i >= 2 && (tokens[i - 1].kind == T_COLON || tokens[i - 1].kind == T_ALT_TIME_SEP)
+        && tokens[i - 2].kind == T_INTEGER;
+}
+
+bool startsClockTime(const std::vector<Token> &tokens, std::size_t i)
+{
+    if (i >= tokens.size()) {
+        return false;
+    }
+    const int kind = tokens[i].kind;
+    if (kind == T_4DIGIT_TIME || kind == T_ALT_TIME_AM || kind == T_ALT_TIME_PM) {
+        return true;
+    }
+    if (kind == T_INTEGER && i + 1 < tokens.size() && tokens[i + 1].kind == T_ALT_TIME_SEP_OR_SUFFIX) {
+        return true;
+    }
+    return kind == T_INTEGER && i + 2 < tokens.size() && (tokens[i + 1].kind == T_COLON || tokens[i + 1].kind == T_ALT_TIME_SEP)
+        && (tokens[i + 2].kind == T_INTEGER || tokens[i + 2].kind == T_ALT_TIME_AM || tokens[i + 2].kind == T_ALT_TIME_PM);
+}
+
+/// Whether the clock time ending at token @p i is the end of a span ("10:00-12:00").
+bool endsSpanAt(const std::vector<Token> &tokens, std::size_t i)
+{
+    std::size_t start = i;
+    while (start > 0 && i - start < 3
+           && (tokens[start - 1].kind == T_INTEGER || tokens[start - 1].kind == T_COLON || tokens[start - 1].kind == T_ALT_TIME_SEP)) {
+        --start;
+    }
+    if (tokens[start].kind != T_INTEGER && tokens[start].kind != T_4DIGIT_TIME && tokens[start].kind != T_ALT_TIME_AM
+        && tokens[start].kind != T_ALT_TIME_PM) {
+        return false;
+    }
+    return start > 0 && (tokens[start - 1].kind == T_MINUS || tokens[start - 1].kind == T_ALT_RANGE_SEP);
+}
+
+/// Days and their times written after another rule's times, with no separator, start a rule of
+/// their own: "Mo-Fr 10:00-18:00 Sa 10:00-14:00 Su closed".
+QByteArray separateRules(const QByteArray &text)
+{
+    const std::vector<Token> tokens = tokenize(text);
+    std::vector<std::pair<int, char>> inserts;
+    // Whether the days that follow belong under a month or year written before is not plain.
+    bool wideRange = false;
+    for (std::size_t i = 0; i + 1 < tokens.size(); ++i) {
+        const int kind = tokens[i].kind;
+        if (kind == T_NORMAL_RULE_SEPARATOR || kind == T_ADDITIONAL_RULE_SEPARATOR || kind == T_FALLBACK_SEPARATOR) {
+            wideRange = false;
+        } else if (kind == T_MONTH || kind == T_YEAR || kind == T_KEYWORD_WEEK || kind == T_EASTER || kind == T_WHITSUN
+                   || kind == T_COMMENT) {
+            wideRange = true;
+        }
+        if (!endsClockTime(tokens, i)) {
+            continue;
+        }
+        // "10:00-18:00. Su 10:00-14:00": a full stop ends the rule.
+        if (!wideRange && i + 2 < tokens.size() && tokens[i + 1].kind == T_ALT_TIME_SEP && tokens[i + 1].begin == tokens[i].end
+            && text.at(tokens[i + 1].begin) == '.' && tokens[i + 2].kind == T_WEEKDAY) {
+            inserts.emplace_back(tokens[i + 1].begin, ';');
+            continue;
+        }
+        // "09:00-12:00 14:00-18:00": a second span after a space continues the list.
+        if (endsSpanAt(tokens, i) && startsClockTime(tokens, i + 1) && tokens[i + 1].begin > tokens[i].end) {
+            inserts.emplace_back(tokens[i].end, ',');
+            continue;
+        }
+        if (wideRange || (tokens[i + 1].kind != T_WEEKDAY && tokens[i + 1].kind != T_PH)) {
+            continue;
+        }
+        std::size_t k = i + 1;
+        while (k < tokens.size() && (isDaySelectorToken(tokens[k].kind) || tokens[k].kind == T_COLON)) {
+            ++k;
+        }
+        if (k < tokens.size()
+            && (tokens[k].kind == T_STATE || tokens[k].kind == T_INTEGER || tokens[k].kind == T_4DIGIT_TIME
+                || tokens[k].kind == T_ALT_TIME_AM || tokens[k].kind == T_ALT_TIME_PM)) {
+            inserts.emplace_back(tokens[i].end, ';');
+        }
+    }
+    if (inserts.empty()) {
+        return text;
+    }
+    QByteArray out;
+    int copied = 0;
+    for (const auto &[at, separator] : inserts) {
+        out += text.mid(copied, at - copied) + separator;
+        copied = separator == ';' && text.at(at) == '.' ? at + 1 : at;
+    }
+    return out + text.mid(copied);
+}
+
+/// "lun., mar., jeu.": among French or Spanish days, "mar" is Tuesday, not March.
+QByteArray tuesdayNotMarch(const QByteArray &text)
+{
+    const std::vector<Token> tokens = tokenize(text);
+    const auto isDayJoin = [&](std::size_t k) {
+        const int kind = tokens[k].kind;
+        return kind == T_COMMA || kind == T_ADDITIONAL_RULE_SEPARATOR || kind == T_MINUS || kind == T_ALT_RANGE_SEP;
+    };
+    QByteArray out;
+    int copied = 0;
+    for (std::size_t i = 0; i < tokens.size(); ++i) {
+        const Token &t = tokens[i];
+        if (t.kind != T_MONTH || t.value != 3 || text.mid(t.begin, 3).toLower() != "mar"
+            || (t.end - t.begin > 3 && text.at(t.begin + 3) != '.')) {
+            continue;
+        }
+        std::size_t next = i + 1;
+        if (next < tokens.size() && tokens[next].kind == T_ALT_TIME_SEP) {
+            ++next; // "mar." read as month and dot
+        }
+        const bool dayBefore = i >= 2 && isDayJoin(i - 1) && tokens[i - 2].kind == T_WEEKDAY;
+        const bool dayAfter = next + 1 < tokens.size() && isDayJoin(next) && tokens[next + 1].kind == T_WEEKDAY;
+        if (dayBefore || dayAfter) {
+            out += text.mid(copied, t.begin - copied) + "Tu";
+            copied = t.end;
+        }
+    }
+    return out + text.mid(copied);
+}
+
+/// "Apr-Oct 24/7", "Mo-Fr 24/7": after days or months, "24/7" is the whole of each day.
+QByteArray wholeDays(const QByteArray &text)
+{
+    const std::vector<Token> tokens = tokenize(text);
+    QByteArray out;
+    int copied = 0;
+    for (std::size_t i = 1; i < tokens.size(); ++i) {
+        if (tokens[i].kind != T_24_7) {
+            continue;
+        }
+        std::size_t k = i - 1;
+        if (tokens[k].kind == T_COLON && k > 0) {
+            --k;
+        }
+        const int before = tokens[k].kind;
+        if (before == T_WEEKDAY || before == T_MONTH || before == T_PH || before == T_SH || before == T_YEAR
+            || (before == T_INTEGER && k > 0 && tokens[k - 1].kind != T_COLON && tokens[k - 1].kind != T_ALT_TIME_SEP)) {
+            out += text.mid(copied, tokens[i].begin - copied) + "00:00-24:00";
+            copied = tokens[i].end;
+        }
+    }
+    return out + text.mid(copied);
+}
+
+/// A dot after a day name ("Di.", "пн.") is an abbreviation mark; the grammar never reads a day
+/// followed by a dot, so it is dropped.
+QByteArray dropDotsAfterDays(const QByteArray &text)
+{
+    const std::vector<Token> tokens = tokenize(text);
+    QByteArray out;
+    int copied = 0;
+    for (std::size_t i = 0; i + 1 < tokens.size(); ++i) {
+        if ((tokens[i].kind == T_WEEKDAY || tokens[i].kind == T_PH) && tokens[i + 1].kind == T_ALT_TIME_SEP
+            && tokens[i + 1].begin == tokens[i].end && text.at(tokens[i + 1].begin) == '.') {
+            out += text.mid(copied, tokens[i].end - copied);
+            // "Sa.Su" lists the days.
+            const bool list = i + 2 < tokens.size() && tokens[i + 2].begin == tokens[i + 1].end
+                && (tokens[i + 2].kind == T_WEEKDAY || tokens[i + 2].kind == T_PH);
+            if (list) {
+                out += ',';
+            }
+            copied = tokens[i + 1].end;
+        } else if (tokens[i].kind == T_WEEKDAY && text.at(tokens[i].end - 1) == '.' && tokens[i + 1].begin == tokens[i].end
+                   && (tokens[i + 1].kind == T_WEEKDAY || tokens[i + 1].kind == T_PH)) {
+            // The same with the dot read as part of the day ("Sa.").
+            out += text.mid(copied, tokens[i].end - 1 - copied) + ',';
+            copied = tokens[i].end;
+        }
+    }
+    return out + text.mid(copied);
+}
+
+/// A rule written as times followed by its days or months is the rule with the days first:
+/// "06:00-16:00 Mo-Su", "8:00-16:00 Apr-Sep".
+QByteArray moveTrailingSelectors(const QByteArray &text)
+{
+    const std::vector<Token> tokens = tokenize(text);
+    QByteArray out;
+    int copied = 0;
+    std::size_t first = 0;
+    while (first < tokens.size()) {
+        std::size_t end = first;
+        while (end < tokens.size() && tokens[end].kind != T_NORMAL_RULE_SEPARATOR) {
+            ++end;
+        }
+        std::size_t k = first;
+        // "Closed Mondays": a state before the days it applies to.
+        if (k < end && tokens[k].kind == T_STATE) {
+            std::size_t d = k + 1;
+            while (d < end && isDaySelectorToken(tokens[d].kind)) {
+                ++d;
+            }
+            if (d == end && d > k + 1 && tokens[k + 1].kind != T_COMMA && tokens[k + 1].kind != T_MINUS) {
+                out += text.mid(copied, tokens[k].begin - copied);
+                out += text.mid(tokens[k + 1].begin, tokens[end - 1].end - tokens[k + 1].begin);
+                out += ' ';
+                out += text.mid(tokens[k].begin, tokens[k].end - tokens[k].begin);
+                copied = tokens[end - 1].end;
+                first = end + 1;
+                continue;
+            }
+        }
+        while (k < end && isTimeToken(tokens[k].kind)) {
+            ++k;
+        }
+        std::size_t timesEnd = k;
+        // "8 - 4, Monday to Friday": the comma only joins the days to the times.
+        const bool comma = timesEnd > first + 1 && timesEnd < end && tokens[timesEnd - 1].kind == T_ADDITIONAL_RULE_SEPARATOR;
+        if (comma) {
+            --timesEnd;
+        }
+        while (k < end && (isDaySelectorToken(tokens[k].kind) || tokens[k].kind == T_MONTH)) {
+            ++k;
+        }
+        const std::size_t selectorsBegin = comma ? timesEnd + 1 : timesEnd;
+        if (k == end && timesEnd > first && selectorsBegin < end && endsClockTime(tokens, timesEnd - 1)
+            && tokens[selectorsBegin].kind != T_MINUS && tokens[selectorsBegin].kind != T_COMMA) {
+            out += text.mid(copied, tokens[first].begin - copied);
+            out += text.mid(tokens[selectorsBegin].begin, tokens[end - 1].end - tokens[selectorsBegin].begin);
+            out += ' ';
+            out += text.mid(tokens[first].begin, tokens[timesEnd - 1].end - tokens[first].begin);
+            copied = tokens[end - 1].end;
+        }
+        first = end + 1;
+    }
+    return out + text.mid(copied);
+}
+}
+
+QByteArray repairedExpression(const char *data, int size)
+{
+    const QByteArray original(data, size);
+    const QByteArray words = dropDotsAfterDays(tuesdayNotMarch(markAfterTime(replaceWords(withoutKey(original)))));
+    const QByteArray repaired = wholeDays(moveTrailingSelectors(separateRules(completeHours(words))));
+    return repaired == original ? QByteArray() : repaired;
+}
+
+}
