@@ -48,7 +48,8 @@ static const Command commands[] = {
      runNow},
     {"jsonld",
      "vantor jsonld FILE|- [OPTIONS]\n"
-     "  Prints the expression built from a JSON-LD place object (or each object of an array).\n",
+     "  Finds every place with opening hours in a page's JSON-LD (an object, an array, \"@graph\" or places\n"
+     "  nested in other objects) and prints its name or \"@id\", error, normalized and simplified text.\n",
      {{"region", true}, {"location", true}},
      runJsonLd},
 };
