@@ -176,8 +176,17 @@ enum class Merge {
     IntoCurrent, // the earlier rule was folded into the later one, which takes its place
 };
 
-Merge mergePair(Rule &p, Rule &c, Timespan *&pTail)
+/// Known last elements of the earlier rule's chains; null when not known yet. Merging a long list
+/// one item at a time must not walk the growing chain again at every step.
+struct ChainTails {
+    Timespan *time = nullptr;
+    WeekdayRange *weekday = nullptr;
+    MonthdayRange *monthday = nullptr;
+};
+
+Merge mergePair(Rule &p, Rule &c, ChainTails &tails)
 {
+    Timespan *&pTail = tails.time;
     if (c.hasComment() || p.hasComment() || !p.hasImplicitState()) {
         return Merge::None;
     }
@@ -202,14 +211,16 @@ Merge mergePair(Rule &p, Rule &c, Timespan *&pTail)
     }
 
     if (!p.timeSelector && p.weekdaySelector && c.weekdaySelector && !c.hasWideRangeSelector()) {
-        WeekdayRange *end = p.weekdaySelector.get();
-        while (end->rhsAndSelector) {
-            end = end->rhsAndSelector.get();
-        }
-        while (end->next) {
-            end = end->next.get();
+        WeekdayRange *end = tails.weekday;
+        if (!end) {
+            end = p.weekdaySelector.get();
+            while (end->rhsAndSelector) {
+                end = end->rhsAndSelector.get();
+            }
+            end = chainTail(end);
         }
         end->next = std::move(c.weekdaySelector);
+        tails.weekday = chainTail(end);
         c.weekdaySelector = std::move(p.weekdaySelector);
         c.weekSelector = std::move(p.weekSelector);
         c.monthdaySelector = std::move(p.monthdaySelector);
@@ -233,10 +244,12 @@ Merge mergePair(Rule &p, Rule &c, Timespan *&pTail)
         return Merge::IntoPrevious;
     }
     if (pCount == 1 && p.monthdaySelector && c.monthdaySelector && !yearTest(p, c)) {
-        MonthdayRange *end = chainTail(p.monthdaySelector.get());
+        MonthdayRange *end = tails.monthday ? tails.monthday : chainTail(p.monthdaySelector.get());
         end->next = std::move(c.monthdaySelector);
+        tails.monthday = chainTail(end);
         c.monthdaySelector = std::move(p.monthdaySelector);
         c.ruleType = p.ruleType;
+        tails.weekday = nullptr;
         return Merge::IntoCurrent;
     }
     if (cCount == 0 && c.seen24_7 && !p.timeSelector) {
@@ -262,22 +275,23 @@ void OpeningHoursPrivate::mergeAdjacentRules()
     // Compacts in place: `out` is the earlier rule of the current pair, so a long run of merges
     // neither erases from the middle of the vector nor walks the growing time chain again.
     std::size_t out = 0;
-    Timespan *tail = nullptr;
+    ChainTails tails;
     for (std::size_t in = 1; in < rules.size(); ++in) {
-        switch (mergePair(*rules[out], *rules[in], tail)) {
+        switch (mergePair(*rules[out], *rules[in], tails)) {
         case Merge::IntoPrevious:
             rules[in].reset();
             break;
         case Merge::IntoCurrent:
+            // The joined weekday or month-day chain moved with its tail; the time chain is the later rule's own.
             rules[out] = std::move(rules[in]);
-            tail = nullptr;
+            tails.time = nullptr;
             break;
         case Merge::None:
             ++out;
             if (out != in) {
                 rules[out] = std::move(rules[in]);
             }
-            tail = nullptr;
+            tails = ChainTails();
             break;
         }
     }
