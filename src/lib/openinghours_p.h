@@ -23,6 +23,7 @@ class OpeningHoursPrivate : public QSharedData
 public:
     // Parse pipeline: run on the bytes, turning them into `rules` and `error`.
     void setExpression(const char *data, unsigned int size, OpeningHours::Modes modes);
+    void parseAndMerge(const char *data, int length);
     // Parser context, called from the grammar's actions.
     void addRule(Rule *rule);
     void restartFrom(int column, int ruleType);

@@ -8,6 +8,7 @@
 
 #include <climits>
 #include <cstring>
+#include <new>
 
 using namespace Vantor;
 
@@ -78,9 +79,22 @@ void OpeningHoursPrivate::setExpression(const char *data, unsigned int size, Ope
         error = OpeningHours::SyntaxError;
         return;
     }
-    const int length = static_cast<int>(size);
     restartPosition = 0;
+    try {
+        parseAndMerge(data, static_cast<int>(size));
+    } catch (const std::bad_alloc &) {
+        // Half-built or half-merged rules mean nothing; the value gets an error and the caller goes on.
+        rules.clear();
+        lastTimeTail = nullptr;
+        lastTimeTailOwner = nullptr;
+        error = OpeningHours::SyntaxError;
+        qCWarning(Log) << "Out of memory while reading an expression of" << size << "bytes";
+    }
+}
 
+void OpeningHoursPrivate::parseAndMerge(const char *data, int length)
+{
+    const auto size = static_cast<std::size_t>(length);
     // One private copy serves every run: each run scans the rest of it in place, so restarting
     // after many missing separators does not copy the remaining text again each time.
     std::unique_ptr<char[]> buffer(new char[size + 2]);
@@ -97,6 +111,11 @@ void OpeningHoursPrivate::setExpression(const char *data, unsigned int size, Ope
         }
         lexer.setBuffer(buffer.get() + offset, length - offset);
         const int result = vantorparse(this, lexer.scanner());
+        if (lexer.hasFailed()) {
+            qCWarning(Log) << "Out of memory while scanning an expression of" << length << "bytes";
+            error = OpeningHours::SyntaxError;
+            return;
+        }
         if (result == 0) {
             if (error != OpeningHours::SyntaxError) {
                 error = OpeningHours::NoError;
