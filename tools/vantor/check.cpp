@@ -13,7 +13,9 @@
 #include <condition_variable>
 #include <cstdio>
 #include <cstdlib>
+#include <exception>
 #include <mutex>
+#include <system_error>
 #include <thread>
 #include <vector>
 
@@ -121,14 +123,8 @@ bool takeLine(QByteArray &line)
     return !line.trimmed().isEmpty();
 }
 
-QList<QByteArray> readValues(std::FILE *stream)
+QList<QByteArray> splitValues(const QByteArray &data)
 {
-    QByteArray data;
-    char buffer[65536];
-    size_t n;
-    while ((n = std::fread(buffer, 1, sizeof buffer, stream)) > 0) {
-        data.append(buffer, static_cast<qsizetype>(n));
-    }
     QList<QByteArray> lines;
     qsizetype begin = 0;
     while (begin < data.size()) {
@@ -152,7 +148,7 @@ void checkAll(const QList<QByteArray> &values, const Context &context, int jobs,
     const qsizetype chunkCount = (values.size() + chunkSize - 1) / chunkSize;
     ProgressBar progress(values.size(), 2000);
 
-    if (jobs <= 1 || chunkCount <= 1) {
+    const auto checkInOrder = [&] {
         Checker checker(context);
         for (qsizetype i = 0; i < values.size(); ++i) {
             report.print(values[i], checker.check(values[i]));
@@ -160,6 +156,9 @@ void checkAll(const QList<QByteArray> &values, const Context &context, int jobs,
                 progress.update(i);
             }
         }
+    };
+    if (jobs <= 1 || chunkCount <= 1) {
+        checkInOrder();
         return;
     }
 
@@ -173,6 +172,7 @@ void checkAll(const QList<QByteArray> &values, const Context &context, int jobs,
     std::condition_variable chunkDone;
     std::condition_variable chunkPrinted;
     qsizetype printed = 0;
+    bool stopping = false;
     // Workers stay within this many chunks of the printer, so a slow reader of the output
     // does not make the results of millions of values pile up in memory.
     const qsizetype window = 16 * jobs;
@@ -182,7 +182,10 @@ void checkAll(const QList<QByteArray> &values, const Context &context, int jobs,
         for (qsizetype c = nextChunk++; c < chunkCount; c = nextChunk++) {
             {
                 std::unique_lock<std::mutex> lock(mutex);
-                chunkPrinted.wait(lock, [&] { return c < printed + window; });
+                chunkPrinted.wait(lock, [&] { return stopping || c < printed + window; });
+                if (stopping) {
+                    return;
+                }
             }
             std::vector<Checked> results;
             const qsizetype end = std::min(values.size(), (c + 1) * chunkSize);
@@ -196,34 +199,75 @@ void checkAll(const QList<QByteArray> &values, const Context &context, int jobs,
             chunkDone.notify_one();
         }
     };
+    std::exception_ptr failure;
+    const auto guardedWork = [&] {
+        try {
+            work();
+        } catch (...) {
+            // Out of memory in one worker: the printer reports it; the others stop at their next chunk.
+            const std::lock_guard<std::mutex> lock(mutex);
+            if (!failure) {
+                failure = std::current_exception();
+            }
+            chunkDone.notify_one();
+        }
+    };
     std::vector<std::thread> threads;
     threads.reserve(static_cast<size_t>(jobs));
     for (int t = 0; t < jobs; ++t) {
-        threads.emplace_back(work);
+        try {
+            threads.emplace_back(guardedWork);
+        } catch (const std::system_error &) {
+            // No more threads to be had: the ones started do the work.
+            break;
+        }
     }
-
-    for (qsizetype c = 0; c < chunkCount; ++c) {
-        std::vector<Checked> results;
+    if (threads.empty()) {
+        checkInOrder();
+        return;
+    }
+    const auto stopWorkers = [&] {
+        nextChunk = chunkCount;
         {
-            std::unique_lock<std::mutex> lock(mutex);
-            Chunk &chunk = chunks[static_cast<size_t>(c)];
-            while (!chunkDone.wait_for(lock, std::chrono::milliseconds(100), [&chunk] { return chunk.done; })) {
-                lock.unlock();
-                progress.update(c * chunkSize);
-                lock.lock();
-            }
-            results = std::move(chunk.results);
-            printed = c + 1;
+            const std::lock_guard<std::mutex> lock(mutex);
+            stopping = true;
         }
         chunkPrinted.notify_all();
-        for (size_t i = 0; i < results.size(); ++i) {
-            report.print(values[c * chunkSize + static_cast<qsizetype>(i)], results[i]);
+        for (std::thread &thread : threads) {
+            thread.join();
         }
-        progress.update(c * chunkSize + static_cast<qsizetype>(results.size()));
+        threads.clear();
+    };
+
+    try {
+        for (qsizetype c = 0; c < chunkCount; ++c) {
+            std::vector<Checked> results;
+            {
+                std::unique_lock<std::mutex> lock(mutex);
+                Chunk &chunk = chunks[static_cast<size_t>(c)];
+                while (!chunkDone.wait_for(lock, std::chrono::milliseconds(100), [&] { return chunk.done || failure; })) {
+                    lock.unlock();
+                    progress.update(c * chunkSize);
+                    lock.lock();
+                }
+                if (!chunk.done) {
+                    std::rethrow_exception(failure);
+                }
+                results = std::move(chunk.results);
+                printed = c + 1;
+            }
+            chunkPrinted.notify_all();
+            for (size_t i = 0; i < results.size(); ++i) {
+                report.print(values[c * chunkSize + static_cast<qsizetype>(i)], results[i]);
+            }
+            progress.update(c * chunkSize + static_cast<qsizetype>(results.size()));
+        }
+    } catch (...) {
+        // A failed write or an allocation failure: no thread may outlive this function.
+        stopWorkers();
+        throw;
     }
-    for (std::thread &thread : threads) {
-        thread.join();
-    }
+    stopWorkers();
 }
 
 }
@@ -241,6 +285,8 @@ Outcome VantorTool::runCheck(const Arguments &args)
         if (jobs == 0) {
             return Outcome::usage(QStringLiteral("bad number of jobs '%1' (expected 1 to 256)").arg(QString::fromLocal8Bit(args.value("jobs"))));
         }
+        // More threads than cores only add switching and memory.
+        jobs = std::min(jobs, static_cast<int>(std::max(1u, std::thread::hardware_concurrency())));
     }
 
     Report report(args.isSet("json"));
@@ -261,14 +307,22 @@ Outcome VantorTool::runCheck(const Arguments &args)
             }
             if (takeLine(line)) {
                 report.print(line, checker.check(line));
-                std::fflush(stdout);
+                flushOutput(stdout);
             }
         }
         std::free(buffer);
     } else {
-        checkAll(readValues(stdin), context, jobs, report);
+        QByteArray input;
+        QString readError;
+        if (!readInput("-", input, readError)) {
+            std::fprintf(stderr, "vantor check: %s\n", readError.toLocal8Bit().constData());
+            return {2, {}};
+        }
+        const QList<QByteArray> values = splitValues(input);
+        input = QByteArray();
+        checkAll(values, context, jobs, report);
     }
-    std::fflush(stdout);
+    flushOutput(stdout);
     report.summarize(clock.nsecsElapsed());
     return {report.status(), {}};
 }

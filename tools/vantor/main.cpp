@@ -6,6 +6,7 @@
 
 #include <cstdio>
 #include <cstring>
+#include <new>
 
 using namespace VantorTool;
 
@@ -20,7 +21,7 @@ static const Command commands[] = {
      "  its error code, normalized and simplified text. Exit status 0 when every value is NoError.\n"
      "  --json               one JSON object per line: expression, error, normalized, simplified\n"
      "  --mode MODE          interval (default), point or both\n"
-     "  --jobs N             check on N threads; the output keeps the input order\n",
+     "  --jobs N             check on N threads, at most one per core; the output keeps the input order\n",
      {{"json", false}, {"mode", true}, {"region", true}, {"location", true}, {"jobs", true}},
      runCheck},
     {"week",
@@ -107,8 +108,17 @@ int main(int argc, char **argv)
             std::fputs(commandUsage(command).constData(), stdout);
             return 0;
         }
-        const Outcome outcome = command.run(args);
-        std::fflush(stdout);
+        Outcome outcome;
+        try {
+            outcome = command.run(args);
+            flushOutput(stdout);
+        } catch (const OutputError &error) {
+            std::fprintf(stderr, "vantor %s: cannot write the output: %s\n", command.name, error.what());
+            return 2;
+        } catch (const std::bad_alloc &) {
+            std::fprintf(stderr, "vantor %s: out of memory\n", command.name);
+            return 2;
+        }
         if (!outcome.usageError.isEmpty()) {
             return usageError(outcome.usageError, commandUsage(command));
         }
