@@ -87,12 +87,14 @@ inline void checkWalk(const Vantor::OpeningHours &oh, const QDateTime &from, int
             const qint64 length = iv.begin().secsTo(iv.end());
             const QDateTime inside = iv.begin().addSecs(length / 2 / 60 * 60);
             const Interval again = oh.interval(inside);
-            // Comments too only with VANTOR_FUZZ_COMMENTS set: a closed night that runs into a
-            // holiday "off" is walked without the holiday's name but asked with it (an open
-            // fault of the rule combination, 30 of the committed expression inputs show it).
-            static const bool comments = std::getenv("VANTOR_FUZZ_COMMENTS");
+            // The same end and comment too only with VANTOR_FUZZ_STRICT set: open faults of the rule
+            // combination make a closed night that runs into the next day, or into a holiday "off",
+            // end elsewhere or lose the holiday's name when walked (82 of the committed expression
+            // inputs show it), so the committed corpus would not replay.
+            static const bool strict = std::getenv("VANTOR_FUZZ_STRICT");
             if (oh.error() == OpeningHours::NoError) {
-                FUZZ_CHECK(again.state() == iv.state() && (!comments || again.comment() == iv.comment()) && again.contains(inside),
+                FUZZ_CHECK(again.state() == iv.state() && again.contains(inside)
+                               && (!strict || (again.comment() == iv.comment() && again.end() == iv.end())),
                            "interval(%s) is %s - %s state %d, not the walked %s - %s state %d", qPrintable(inside.toString(Qt::ISODate)),
                            qPrintable(again.begin().toString(Qt::ISODate)), qPrintable(again.end().toString(Qt::ISODate)), int(again.state()),
                            qPrintable(iv.begin().toString(Qt::ISODate)), qPrintable(iv.end().toString(Qt::ISODate)), int(iv.state()));
