@@ -48,7 +48,7 @@ int fuzzOneInput(const uint8_t *data, size_t size)
         if (oh.error() != OpeningHours::NoError) {
             continue;
         }
-        checkWalk(oh, setting.from, 8);
+        checkWalk(oh, QTimeZone(setting.zone), setting.from, 8);
         const auto week = checkedWeek(oh);
 
         OpeningHours simple(simplified, OpeningHours::IntervalMode);

@@ -58,7 +58,7 @@ int fuzzOneInput(const uint8_t *data, size_t size)
         }
     }
     if (evaluable) {
-        checkWalk(oh, setting.from, 3);
+        checkWalk(oh, QTimeZone(setting.zone), setting.from, 3);
     }
     model.setEndDate(begin.addDays(2));
     model.setBeginDate(begin.addDays(1));
