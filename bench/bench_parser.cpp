@@ -28,12 +28,16 @@ bool counting = false;
 long long allocatedBytes = 0;
 long long freedBytes = 0;
 long long allocationCount = 0;
+long long liveBytes = 0;
+long long peakBytes = 0;
 
 void countAllocation(void *pointer)
 {
     if (counting && pointer) {
         allocatedBytes += static_cast<long long>(malloc_usable_size(pointer));
         ++allocationCount;
+        liveBytes += static_cast<long long>(malloc_usable_size(pointer));
+        peakBytes = std::max(peakBytes, liveBytes);
     }
 }
 
@@ -41,6 +45,7 @@ void countFree(void *pointer)
 {
     if (counting && pointer) {
         freedBytes += static_cast<long long>(malloc_usable_size(pointer));
+        liveBytes -= static_cast<long long>(malloc_usable_size(pointer));
     }
 }
 }
@@ -131,6 +136,31 @@ void lengthScaling()
                     nanoseconds / double(text.size()));
     }
 }
+
+/// Long lists that the parser joins item by item: time and peak heap per byte must stay flat.
+void hostileScaling()
+{
+    const char *const pieces[] = {"Tu ", "Jan 01, ", "PH ", "Mo, ", "Вт ", "Mo,", "10:00-11:00,", "Mo 10:00-11:00; "};
+    for (const char *piece : pieces) {
+        for (int kilobytes = 16; kilobytes <= 4096; kilobytes *= 4) {
+            QByteArray text;
+            while (text.size() < kilobytes * 1024) {
+                text += piece;
+            }
+            QElapsedTimer timer;
+            timer.start();
+            counting = true;
+            liveBytes = peakBytes = 0;
+            OpeningHours oh(text, OpeningHours::IntervalMode);
+            const QByteArray normalized = oh.normalizedExpression();
+            counting = false;
+            const double nanoseconds = double(timer.nsecsElapsed());
+            std::printf("%-18s %5d KiB: %8.0f us, %6.1f ns per byte, peak heap %5.1f bytes per byte\n",
+                        ('"' + QByteArray(piece) + '"').constData(), kilobytes, nanoseconds / 1000, nanoseconds / double(text.size()),
+                        double(peakBytes) / double(text.size()));
+        }
+    }
+}
 }
 
 int main()
@@ -150,5 +180,6 @@ int main()
     throughput(values);
     heapPerValue(values);
     lengthScaling();
+    hostileScaling();
     return 0;
 }

@@ -1,7 +1,9 @@
 // SPDX-License-Identifier: LGPL-2.1-or-later
-// Any bytes as an expression: parse in every mode combination, normalize, reparse, simplify, evaluate a week.
+// Any bytes as an expression: parse in every mode combination, normalize, reparse, simplify, evaluate a
+// week, and walk the intervals from a time and in a zone that the input chooses.
 #include "property.h"
 #include "roundtripexceptions.h"
+#include "walk.h"
 #include "weekcheck.h"
 
 #include <openinghours.h>
@@ -16,6 +18,8 @@ int fuzzOneInput(const uint8_t *data, size_t size)
         return 0; // long inputs are covered by the hostile-input tests; keep executions fast here
     }
     const auto bytes = QByteArray::fromRawData(reinterpret_cast<const char *>(data), static_cast<qsizetype>(size));
+    const WalkSetting setting = walkSetting(data, size);
+    useZone(setting.zone);
 
     const OpeningHours::Modes modeSets[] = {OpeningHours::IntervalMode, OpeningHours::PointInTimeMode,
                                             OpeningHours::IntervalMode | OpeningHours::PointInTimeMode, {}};
@@ -40,14 +44,17 @@ int fuzzOneInput(const uint8_t *data, size_t size)
         // Give the context that holiday and sun rules need, so that they reach evaluation too.
         oh.setLocation(52.52f, 13.405f);
         oh.setRegion(u"DE-BE");
+        oh.setTimeZone(QTimeZone(setting.zone));
         if (oh.error() != OpeningHours::NoError) {
             continue;
         }
+        checkWalk(oh, QTimeZone(setting.zone), setting.from, 8);
         const auto week = checkedWeek(oh);
 
         OpeningHours simple(simplified, OpeningHours::IntervalMode);
         simple.setLocation(52.52f, 13.405f);
         simple.setRegion(u"DE-BE");
+        simple.setTimeZone(QTimeZone(setting.zone));
         FUZZ_CHECK(simple.error() == OpeningHours::NoError, "simplified text has error %d: %s", int(simple.error()), simplified.constData());
         FUZZ_CHECK(sameIntervals(week, checkedWeek(simple)), "simplified text means something else:\n  %s\n  %s",
                    normalized.constData(), simplified.constData());

@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: LGPL-2.1-or-later
 // An expression and a date range: the week model's rows, checked by Qt's model tester on every change.
 #include "property.h"
+#include "walk.h"
 
 #include <intervalmodel.h>
 #include <openinghours.h>
@@ -22,11 +23,15 @@ int fuzzOneInput(const uint8_t *data, size_t size)
     const int days = data[1] % 45 - 4; // a few inverted ranges too
     const auto expression = QByteArray(reinterpret_cast<const char *>(data + 2), static_cast<qsizetype>(size - 2));
 
+    const WalkSetting setting = walkSetting(data, size);
+    useZone(setting.zone);
+
     IntervalModel model;
     QAbstractItemModelTester tester(&model, QAbstractItemModelTester::FailureReportingMode::Fatal);
     OpeningHours oh(expression, OpeningHours::IntervalMode);
     oh.setLocation(47.37f, 8.54f);
     oh.setRegion(u"CH-ZH");
+    oh.setTimeZone(QTimeZone(setting.zone));
     // Evaluation may hit its recursion limit while the rows are built, so read the error first.
     const bool evaluable = oh.error() == OpeningHours::NoError;
     model.setBeginDate(begin);
@@ -51,6 +56,9 @@ int fuzzOneInput(const uint8_t *data, size_t size)
             FUZZ_CHECK(!previousEnd.isValid() || iv.begin() >= previousEnd, "intervals of a day overlap");
             previousEnd = iv.end();
         }
+    }
+    if (evaluable) {
+        checkWalk(oh, QTimeZone(setting.zone), setting.from, 3);
     }
     model.setEndDate(begin.addDays(2));
     model.setBeginDate(begin.addDays(1));

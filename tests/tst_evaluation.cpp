@@ -610,19 +610,49 @@ private Q_SLOTS:
         }
     }
 
+    void recursionLimit_data()
+    {
+        QTest::addColumn<QByteArray>("expression");
+        QTest::addColumn<QString>("first");
+        QTest::addColumn<QString>("firstResult");
+        QTest::addColumn<QString>("later");
+        QTest::addColumn<QString>("laterResult");
+        QTest::addColumn<QString>("followingResult");
+
+        // July never lies in week 1: the rule jumps back and forth between the two for ever.
+        QTest::newRow("every call") << QByteArray("Mo-Fr 08:00-18:00; Jul week 01 10:00-12:00") << QStringLiteral("2024-01-08T10:00")
+                                    << QStringLiteral("2024-01-08T08:00 - 2024-01-08T18:00 Open \"\"") << QStringLiteral("2024-01-10T11:00")
+                                    << QStringLiteral("2024-01-10T08:00 - 2024-01-10T18:00 Open \"\"")
+                                    << QStringLiteral("2024-01-10T18:00 - 2024-01-11T08:00 Closed \"\"");
+        // Easter is a Sunday, never a Monday.
+        QTest::newRow("a date that never falls on the weekday") << QByteArray("Mo-Fr 08:00-18:00; easter Mo 10:00-12:00") << QStringLiteral("2024-03-04T10:00")
+                                    << QStringLiteral("2024-03-04T08:00 - 2024-03-04T18:00 Open \"\"") << QStringLiteral("2024-06-05T11:00")
+                                    << QStringLiteral("2024-06-05T08:00 - 2024-06-05T18:00 Open \"\"")
+                                    << QStringLiteral("2024-06-05T18:00 - 2024-06-06T08:00 Closed \"\"");
+    }
     void recursionLimit()
     {
-        // July never lies in week 1: the rule jumps back and forth between the two for ever.
-        OpeningHours oh = value("Mo-Fr 08:00-18:00; Jul week 01 10:00-12:00");
+        QFETCH(QByteArray, expression);
+        QFETCH(QString, first);
+        QFETCH(QString, firstResult);
+        QFETCH(QString, later);
+        QFETCH(QString, laterResult);
+        QFETCH(QString, followingResult);
+
+        OpeningHours oh = value(expression);
         QCOMPARE(oh.error(), OpeningHours::NoError);
         const OpeningHours copy = oh;
         QTest::ignoreMessage(QtWarningMsg, "Recursion limited reached!");
-        const Interval first = oh.interval(at("2024-01-08T10:00"));
-        // The call still answers from the other rule, then every copy is in error.
-        QCOMPARE(show(first), QStringLiteral("2024-01-08T08:00 - 2024-01-08T18:00 Open \"\""));
+        // The call that meets the limit answers from the other rules and reports it on every copy.
+        QCOMPARE(show(oh.interval(at(first))), firstResult);
         QCOMPARE(copy.error(), OpeningHours::EvaluationError);
-        QVERIFY(!oh.interval(at("2024-01-08T10:00")).isValid());
-        QVERIFY(!copy.nextInterval(first).isValid());
+        // A later call on any copy evaluates again, and reports the limit again when it meets it.
+        QTest::ignoreMessage(QtWarningMsg, "Recursion limited reached!");
+        const Interval next = copy.interval(at(later));
+        QCOMPARE(show(next), laterResult);
+        QCOMPARE(oh.error(), OpeningHours::EvaluationError);
+        QTest::ignoreMessage(QtWarningMsg, "Recursion limited reached!");
+        QCOMPARE(show(oh.nextInterval(next)), followingResult);
         // Validation replaces the error.
         oh.setRegion(u"DE");
         QCOMPARE(oh.error(), OpeningHours::NoError);

@@ -157,6 +157,47 @@ private Q_SLOTS:
         exercise(expression);
     }
 
+    // Lists the parser joins one item at a time; each used to walk the whole joined chain at every item.
+    void longLists_data()
+    {
+        QTest::addColumn<QByteArray>("unit");
+        QTest::addColumn<int>("count");
+        QTest::addColumn<int>("error");
+        QTest::addColumn<QByteArray>("first");
+        QTest::addColumn<QByteArray>("next");
+
+        const int items = 200000;
+        QTest::newRow("weekdays after \", \"") << QByteArray("Mo, ") << items << int(OpeningHours::NoError) << QByteArray("Mo") << QByteArray(",Mo");
+        QTest::newRow("dates after \", \"") << QByteArray("Jan 01, ") << items << int(OpeningHours::NoError) << QByteArray("Jan 01") << QByteArray(",01");
+        QTest::newRow("holidays after \", \"") << QByteArray("PH, ") << items << int(OpeningHours::MissingRegion) << QByteArray("PH") << QByteArray(",PH");
+        QTest::newRow("times after \", \"") << QByteArray("10:00-11:00, ") << items << int(OpeningHours::NoError) << QByteArray("10:00-11:00") << QByteArray(",10:00-11:00");
+        QTest::newRow("weekdays after a space") << QByteArray("Tu ") << items << int(OpeningHours::SyntaxError) << QByteArray() << QByteArray();
+        QTest::newRow("holidays after a space") << QByteArray("PH ") << items << int(OpeningHours::SyntaxError) << QByteArray() << QByteArray();
+        QTest::newRow("Cyrillic weekdays after a space") << QByteArray("Вт ") << items << int(OpeningHours::SyntaxError) << QByteArray() << QByteArray();
+        QTest::newRow("rules after a space") << QByteArray("Mo 10:00-11:00 ") << items / 4 << int(OpeningHours::NoError) << QByteArray("Mo 10:00-11:00")
+                                             << QByteArray(",10:00-11:00");
+    }
+    void longLists()
+    {
+        QFETCH(QByteArray, unit);
+        QFETCH(int, count);
+        QFETCH(int, error);
+        QFETCH(QByteArray, first);
+        QFETCH(QByteArray, next);
+
+        const OpeningHours oh(repeated(unit, unit.size() * qsizetype(count)), OpeningHours::IntervalMode);
+        QCOMPARE(int(oh.error()), error);
+        const QByteArray normalized = oh.normalizedExpression();
+        if (first.isEmpty()) {
+            QVERIFY(normalized.isEmpty());
+            return;
+        }
+        QCOMPARE(normalized.size(), first.size() + next.size() * (count - 1));
+        QVERIFY(normalized.startsWith(first + next));
+        QVERIFY(normalized.endsWith(next + next));
+        QCOMPARE(normalized.count(next), qsizetype(count - 1));
+    }
+
     // Every pair of bytes, in one pass so that the table stays small.
     void bytePairs()
     {

@@ -11,6 +11,7 @@
 #include <QTemporaryFile>
 #include <QTest>
 #include <QTime>
+#include <QTimeZone>
 
 #include <memory>
 #include <vector>
@@ -97,6 +98,37 @@ QList<QByteArray> intervalsOf(const QByteArray &out, const QByteArray &label)
     return lines;
 }
 
+/// Runs a shell command line with the tool's path as $0, standard error collected.
+Run runShell(const QString &script, const QStringList &arguments = {})
+{
+    QProcess process;
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert(QStringLiteral("TZ"), QStringLiteral("Europe/Berlin"));
+    process.setProcessEnvironment(env);
+    process.start(QStringLiteral("/bin/sh"), QStringList{QStringLiteral("-c"), script, QStringLiteral(VANTOR_TOOL)} + arguments);
+    process.waitForFinished(120000);
+    Run run;
+    run.status = process.exitStatus() == QProcess::NormalExit ? process.exitCode() : -1;
+    run.out = process.readAllStandardOutput();
+    run.err = process.readAllStandardError();
+    return run;
+}
+
+bool underSanitizer()
+{
+#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
+    return true;
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer) || __has_feature(thread_sanitizer)
+    return true;
+#else
+    return false;
+#endif
+#else
+    return false;
+#endif
+}
+
 QString repeated(const char *glyph, int count)
 {
     return QString::fromUtf8(glyph).repeated(count);
@@ -145,7 +177,6 @@ private Q_SLOTS:
         QTest::newRow("expression: missing") << QStringList{"week"} << QByteArray("no expression");
         QTest::newRow("expression: two for now") << QStringList{"now", "Mo-Fr", "08:00-18:00"} << QByteArray("'08:00-18:00'");
         QTest::newRow("jsonld: no file") << QStringList{"jsonld"} << QByteArray("no file");
-        QTest::newRow("jsonld: unreadable file") << QStringList{"jsonld", "does-not-exist.json"} << QByteArray("'does-not-exist.json'");
     }
     void usageErrors()
     {
@@ -223,6 +254,7 @@ private Q_SLOTS:
         QTest::newRow("context and a syntax error") << QStringList{"check", "sunrise-sunset", "PH off", "Mo 12:"} << 1 << QByteArray("SyntaxError 1, MissingRegion 1, MissingLocation 1");
         QTest::newRow("empty argument") << QStringList{"check", ""} << 1 << QByteArray("Null 1");
         QTest::newRow("unreadable file") << QStringList{"check", "Mo", "-f", "does-not-exist.txt"} << 2 << QByteArray("vantor check: cannot read 'does-not-exist.txt'");
+        QTest::newRow("jsonld: unreadable file") << QStringList{"jsonld", "does-not-exist.json"} << 2 << QByteArray("vantor jsonld: cannot read 'does-not-exist.json'");
         QTest::newRow("file named as an expression") << QStringList{"check", VANTOR_SOURCE_DIR "/README.md"} << 1 << QByteArray("-f " VANTOR_SOURCE_DIR "/README.md reads the file");
         QTest::newRow("sun with location") << QStringList{"check", "--location", "-33.92,18.42", "sunrise-sunset"} << 0 << QByteArray("NoError 1");
         QTest::newRow("point in time in interval mode") << QStringList{"check", "Mo 12:00"} << 1 << QByteArray("IncompatibleMode 1");
@@ -707,6 +739,134 @@ private Q_SLOTS:
         QCOMPARE(objects.size(), 1);
         QCOMPARE(objects[0].value(QLatin1String("error")).toString().toLatin1(), errorName(reference.error()));
         QCOMPARE(objects[0].value(QLatin1String("normalized")).toString(), QString::fromUtf8(reference.normalizedExpression()));
+    }
+
+    // A full or closed standard output is a failure of the command, not a success.
+    void outputFailure_data()
+    {
+        QTest::addColumn<QStringList>("arguments");
+        QTest::addColumn<QByteArray>("input");
+
+        QTest::newRow("check") << QStringList{"check", "Mo-Fr 08:00-18:00"} << QByteArray();
+        QTest::newRow("check from standard input") << QStringList{"check", "--jobs", "4"} << QByteArray("Mo 10:00-12:00\n").repeated(5000);
+        QTest::newRow("week") << QStringList{"week", "Mo-Fr 08:00-18:00"} << QByteArray();
+        QTest::newRow("now") << QStringList{"now", "Mo-Fr 08:00-18:00"} << QByteArray();
+        QTest::newRow("jsonld") << QStringList{"jsonld", "-"} << QByteArray("{\"openingHours\": \"Mo 10:00-12:00\"}");
+    }
+    void outputFailure()
+    {
+        QFETCH(QStringList, arguments);
+        QFETCH(QByteArray, input);
+
+        QTemporaryFile in;
+        QVERIFY(in.open());
+        in.write(input);
+        in.close();
+        const Run run = runShell(QStringLiteral("\"$0\" \"$@\" < '%1' > /dev/full").arg(in.fileName()), arguments);
+        QCOMPARE(run.status, 2);
+        QVERIFY2(run.err.contains(": cannot write the output: No space left on device\n"), run.err.constData());
+    }
+
+    void closedPipe_data()
+    {
+        QTest::addColumn<QString>("jobs");
+        QTest::newRow("one thread") << QStringLiteral("1");
+        QTest::newRow("four threads") << QStringLiteral("4");
+    }
+    void closedPipe()
+    {
+        QFETCH(QString, jobs);
+        QTemporaryFile in;
+        QVERIFY(in.open());
+        for (int i = 0; i < 200000; ++i) {
+            in.write("Mo-Fr 08:00-18:00; Sa 10:00-14:00\n");
+        }
+        in.close();
+        // With SIGPIPE ignored, only the failed write tells the tool that nobody reads any more.
+        const Run run = runShell(QStringLiteral("trap '' PIPE; (\"$0\" check --jobs %1 < '%2'; echo \"status $?\" >&2) | head -n 1")
+                                     .arg(jobs, in.fileName()));
+        QCOMPARE(run.out, QByteArray("input:      Mo-Fr 08:00-18:00; Sa 10:00-14:00\n"));
+        QVERIFY2(run.err.contains("vantor check: cannot write the output: Broken pipe\nstatus 2\n"), run.err.constData());
+        QVERIFY2(!run.err.contains("values in"), run.err.constData());
+    }
+
+    void inputLimit()
+    {
+        const Run run = runShell(QStringLiteral("\"$0\" jsonld /dev/zero"));
+        QCOMPARE(run.status, 2);
+        QVERIFY2(run.err.contains("vantor jsonld: '/dev/zero' is larger than 256 MiB\n"), run.err.constData());
+        const Run check = runShell(QStringLiteral("\"$0\" check < /dev/zero"));
+        QCOMPARE(check.status, 2);
+        QVERIFY2(check.err.contains("vantor check: standard input is larger than 256 MiB\n"), check.err.constData());
+    }
+
+    // A value too large for the memory the process may use gets an error; the others are still checked.
+    void outOfMemory_data()
+    {
+        QTest::addColumn<QString>("jobs");
+        QTest::newRow("one thread") << QStringLiteral("1");
+        QTest::newRow("four threads") << QStringLiteral("4");
+    }
+    void outOfMemory()
+    {
+        QFETCH(QString, jobs);
+        if (underSanitizer()) {
+            QSKIP("a sanitizer's shadow memory does not fit under a small address-space limit");
+        }
+        QTemporaryFile in;
+        QVERIFY(in.open());
+        in.write("Mo 10:00-12:00\n");
+        for (int i = 0; i < 8 << 20; ++i) {
+            in.write("Mo, ");
+        }
+        in.write("\nTu 10:00-12:00\n");
+        in.close();
+        const Run run = runShell(QStringLiteral("ulimit -v 500000; \"$0\" check --json --jobs %1 < '%2'").arg(jobs, in.fileName()));
+        QCOMPARE(run.status, 1);
+        const QList<QJsonObject> objects = jsonLines(run.out);
+        QCOMPARE(objects.size(), 3);
+        QCOMPARE(objects[0].value(QLatin1String("error")).toString(), QStringLiteral("NoError"));
+        QCOMPARE(objects[1].value(QLatin1String("error")).toString(), QStringLiteral("SyntaxError"));
+        QCOMPARE(objects[2].value(QLatin1String("normalized")).toString(), QStringLiteral("Tu 10:00-12:00"));
+        QVERIFY2(run.err.contains("3 values"), run.err.constData());
+    }
+
+    // Zones of the system's database that Qt's list of names leaves out, and offset names whose sign
+    // the C library reads the other way round.
+    void timeZones_data()
+    {
+        QTest::addColumn<QString>("zone");
+
+        QTest::newRow("EST5EDT") << QStringLiteral("EST5EDT");
+        QTest::newRow("Etc/GMT-14") << QStringLiteral("Etc/GMT-14");
+        QTest::newRow("Etc/GMT+5") << QStringLiteral("Etc/GMT+5");
+        QTest::newRow("UTC+05:00") << QStringLiteral("UTC+05:00");
+        QTest::newRow("UTC-03:30") << QStringLiteral("UTC-03:30");
+        QTest::newRow("UTC") << QStringLiteral("UTC");
+    }
+    void timeZones()
+    {
+        QFETCH(QString, zone);
+
+        // One rule per hour, each with its hour as comment: the first line names the hour of the zone's clock now.
+        QStringList hours;
+        for (int h = 0; h < 24; ++h) {
+            hours += QStringLiteral("%1:00-%2:00 \"%3\"").arg(h, 2, 10, QLatin1Char('0')).arg(h + 1, 2, 10, QLatin1Char('0')).arg(h);
+        }
+        const QTimeZone timeZone(zone.toLatin1());
+        QVERIFY(timeZone.isValid());
+        const auto hourNow = [&timeZone] {
+            return QByteArray::number(QDateTime::currentDateTimeUtc().toTimeZone(timeZone).time().hour());
+        };
+        const QByteArray before = hourNow();
+        const Run run = runTool({"now", hours.join(QStringLiteral(", ")), "--tz", zone}, {}, "Europe/Berlin");
+        const QByteArray after = hourNow();
+        QCOMPARE(run.status, 0);
+        const QByteArray first = run.out.left(run.out.indexOf('\n'));
+        QVERIFY2(first == before || first == after, run.out.constData());
+
+        const Run unknown = runTool({"now", "24/7", "--tz", zone + QStringLiteral("x")});
+        QCOMPARE(unknown.status, 2);
     }
 };
 

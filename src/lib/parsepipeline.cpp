@@ -9,6 +9,7 @@
 
 #include <climits>
 #include <cstring>
+#include <new>
 
 using namespace Vantor;
 
@@ -80,19 +81,28 @@ void OpeningHoursPrivate::setExpression(const char *data, unsigned int size, Ope
         return;
     }
     const int length = static_cast<int>(size);
-    parseText(data, length);
-    if (error != OpeningHours::SyntaxError) {
-        return;
-    }
-    // A value that does not parse as written gets one more reading with the spellings mappers
-    // write put into canonical form; values that parse as written are never read this way.
-    const QByteArray repaired = repairedExpression(data, length);
-    if (repaired.isEmpty()) {
-        return;
-    }
-    parseText(repaired.constData(), static_cast<int>(repaired.size()));
-    if (error == OpeningHours::SyntaxError) {
+    try {
         parseText(data, length);
+        if (error != OpeningHours::SyntaxError) {
+            return;
+        }
+        // A value that does not parse as written gets one more reading with the spellings mappers
+        // write put into canonical form; values that parse as written are never read this way.
+        const QByteArray repaired = repairedExpression(data, length);
+        if (repaired.isEmpty()) {
+            return;
+        }
+        parseText(repaired.constData(), static_cast<int>(repaired.size()));
+        if (error == OpeningHours::SyntaxError) {
+            parseText(data, length);
+        }
+    } catch (const std::bad_alloc &) {
+        // Half-built or half-merged rules mean nothing; the value gets an error and the caller goes on.
+        rules.clear();
+        lastTimeTail = nullptr;
+        lastTimeTailOwner = nullptr;
+        error = OpeningHours::SyntaxError;
+        qCWarning(Log) << "Out of memory while reading an expression of" << size << "bytes";
     }
 }
 
@@ -109,7 +119,6 @@ void OpeningHoursPrivate::parseText(const char *data, int length, bool romanceRe
     lastTimeTailOwner = nullptr;
     restartPosition = 0;
     unsigned spellings = 0;
-
     // One private copy serves every run: each run scans the rest of it in place, so restarting
     // after many missing separators does not copy the remaining text again each time.
     std::unique_ptr<char[]> buffer(new char[static_cast<std::size_t>(length) + 2]);
@@ -127,6 +136,11 @@ void OpeningHoursPrivate::parseText(const char *data, int length, bool romanceRe
         lexer.setBuffer(buffer.get() + offset, length - offset);
         lexer.setRomanceReading(romanceReading);
         const int result = vantorparse(this, lexer.scanner());
+        if (lexer.hasFailed()) {
+            qCWarning(Log) << "Out of memory while scanning an expression of" << length << "bytes";
+            error = OpeningHours::SyntaxError;
+            return;
+        }
         spellings |= lexer.spellings();
         if (result == 0) {
             if (error != OpeningHours::SyntaxError) {
@@ -225,8 +239,17 @@ enum class Merge {
     IntoCurrent, // the earlier rule was folded into the later one, which takes its place
 };
 
-Merge mergePair(Rule &p, Rule &c, Timespan *&pTail)
+/// Known last elements of the earlier rule's chains; null when not known yet. Merging a long list
+/// one item at a time must not walk the growing chain again at every step.
+struct ChainTails {
+    Timespan *time = nullptr;
+    WeekdayRange *weekday = nullptr;
+    MonthdayRange *monthday = nullptr;
+};
+
+Merge mergePair(Rule &p, Rule &c, ChainTails &tails)
 {
+    Timespan *&pTail = tails.time;
     if (c.hasComment() || p.hasComment() || !p.hasImplicitState()) {
         return Merge::None;
     }
@@ -251,14 +274,16 @@ Merge mergePair(Rule &p, Rule &c, Timespan *&pTail)
     }
 
     if (!p.timeSelector && p.weekdaySelector && c.weekdaySelector && !c.hasWideRangeSelector()) {
-        WeekdayRange *end = p.weekdaySelector.get();
-        while (end->rhsAndSelector) {
-            end = end->rhsAndSelector.get();
-        }
-        while (end->next) {
-            end = end->next.get();
+        WeekdayRange *end = tails.weekday;
+        if (!end) {
+            end = p.weekdaySelector.get();
+            while (end->rhsAndSelector) {
+                end = end->rhsAndSelector.get();
+            }
+            end = chainTail(end);
         }
         end->next = std::move(c.weekdaySelector);
+        tails.weekday = chainTail(end);
         c.weekdaySelector = std::move(p.weekdaySelector);
         c.weekSelector = std::move(p.weekSelector);
         c.monthdaySelector = std::move(p.monthdaySelector);
@@ -282,10 +307,12 @@ Merge mergePair(Rule &p, Rule &c, Timespan *&pTail)
         return Merge::IntoPrevious;
     }
     if (pCount == 1 && p.monthdaySelector && c.monthdaySelector && !yearTest(p, c)) {
-        MonthdayRange *end = chainTail(p.monthdaySelector.get());
+        MonthdayRange *end = tails.monthday ? tails.monthday : chainTail(p.monthdaySelector.get());
         end->next = std::move(c.monthdaySelector);
+        tails.monthday = chainTail(end);
         c.monthdaySelector = std::move(p.monthdaySelector);
         c.ruleType = p.ruleType;
+        tails.weekday = nullptr;
         return Merge::IntoCurrent;
     }
     if (cCount == 0 && c.seen24_7 && !p.timeSelector) {
@@ -311,22 +338,23 @@ void OpeningHoursPrivate::mergeAdjacentRules()
     // Compacts in place: `out` is the earlier rule of the current pair, so a long run of merges
     // neither erases from the middle of the vector nor walks the growing time chain again.
     std::size_t out = 0;
-    Timespan *tail = nullptr;
+    ChainTails tails;
     for (std::size_t in = 1; in < rules.size(); ++in) {
-        switch (mergePair(*rules[out], *rules[in], tail)) {
+        switch (mergePair(*rules[out], *rules[in], tails)) {
         case Merge::IntoPrevious:
             rules[in].reset();
             break;
         case Merge::IntoCurrent:
+            // The joined weekday or month-day chain moved with its tail; the time chain is the later rule's own.
             rules[out] = std::move(rules[in]);
-            tail = nullptr;
+            tails.time = nullptr;
             break;
         case Merge::None:
             ++out;
             if (out != in) {
                 rules[out] = std::move(rules[in]);
             }
-            tail = nullptr;
+            tails = ChainTails();
             break;
         }
     }

@@ -17,7 +17,9 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <exception>
 #include <mutex>
+#include <system_error>
 #include <thread>
 #include <vector>
 
@@ -169,14 +171,8 @@ Input takeLine(QByteArray line, const QByteArray &file, qsizetype number)
     return {std::move(line), file, number, blank};
 }
 
-QList<Input> readValues(std::FILE *stream, const QByteArray &file)
+QList<Input> splitValues(const QByteArray &data, const QByteArray &file)
 {
-    QByteArray data;
-    char buffer[65536];
-    size_t n;
-    while ((n = std::fread(buffer, 1, sizeof buffer, stream)) > 0) {
-        data.append(buffer, static_cast<qsizetype>(n));
-    }
     QList<Input> lines;
     qsizetype begin = 0;
     while (begin < data.size()) {
@@ -197,7 +193,7 @@ void checkAll(const QList<Input> &values, const Context &context, int jobs, Repo
     const qsizetype chunkCount = (values.size() + chunkSize - 1) / chunkSize;
     ProgressBar progress(values.size(), 2000);
 
-    if (jobs <= 1 || chunkCount <= 1) {
+    const auto checkInOrder = [&] {
         Checker checker(context);
         for (qsizetype i = 0; i < values.size(); ++i) {
             report.print(values[i], checker.check(values[i]));
@@ -205,6 +201,9 @@ void checkAll(const QList<Input> &values, const Context &context, int jobs, Repo
                 progress.update(i);
             }
         }
+    };
+    if (jobs <= 1 || chunkCount <= 1) {
+        checkInOrder();
         return;
     }
 
@@ -218,6 +217,7 @@ void checkAll(const QList<Input> &values, const Context &context, int jobs, Repo
     std::condition_variable chunkDone;
     std::condition_variable chunkPrinted;
     qsizetype printed = 0;
+    bool stopping = false;
     // Workers stay within this many chunks of the printer, so a slow reader of the output
     // does not make the results of millions of values pile up in memory.
     const qsizetype window = 16 * jobs;
@@ -227,7 +227,10 @@ void checkAll(const QList<Input> &values, const Context &context, int jobs, Repo
         for (qsizetype c = nextChunk++; c < chunkCount; c = nextChunk++) {
             {
                 std::unique_lock<std::mutex> lock(mutex);
-                chunkPrinted.wait(lock, [&] { return c < printed + window; });
+                chunkPrinted.wait(lock, [&] { return stopping || c < printed + window; });
+                if (stopping) {
+                    return;
+                }
             }
             std::vector<Checked> results;
             const qsizetype end = std::min(values.size(), (c + 1) * chunkSize);
@@ -241,34 +244,75 @@ void checkAll(const QList<Input> &values, const Context &context, int jobs, Repo
             chunkDone.notify_one();
         }
     };
+    std::exception_ptr failure;
+    const auto guardedWork = [&] {
+        try {
+            work();
+        } catch (...) {
+            // Out of memory in one worker: the printer reports it; the others stop at their next chunk.
+            const std::lock_guard<std::mutex> lock(mutex);
+            if (!failure) {
+                failure = std::current_exception();
+            }
+            chunkDone.notify_one();
+        }
+    };
     std::vector<std::thread> threads;
     threads.reserve(static_cast<size_t>(jobs));
     for (int t = 0; t < jobs; ++t) {
-        threads.emplace_back(work);
+        try {
+            threads.emplace_back(guardedWork);
+        } catch (const std::system_error &) {
+            // No more threads to be had: the ones started do the work.
+            break;
+        }
     }
-
-    for (qsizetype c = 0; c < chunkCount; ++c) {
-        std::vector<Checked> results;
+    if (threads.empty()) {
+        checkInOrder();
+        return;
+    }
+    const auto stopWorkers = [&] {
+        nextChunk = chunkCount;
         {
-            std::unique_lock<std::mutex> lock(mutex);
-            Chunk &chunk = chunks[static_cast<size_t>(c)];
-            while (!chunkDone.wait_for(lock, std::chrono::milliseconds(100), [&chunk] { return chunk.done; })) {
-                lock.unlock();
-                progress.update(c * chunkSize);
-                lock.lock();
-            }
-            results = std::move(chunk.results);
-            printed = c + 1;
+            const std::lock_guard<std::mutex> lock(mutex);
+            stopping = true;
         }
         chunkPrinted.notify_all();
-        for (size_t i = 0; i < results.size(); ++i) {
-            report.print(values[c * chunkSize + static_cast<qsizetype>(i)], results[i]);
+        for (std::thread &thread : threads) {
+            thread.join();
         }
-        progress.update(c * chunkSize + static_cast<qsizetype>(results.size()));
+        threads.clear();
+    };
+
+    try {
+        for (qsizetype c = 0; c < chunkCount; ++c) {
+            std::vector<Checked> results;
+            {
+                std::unique_lock<std::mutex> lock(mutex);
+                Chunk &chunk = chunks[static_cast<size_t>(c)];
+                while (!chunkDone.wait_for(lock, std::chrono::milliseconds(100), [&] { return chunk.done || failure; })) {
+                    lock.unlock();
+                    progress.update(c * chunkSize);
+                    lock.lock();
+                }
+                if (!chunk.done) {
+                    std::rethrow_exception(failure);
+                }
+                results = std::move(chunk.results);
+                printed = c + 1;
+            }
+            chunkPrinted.notify_all();
+            for (size_t i = 0; i < results.size(); ++i) {
+                report.print(values[c * chunkSize + static_cast<qsizetype>(i)], results[i]);
+            }
+            progress.update(c * chunkSize + static_cast<qsizetype>(results.size()));
+        }
+    } catch (...) {
+        // A failed write or an allocation failure: no thread may outlive this function.
+        stopWorkers();
+        throw;
     }
-    for (std::thread &thread : threads) {
-        thread.join();
-    }
+    stopWorkers();
 }
 
 }
@@ -286,6 +330,8 @@ Outcome VantorTool::runCheck(const Arguments &args)
         if (jobs == 0) {
             return Outcome::usage(QStringLiteral("bad number of jobs '%1' (expected 1 to 256)").arg(QString::fromLocal8Bit(args.value("jobs"))));
         }
+        // More threads than cores only add switching and memory.
+        jobs = std::min(jobs, static_cast<int>(std::max(1u, std::thread::hardware_concurrency())));
     }
 
     Report report(args.isSet("json"), args.isSet("strict"));
@@ -300,25 +346,24 @@ Outcome VantorTool::runCheck(const Arguments &args)
     }
     // Every file opens before anything is checked, so that a mistyped name stops the run at once.
     const QList<QByteArray> files = args.values("file");
-    std::vector<std::FILE *> streams;
     for (const QByteArray &file : files) {
         std::FILE *stream = file == "-" ? stdin : std::fopen(file.constData(), "rb");
         if (!stream) {
             std::fprintf(stderr, "vantor check: cannot read '%s': %s\n", printable(file).constData(), std::strerror(errno));
-            for (std::FILE *opened : streams) {
-                if (opened != stdin) {
-                    std::fclose(opened);
-                }
-            }
             return {2, {}};
         }
-        streams.push_back(stream);
-    }
-    for (size_t i = 0; i < streams.size(); ++i) {
-        inputs += readValues(streams[i], files[static_cast<qsizetype>(i)]);
-        if (streams[i] != stdin) {
-            std::fclose(streams[i]);
+        if (stream != stdin) {
+            std::fclose(stream);
         }
+    }
+    for (const QByteArray &file : files) {
+        QByteArray data;
+        QString readError;
+        if (!readInput(file, data, readError)) {
+            std::fprintf(stderr, "vantor check: %s\n", readError.toLocal8Bit().constData());
+            return {2, {}};
+        }
+        inputs += splitValues(data, file);
     }
 
     QElapsedTimer clock;
@@ -339,13 +384,21 @@ Outcome VantorTool::runCheck(const Arguments &args)
             }
             const Input input = takeLine(line, "-", ++number);
             report.print(input, checker.check(input));
-            std::fflush(stdout);
+            flushOutput(stdout);
         }
         std::free(buffer);
     } else {
-        checkAll(readValues(stdin, "-"), context, jobs, report);
+        QByteArray input;
+        QString readError;
+        if (!readInput("-", input, readError)) {
+            std::fprintf(stderr, "vantor check: %s\n", readError.toLocal8Bit().constData());
+            return {2, {}};
+        }
+        QList<Input> values = splitValues(input, "-");
+        input = QByteArray();
+        checkAll(values, context, jobs, report);
     }
-    std::fflush(stdout);
+    flushOutput(stdout);
     report.summarize(clock.nsecsElapsed());
     return {report.status(), {}};
 }

@@ -2,6 +2,8 @@
 #include "context.h"
 #include "terminal.h"
 
+#include <QDateTime>
+#include <QFileInfo>
 #include <QList>
 #include <QMetaEnum>
 
@@ -10,6 +12,35 @@
 #include <ctime>
 
 using namespace VantorTool;
+
+/// Qt's list of zone names leaves out zones the database has, such as EST5EDT and Etc/GMT-14.
+static bool isZoneInDatabase(const QByteArray &id)
+{
+    if (QTimeZone::isTimeZoneIdAvailable(id)) {
+        return true;
+    }
+    if (id.startsWith('/') || id.contains("..")) {
+        return false;
+    }
+    const QString directory = qEnvironmentVariable("TZDIR", QStringLiteral("/usr/share/zoneinfo"));
+    return QFileInfo(directory + u'/' + QFile::decodeName(id)).isFile() && QTimeZone(id).isValid();
+}
+
+/**
+ * The TZ value that makes the C library's local time that of @p zone. Qt's offset names
+ * ("UTC+05:00") mean the opposite offset to the C library, which reads them as POSIX rules.
+ */
+static QByteArray posixZone(const QByteArray &id, const QTimeZone &zone)
+{
+    if (!id.startsWith("UTC") || id == "UTC") {
+        return id;
+    }
+    const int offset = zone.offsetFromUtc(QDateTime::currentDateTimeUtc());
+    const int magnitude = offset < 0 ? -offset : offset;
+    const QByteArray hours = QByteArray::number(magnitude / 3600).rightJustified(2, '0');
+    const QByteArray minutes = QByteArray::number(magnitude / 60 % 60).rightJustified(2, '0');
+    return "<UTC" + QByteArray(offset < 0 ? "-" : "+") + hours + minutes + '>' + (offset < 0 ? "+" : "-") + hours + ':' + minutes;
+}
 
 static bool readCoordinate(const QByteArray &text, double limit, float *coordinate)
 {
@@ -66,12 +97,12 @@ QString Context::read(const Arguments &args)
 
     if (args.isSet("tz")) {
         const QByteArray id = args.value("tz");
-        if (id.isEmpty() || !QTimeZone::isTimeZoneIdAvailable(id)) {
+        if (id.isEmpty() || !isZoneInDatabase(id)) {
             return QStringLiteral("unknown time zone '%1'").arg(QString::fromLocal8Bit(id));
         }
         timeZone = QTimeZone(id);
         // Evaluation works on local wall-clock time, so the zone becomes the process's local zone too.
-        qputenv("TZ", id);
+        qputenv("TZ", posixZone(id, timeZone));
         tzset();
     }
     return {};

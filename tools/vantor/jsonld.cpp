@@ -3,7 +3,6 @@
 #include "context.h"
 #include "terminal.h"
 
-#include <QFile>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
@@ -107,13 +106,14 @@ Outcome VantorTool::runJsonLd(const Arguments &args)
     }
 
     const QByteArray path = args.positional().constFirst();
-    QFile file;
-    const bool opened = path == "-" ? file.open(stdin, QIODevice::ReadOnly) : (file.setFileName(QFile::decodeName(path)), file.open(QIODevice::ReadOnly));
-    if (!opened) {
-        return Outcome::usage(QStringLiteral("cannot read '%1': %2").arg(QFile::decodeName(path), file.errorString()));
+    QByteArray input;
+    QString readError;
+    if (!readInput(path, input, readError)) {
+        std::fprintf(stderr, "vantor jsonld: %s\n", readError.toLocal8Bit().constData());
+        return {2, {}};
     }
     QJsonParseError parseError;
-    const QJsonDocument document = QJsonDocument::fromJson(file.readAll(), &parseError);
+    const QJsonDocument document = QJsonDocument::fromJson(input, &parseError);
     if (parseError.error != QJsonParseError::NoError) {
         std::fprintf(stderr, "vantor jsonld: %s: %s at byte %d\n", path.constData(), parseError.errorString().toLocal8Bit().constData(),
                      parseError.offset);

@@ -8,6 +8,7 @@
 
 #include <cstdio>
 #include <cstring>
+#include <new>
 
 using namespace VantorTool;
 
@@ -26,7 +27,7 @@ static const Command commands[] = {
      "                       normalized, simplified (a blank line gives a row with the error Null)\n"
      "  --strict             values that need a region or a location make the exit status 1 too\n"
      "  --mode MODE          interval (default), point or both\n"
-     "  --jobs N             check on N threads; the output keeps the input order\n",
+     "  --jobs N             check on N threads, at most one per core; the output keeps the input order\n",
      {{"file", true, 'f'}, {"json", false}, {"strict", false}, {"mode", true}, {"region", true}, {"location", true}, {"jobs", true}},
      runCheck},
     {"week",
@@ -139,8 +140,17 @@ int main(int argc, char **argv)
         std::fputs(commandUsage(*command).constData(), stdout);
         return 0;
     }
-    const Outcome outcome = command->run(args);
-    std::fflush(stdout);
+    Outcome outcome;
+    try {
+        outcome = command->run(args);
+        flushOutput(stdout);
+    } catch (const OutputError &error) {
+        std::fprintf(stderr, "vantor %s: cannot write the output: %s\n", command->name, error.what());
+        return 2;
+    } catch (const std::bad_alloc &) {
+        std::fprintf(stderr, "vantor %s: out of memory\n", command->name);
+        return 2;
+    }
     if (!outcome.usageError.isEmpty()) {
         return usageError(outcome.usageError, command->name);
     }

@@ -1,7 +1,11 @@
 // SPDX-License-Identifier: LGPL-2.1-or-later
 #include "terminal.h"
 
+#include <QFile>
 #include <QtGlobal>
+
+#include <cerrno>
+#include <cstring>
 
 #include <unistd.h>
 
@@ -41,10 +45,62 @@ QByteArray VantorTool::printable(const QByteArray &text)
     return out;
 }
 
+OutputError::OutputError(int error)
+    : std::runtime_error(std::strerror(error))
+    , m_error(error)
+{
+}
+
 void VantorTool::writeLine(std::FILE *stream, const QByteArray &line)
 {
+    errno = 0;
     std::fwrite(line.constData(), 1, static_cast<size_t>(line.size()), stream);
     std::fputc('\n', stream);
+    if (std::ferror(stream)) {
+        throw OutputError(errno ? errno : EIO);
+    }
+}
+
+void VantorTool::flushOutput(std::FILE *stream)
+{
+    errno = 0;
+    if (std::fflush(stream) != 0 || std::ferror(stream)) {
+        throw OutputError(errno ? errno : EIO);
+    }
+}
+
+bool VantorTool::readInput(const QByteArray &path, QByteArray &data, QString &error)
+{
+    const bool isStdin = path == "-";
+    const QString name = isStdin ? QStringLiteral("standard input") : QStringLiteral("'%1'").arg(QFile::decodeName(path));
+    QFile file;
+    const bool opened = isStdin ? file.open(stdin, QIODevice::ReadOnly) : (file.setFileName(QFile::decodeName(path)), file.open(QIODevice::ReadOnly));
+    if (!opened) {
+        error = QStringLiteral("cannot read %1: %2").arg(name, file.errorString());
+        return false;
+    }
+    data.clear();
+    // Chunks rather than readAll(): a device or pipe that never ends must stop at the limit.
+    constexpr qint64 chunk = 1 << 16;
+    for (;;) {
+        const qsizetype used = data.size();
+        data.resize(used + chunk);
+        const qint64 n = file.read(data.data() + used, chunk);
+        if (n < 0) {
+            error = QStringLiteral("cannot read %1: %2").arg(name, file.errorString());
+            data.clear();
+            return false;
+        }
+        data.resize(used + n);
+        if (n == 0) {
+            return true;
+        }
+        if (data.size() > inputLimit) {
+            error = QStringLiteral("%1 is larger than %2 MiB").arg(name).arg(inputLimit >> 20);
+            data.clear();
+            return false;
+        }
+    }
 }
 
 ProgressBar::ProgressBar(qsizetype total, qsizetype threshold)

@@ -6,6 +6,7 @@
 #include <QElapsedTimer>
 
 #include <cstdio>
+#include <stdexcept>
 
 namespace VantorTool {
 
@@ -20,7 +21,31 @@ bool useColour(std::FILE *stream);
  */
 QByteArray printable(const QByteArray &text);
 
+/// A write to the output failed (disk full, pipe closed): the command stops and main() exits with status 2.
+class OutputError : public std::runtime_error
+{
+public:
+    explicit OutputError(int error);
+    int error() const { return m_error; }
+
+private:
+    int m_error;
+};
+
+/// Writes @p line and a line feed; throws OutputError as soon as the stream has failed.
 void writeLine(std::FILE *stream, const QByteArray &line);
+/// Flushes @p stream; throws OutputError when that or an earlier write failed.
+void flushOutput(std::FILE *stream);
+
+/// The most one input (standard input or a file) may hold, so that an endless source such as
+/// /dev/zero ends with a message instead of taking all memory.
+constexpr qint64 inputLimit = qint64(256) << 20;
+
+/**
+ * Reads all of @p path ("-" for standard input) into @p data. False, with @p error set to a
+ * message naming the input, when it cannot be read or holds more than inputLimit bytes.
+ */
+bool readInput(const QByteArray &path, QByteArray &data, QString &error);
 
 /// A one-line progress bar on standard error, redrawn at most ten times a second.
 class ProgressBar

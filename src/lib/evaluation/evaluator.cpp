@@ -69,6 +69,14 @@ void reportRecursionLimit(OpeningHoursPrivate *d)
     qCWarning(Log) << "Recursion limited reached!";
 }
 
+/// The recursion limit is reported for the call that met it; a later call for another time starts afresh.
+void forgetRecursionLimit(OpeningHoursPrivate *d)
+{
+    if (d->error == OpeningHours::EvaluationError) {
+        d->error = OpeningHours::NoError;
+    }
+}
+
 }
 
 EvaluationContext::EvaluationContext(OpeningHoursPrivate *record)
@@ -414,6 +422,7 @@ WallTime wholeMinute(WallTime wall)
 */
 Interval OpeningHours::interval(const QDateTime &dt) const
 {
+    forgetRecursionLimit(d.data());
     if (d->error != NoError || !dt.isValid()) {
         return {};
     }
@@ -436,6 +445,7 @@ Interval OpeningHours::nextInterval(const Interval &interval) const
     if (interval.hasOpenEnd()) {
         return {};
     }
+    forgetRecursionLimit(d.data());
     if (d->error != NoError) {
         return {};
     }

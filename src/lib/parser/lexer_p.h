@@ -37,6 +37,9 @@ public:
     /// Scans @p size bytes at @p data in place. The two bytes after them must be zero, and the
     /// buffer must stay alive and writable until releaseInput(); its bytes are left as they were.
     void setBuffer(char *data, int size);
+    /// True when the scanner ran out of memory: it has ended its input early, and what it read
+    /// is not the whole text.
+    bool hasFailed() const;
     /// Drops the current input; comment texts of this input are invalid afterwards.
     void releaseInput();
 
