@@ -87,7 +87,7 @@ private Q_SLOTS:
         QTest::newRow("overview: monday") << QByteArray("Mo-Fr 08:00-18:00") << none << "2024-01-08T10:00"
                                 << "2024-01-08T08:00" << "2024-01-08T18:00" << Interval::Open << "";
         QTest::newRow("overview: the day's rule has no later span") << QByteArray("Mo-Fr 08:00-18:00; Sa 10:00-12:00") << none << "2024-01-06T13:00"
-                                                          << "2024-01-06T13:00" << "2024-01-07T00:00" << Interval::Closed << "";
+                                                          << "2024-01-06T13:00" << "2024-01-08T08:00" << Interval::Closed << "";
         QTest::newRow("24/7") << QByteArray("24/7") << none << "2024-01-06T13:00" << "" << "" << Interval::Open << "";
         QTest::newRow("state: unknown with comment") << QByteArray("Mo-Fr 08:00-18:00 \"call\"") << none << "2024-01-08T09:00"
                                            << "2024-01-08T08:00" << "2024-01-08T18:00" << Interval::Unknown << "call";
@@ -166,27 +166,27 @@ private Q_SLOTS:
         QTest::newRow("fallback: not evaluated when covered") << QByteArray("Mo-Fr 08:00-18:00 || \"by appointment\"") << none << "2024-01-08T10:00"
                                                     << "2024-01-08T08:00" << "2024-01-08T18:00" << Interval::Open << "";
         QTest::newRow("fallback: cut where the result begins") << QByteArray("Mo-Fr 08:00-18:00 || \"by appointment\"") << none << "2024-01-06T12:00"
-                                                     << "" << "2024-01-08T08:00" << Interval::Unknown << "by appointment";
+                                                     << "2024-01-05T18:00" << "2024-01-08T08:00" << Interval::Unknown << "by appointment";
         QTest::newRow("fallback: taken as it comes") << QByteArray("2020 10:00-12:00 || Mo-Fr 09:00-17:00") << none << "2024-01-08T10:00"
                                            << "2024-01-08T09:00" << "2024-01-08T17:00" << Interval::Open << "";
         // 2024-01-10 is a Wednesday.
-        QTest::newRow("fallback: a first rule that opens on a later day") << QByteArray("We 09:00-17:00 || Mo-Su 06:00-23:00") << none << "2024-01-10T18:00"
-                                                                 << "2024-01-10T18:00" << "2024-01-11T00:00" << Interval::Closed << "";
+        QTest::newRow("fallback: after the last span of a day the first rule owns") << QByteArray("We 09:00-17:00 || Mo-Su 06:00-23:00") << none << "2024-01-10T18:00"
+                                                                 << "2024-01-10T17:00" << "2024-01-10T23:00" << Interval::Open << "";
         QTest::newRow("fallback: the same rule after another") << QByteArray("Tu 10:00-11:00; We 09:00-17:00 || Mo-Su 06:00-23:00") << none << "2024-01-10T18:00"
-                                                     << "2024-01-10T18:00" << "2024-01-11T00:00" << Interval::Closed << "";
+                                                     << "2024-01-10T17:00" << "2024-01-10T23:00" << Interval::Open << "";
         // An opening later today, from another rule, leaves the time until then to the fallback as one rule would.
         QTest::newRow("fallback: before a later opening of one rule") << QByteArray("Mo-Sa 10:00-14:00,17:00-23:00 || Mo-Su 06:00-20:00 \"x\"")
-                                                            << none << "2024-01-08T15:00" << "2024-01-08T06:00" << "2024-01-08T17:00"
+                                                            << none << "2024-01-08T15:00" << "2024-01-08T14:00" << "2024-01-08T17:00"
                                                             << Interval::Unknown << "x";
         QTest::newRow("fallback: before a later opening of another rule")
             << QByteArray("Mo-Sa 10:00-14:00, Mo-Sa 17:00-23:00 || Mo-Su 06:00-20:00 \"x\"") << none << "2024-01-08T15:00"
-            << "2024-01-08T06:00" << "2024-01-08T17:00" << Interval::Unknown << "x";
+            << "2024-01-08T14:00" << "2024-01-08T17:00" << Interval::Unknown << "x";
         QTest::newRow("fallback: before a later opening after a replaced day")
             << QByteArray("Mo 10:00-12:00; Mo-Sa 10:00-14:00, Mo-Sa 17:00-23:00 || Mo-Su 06:00-20:00 \"x\"") << none << "2024-01-08T15:00"
-            << "2024-01-08T06:00" << "2024-01-08T17:00" << Interval::Unknown << "x";
-        QTest::newRow("fallback: past midnight after an evening another rule decided")
-            << QByteArray("06:30-11:00 open \"Breakfast\" || 23:00-01:00 open \"Bar\"") << none << "2025-05-27T00:30" << "2025-05-27T00:30"
-            << "2025-05-27T06:30" << Interval::Closed << "";
+            << "2024-01-08T14:00" << "2024-01-08T17:00" << Interval::Unknown << "x";
+        QTest::newRow("fallback: past midnight after an evening another rule owned")
+            << QByteArray("06:30-11:00 open \"Breakfast\" || 23:00-01:00 open \"Bar\"") << none << "2025-05-27T00:30" << "2025-05-26T23:00"
+            << "2025-05-27T01:00" << Interval::Open << "Bar";
         QTest::newRow("fallback: past midnight after an evening it held") << QByteArray("Mo-Fr 08:00-18:00 || 22:00-02:00 \"x\"") << none
                                                                 << "2025-06-01T01:00" << "2025-05-31T22:00" << "2025-06-01T02:00"
                                                                 << Interval::Unknown << "x";
@@ -201,7 +201,7 @@ private Q_SLOTS:
         QTest::newRow("closed today: that rule's opening") << QByteArray("Sa 10:00-12:00; Mo 10:00-12:00, Mo 14:00-16:00") << none << "2024-01-08T14:00"
                                                  << "2024-01-08T14:00" << "2024-01-08T16:00" << Interval::Open << "";
         QTest::newRow("closed today: after it") << QByteArray("Sa 10:00-12:00; Mo 10:00-12:00, Mo 14:00-16:00") << none << "2024-01-08T16:00"
-                                      << "2024-01-08T16:00" << "2024-01-09T00:00" << Interval::Closed << "";
+                                      << "2024-01-08T16:00" << "2024-01-13T10:00" << Interval::Closed << "";
         QTest::newRow("closed today: an opening that begins now") << QByteArray("Sa 10:00-12:00; Mo 10:00-12:00, Mo 14:00-02:00") << none << "2024-01-08T14:00"
                                                         << "2024-01-08T14:00" << "2024-01-09T02:00" << Interval::Open << "";
         QTest::newRow("closed today: the earliest of two openings") << QByteArray("Sa 10:00-12:00; Mo 08:00-09:00, Mo 16:00-17:00, Mo 12:00-13:00") << none << "2024-01-08T09:30"
@@ -251,7 +251,7 @@ private Q_SLOTS:
         QTest::newRow("PH -1 day: short day before") << QByteArray("Mo-Su 08:00-18:00; PH -1 day 08:00-12:00") << "DE" << "2024-12-24T10:00"
                                            << "2024-12-24T08:00" << "2024-12-24T12:00" << Interval::Open << "";
         QTest::newRow("PH -1 day: replaces the day's hours") << QByteArray("Mo-Su 08:00-18:00; PH -1 day 08:00-12:00") << "DE" << "2024-12-24T14:00"
-                                                   << "2024-12-24T14:00" << "2024-12-25T00:00" << Interval::Closed << "";
+                                                   << "2024-12-24T14:00" << "2024-12-25T08:00" << Interval::Closed << "";
         QTest::newRow("PH Mo: a Monday holiday") << QByteArray("Mo-Su 08:00-18:00; PH Mo off") << "DE" << "2024-04-01T10:00"
                                        << "2024-04-01T00:00" << "2024-04-02T00:00" << Interval::Closed << "Ostermontag";
         QTest::newRow("PH Mo: a Friday holiday") << QByteArray("Mo-Su 08:00-18:00; PH Mo off") << "DE" << "2024-03-29T10:00"
@@ -293,7 +293,7 @@ private Q_SLOTS:
         QTest::newRow("monthday: 29 February") << QByteArray("Feb 29") << none << "2025-01-10T11:00"
                                      << "2025-01-10T11:00" << "2028-02-29T00:00" << Interval::Closed << "";
         QTest::newRow("monthday: explicit year passed") << QByteArray("2020 Jan 15") << none << "2020-01-16T11:00"
-                                              << "" << "" << Interval::Invalid << "";
+                                              << "2020-01-16T11:00" << "" << Interval::Closed << "";
         QTest::newRow("monthday: last Sundays of March to October") << QByteArray("Mar Su[-1]-Oct Su[-1]") << none << "2024-10-27T11:00"
                                                           << "2024-03-31T00:00" << "2024-10-28T00:00" << Interval::Open << "";
 
@@ -312,7 +312,8 @@ private Q_SLOTS:
                                         << "2024-06-01T12:00" << "2025-01-01T10:00" << Interval::Closed << "";
         QTest::newRow("years: open end") << QByteArray("2025+") << none << "2030-06-01T12:00"
                                << "2025-01-01T00:00" << "" << Interval::Open << "";
-        QTest::newRow("years: passed") << QByteArray("2019 10:00-12:00") << none << "2020-06-01T12:00" << "" << "" << Interval::Invalid << "";
+        QTest::newRow("years: passed") << QByteArray("2019 10:00-12:00") << none << "2020-06-01T12:00" << "2020-06-01T12:00" << ""
+                                       << Interval::Closed << "";
     }
     void interval()
     {
@@ -359,8 +360,8 @@ private Q_SLOTS:
         // The day before a multi-day holiday sees all of it; so does each of its days (see interval()).
         QTest::newRow("three-day holiday from the day before")
             << QByteArray("Mo-Su 08:00-18:00; PH off") << "KR" << "2024-02-08T17:00"
-            << QStringList{"2024-02-08T08:00 - 2024-02-08T18:00 Open \"\"", "2024-02-08T18:00 - 2024-02-09T08:00 Closed \"\"",
-                           "2024-02-09T08:00 - 2024-02-12T00:00 Closed \"설날\"",
+            << QStringList{"2024-02-08T08:00 - 2024-02-08T18:00 Open \"\"", "2024-02-08T18:00 - 2024-02-09T00:00 Closed \"\"",
+                           "2024-02-09T00:00 - 2024-02-12T00:00 Closed \"설날\"",
                            "2024-02-12T00:00 - 2024-02-13T00:00 Closed \"설날 (대체공휴일)\"",
                            "2024-02-13T00:00 - 2024-02-13T08:00 Closed \"\""};
         QTest::newRow("overnight spans chain")
@@ -379,10 +380,10 @@ private Q_SLOTS:
             << QStringList{"2025-01-03T05:00 - 2025-01-03T23:00 Open \"\"", "2025-01-03T23:00 - 2025-01-04T00:00 Closed \"\"",
                            "2025-01-04T00:00 - 2025-01-06T00:00 Open \"\"", "2025-01-06T00:00 - 2025-01-06T05:00 Closed \"\"",
                            "2025-01-06T05:00 - 2025-01-06T23:00 Open \"\""};
-        QTest::newRow("open end time: a point continues an hour later")
+        QTest::newRow("open end time: a guessed stretch, then closed")
             << QByteArray("Mo-Fr 18:00+") << QString() << "2024-01-08T17:00"
-            << QStringList{"2024-01-08T17:00 - 2024-01-08T18:00 Closed \"\"", "2024-01-08T18:00 - 2024-01-08T18:00 Open \"\"",
-                           "2024-01-08T19:00 - 2024-01-09T18:00 Closed \"\""};
+            << QStringList{"2024-01-08T17:00 - 2024-01-08T18:00 Closed \"\"", "2024-01-08T18:00 - 2024-01-08T22:00 Open \"\"",
+                           "2024-01-08T22:00 - 2024-01-09T18:00 Closed \"\""};
     }
     void sequence()
     {

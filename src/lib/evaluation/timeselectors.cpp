@@ -2,6 +2,8 @@
 #include "evaluation_p.h"
 #include "openinghours_p.h"
 
+#include <algorithm>
+
 using namespace Vantor;
 
 namespace {
@@ -50,47 +52,75 @@ WallTime Vantor::resolveTime(const Time &time, const QDate &date, EvaluationCont
     return OpenTime;
 }
 
-bool Vantor::spansMidnight(const Timespan *first, const QDate &date, EvaluationContext &context)
+namespace {
+
+/// Minutes into the day at which a time is written to fall, sun events at their usual hours.
+int nominalMinutes(const Time &time)
 {
-    for (const Timespan *span = first; span; span = span->next.get()) {
-        const Time end = span->adjustedEnd();
-        const WallTime b = resolveTime(span->begin, date, context);
-        const WallTime e = resolveTime(end, date, context);
-        // An unplaceable time counts as the earliest, as an invalid date-time does.
-        if (e < b || (end.hour >= 24 && span->begin.hour < 24)) {
-            return true;
-        }
+    int event = 0;
+    switch (time.event) {
+    case Time::NoEvent:
+        return (time.hour % 24) * 60 + time.minute;
+    case Time::Dawn:
+        event = 5 * 60 + 30;
+        break;
+    case Time::Sunrise:
+        event = 6 * 60;
+        break;
+    case Time::Sunset:
+        event = 18 * 60;
+        break;
+    case Time::Dusk:
+        event = 18 * 60 + 30;
+        break;
     }
-    return false;
+    return event + time.hour * 60 + time.minute;
+}
+
+}
+
+/*
+    Whether a span runs into the next day is read from the times as written: "22:00-02:00" and
+    "sunset-sunrise" do, "sunrise-07:00" does not, even on a winter day when sunrise comes after
+    07:00 (the span is then empty rather than a day long). An end hour of 24 or more lasts that
+    many whole days past the begin's day.
+*/
+bool Vantor::placeSpan(const Timespan &span, const QDate &date, EvaluationContext &context, WallTime *begin, WallTime *end)
+{
+    const Time endTime = span.adjustedEnd();
+    const WallTime b = resolveTime(span.begin, date, context);
+    WallTime e = resolveTime(endTime, date, context);
+    if (b == OpenTime || e == OpenTime) {
+        return false;
+    }
+    int64_t days = 0;
+    if (endTime.event == Time::NoEvent && endTime.hour >= 24) {
+        days = endTime.hour / 24 - (span.begin.event == Time::NoEvent ? std::max(0, span.begin.hour) / 24 : 0);
+    } else if (nominalMinutes(endTime) < nominalMinutes(span.begin)) {
+        days = 1;
+    }
+    *begin = b;
+    *end = e + std::max<int64_t>(0, days) * SecondsPerDay;
+    return true;
 }
 
 SelectorResult Vantor::nextInterval(const Timespan &span, const Span &input, WallTime dt, EvaluationContext &context)
 {
     const QDate date = wallDate(dt);
-    const Time endTime = span.adjustedEnd();
-    const WallTime b = resolveTime(span.begin, date, context);
-    WallTime e = resolveTime(endTime, date, context);
-    if (b == OpenTime || e == OpenTime) {
-        // No sun event that day (or a time that cannot be placed): nothing to match against.
-        return SelectorResult::never();
+    WallTime b = OpenTime;
+    WallTime e = OpenTime;
+    // A span that is empty or cannot be placed today may be there tomorrow.
+    if (placeSpan(span, date, context, &b, &e) && b < e) {
+        if (b <= dt && dt < e) {
+            Span matched = matchedSpan(input, b, e);
+            matched.openEndTime = span.openEnd;
+            return SelectorResult::match(std::move(matched));
+        }
+        if (dt < b) {
+            return SelectorResult::jump(dt, b);
+        }
     }
-    if (e < b || (endTime.hour > 23 && span.begin.hour <= 23)) {
-        e += SecondsPerDay;
-    }
-    if (b == e && !span.openEnd) {
-        // "24:00-00:00" and the like: a span of no length, which would be an empty interval
-        // containing nothing; only an open end time makes a single point meaningful.
-        return SelectorResult::never();
-    }
-    if ((b <= dt && dt < e) || (b == e && b == dt)) {
-        Span matched = matchedSpan(input, b, e);
-        matched.openEndTime = span.openEnd;
-        return SelectorResult::match(std::move(matched));
-    }
-    if (dt < b) {
-        return SelectorResult::jump(dt, b);
-    }
-    return SelectorResult::jump(dt, b + SecondsPerDay);
+    return SelectorResult::jump(dt, midnight(date.addDays(1)));
 }
 
 QDate Vantor::nthWeekdayOfMonth(const QDate &date, int weekday, int n)
