@@ -124,6 +124,8 @@ Span intervalAt(EvaluationContext &context, WallTime dt, bool *gap);
 
 // Times and weekdays.
 WallTime resolveTime(const Time &time, const QDate &date, EvaluationContext &context);
+/// How many days past the day it is written for a span ends: 1 for "22:00-02:00", 2 for "23:59-48:00".
+int writtenDays(const Timespan &span);
 /// Where the span lies when written for @p date: [*begin, *end), which may be empty; false when it cannot be placed.
 bool placeSpan(const Timespan &span, const QDate &date, EvaluationContext &context, WallTime *begin, WallTime *end);
 SelectorResult nextInterval(const Timespan &span, const Span &input, WallTime dt, EvaluationContext &context);

@@ -6,7 +6,6 @@
 #include <algorithm>
 #include <memory>
 #include <queue>
-#include <unordered_map>
 #include <vector>
 
 using namespace Vantor;
@@ -68,12 +67,19 @@ bool takesOverDays(const Rule &rule)
     return rule.ruleType == Rule::NormalRule && rule.effectiveState() != Interval::Closed;
 }
 
-/// How many days back a span of the rule that reaches the asked time may have been written.
+/// How many days back a span of the rule that reaches the asked time may have been written. Whole
+/// days look at the day before too, to see whether they began earlier.
 int reachDays(const Rule &rule)
 {
-    int days = 1;
+    if (!rule.timeSelector) {
+        return 1;
+    }
+    int days = 0;
     for (const Timespan *span = rule.timeSelector.get(); span; span = span->next.get()) {
-        days = std::max(days, 1 + std::max(0, span->adjustedEnd().hour) / 24);
+        const Time end = span->adjustedEnd();
+        // An offset from a sun event may carry the end past the day as well.
+        const int sun = end.event == Time::NoEvent ? 0 : 1 + std::max(0, end.hour) / 24;
+        days = std::max(days, writtenDays(*span) + sun);
     }
     return std::min(days, MaximumReach);
 }
@@ -108,40 +114,6 @@ bool isMark(const Span &span)
     return span.openEndTime && span.begin == span.end;
 }
 
-/// The rule's first span that begins at or after @p from and before @p limit, taken over or not, and
-/// the day it was written for. A rule without times gives its run of days, which may begin earlier.
-Span nextSpan(const Rule &rule, WallTime from, WallTime limit, EvaluationContext &context, QDate *day)
-{
-    std::vector<Span> spans;
-    for (WallTime x = from; x < limit;) {
-        const Span run = dateRun(rule, x, context);
-        if (!run.isValid()) {
-            return {};
-        }
-        const WallTime first = std::max(run.begin, x);
-        if (first >= limit) {
-            return {};
-        }
-        *day = wallDate(first);
-        if (!rule.timeSelector) {
-            return run;
-        }
-        spans.clear();
-        placeDay(rule, run, *day, context, spans);
-        const Span *found = nullptr;
-        for (const Span &span : spans) {
-            if (span.begin >= x && (!found || span < *found)) {
-                found = &span;
-            }
-        }
-        if (found) {
-            return *found;
-        }
-        x = midnight(day->addDays(1));
-    }
-    return {};
-}
-
 struct Piece {
     Span span;
     int rule = 0;
@@ -172,14 +144,23 @@ public:
 
 private:
     const Rule &rule(int i) const { return *m_rules[std::size_t(i)]; }
+    const Span &runAt(int i, WallTime at);
+    Span nextSpan(int i, WallTime from, WallTime limit, QDate *day);
     int owner(const QDate &day);
     bool closedAsWhole(const QDate &day);
-    bool holds(int i, const QDate &day) { return matchDates(rule(i), midnight(day), m_context).matches(); }
+    bool holds(int i, const QDate &day)
+    {
+        const WallTime at = midnight(day);
+        const Span &run = runAt(i, at);
+        return run.isValid() && run.contains(at);
+    }
     bool applies(int i, const QDate &day, bool withTimes) { return i >= owner(day) && (!withTimes || !closedAsWhole(day)); }
+    WallTime notApplyingUntil(int i, const QDate &day, bool withTimes);
     WallTime takenOverFrom(int i);
 
     void collect();
-    void collectRule(int i);
+    void collectRule(int i, int firstBack, int lastBack);
+    void collectDayBefore(int layerLimit);
     void addDays(int i, const Span &run, const QDate &date, bool firstDay, int *current);
     void estimateOpenEnds();
     WallTime nextOpening(int layerLimit, WallTime from, WallTime limit);
@@ -197,8 +178,15 @@ private:
     int m_layerCount = 1;
     bool m_hasClosedRules = false;
     std::vector<int> m_wholeDayClosers;
-    std::unordered_map<int64_t, int> m_owners;
-    std::unordered_map<int64_t, bool> m_closedDays;
+    /// The last date run found for each rule and where it was looked for from.
+    struct RunCache {
+        WallTime from = Never;
+        Span run;
+    };
+    std::vector<RunCache> m_runs;
+    std::vector<int> m_reach;
+    std::vector<std::pair<int64_t, int>> m_owners;
+    std::vector<std::pair<int64_t, bool>> m_closedDays;
     std::vector<WallTime> m_takeover;
     std::vector<Piece> m_pieces;
     std::vector<Piece> m_closed;
@@ -213,11 +201,15 @@ Combination::Combination(EvaluationContext &context, WallTime t)
     , m_windowEnd(midnight(m_day.addDays(1)))
 {
     m_layer.reserve(m_rules.size());
+    m_runs.resize(m_rules.size());
+    m_reach.reserve(m_rules.size());
     int layer = 0;
     for (std::size_t i = 0; i < m_rules.size(); ++i) {
         const Rule &r = *m_rules[i];
         layer += r.ruleType == Rule::FallbackRule ? 1 : 0;
         m_layer.push_back(layer);
+        // Closed spans of the day before may still shorten what began then.
+        m_reach.push_back(isClosedRule(r) ? std::max(1, reachDays(r)) : reachDays(r));
         m_hasClosedRules = m_hasClosedRules || isClosedRule(r);
         if (isClosedRule(r) && !r.timeSelector) {
             m_wholeDayClosers.push_back(int(i));
@@ -226,11 +218,59 @@ Combination::Combination(EvaluationContext &context, WallTime t)
     m_layerCount = layer + 1;
 }
 
+/// The rule's date run at or after @p at; asked for at later points, a run found before is reused.
+const Span &Combination::runAt(int i, WallTime at)
+{
+    RunCache &cache = m_runs[std::size_t(i)];
+    if (cache.from <= at && (!cache.run.isValid() || at < cache.run.begin || cache.run.contains(at))) {
+        return cache.run;
+    }
+    cache.from = at;
+    cache.run = dateRun(rule(i), at, m_context);
+    return cache.run;
+}
+
+/// The rule's first span that begins at or after @p from and before @p limit, taken over or not, and
+/// the day it was written for. A rule without times gives its run of days, which may begin earlier.
+Span Combination::nextSpan(int i, WallTime from, WallTime limit, QDate *day)
+{
+    const Rule &r = rule(i);
+    for (WallTime x = from; x < limit;) {
+        const Span &run = runAt(i, x);
+        if (!run.isValid()) {
+            return {};
+        }
+        const WallTime first = std::max(run.begin, x);
+        if (first >= limit) {
+            return {};
+        }
+        *day = wallDate(first);
+        if (!r.timeSelector) {
+            return run;
+        }
+        m_scratch.clear();
+        placeDay(r, run, *day, m_context, m_scratch);
+        const Span *found = nullptr;
+        for (const Span &span : m_scratch) {
+            if (span.begin >= x && (!found || span < *found)) {
+                found = &span;
+            }
+        }
+        if (found) {
+            return *found;
+        }
+        x = midnight(day->addDays(1));
+    }
+    return {};
+}
+
 int Combination::owner(const QDate &day)
 {
-    const auto known = m_owners.find(day.toJulianDay());
-    if (known != m_owners.end()) {
-        return known->second;
+    const int64_t key = day.toJulianDay();
+    for (const auto &known : m_owners) {
+        if (known.first == key) {
+            return known.second;
+        }
     }
     int found = -1;
     for (int i = int(m_rules.size()) - 1; i >= 0 && found < 0; --i) {
@@ -238,19 +278,45 @@ int Combination::owner(const QDate &day)
             found = i;
         }
     }
-    m_owners.emplace(day.toJulianDay(), found);
+    m_owners.emplace_back(key, found);
     return found;
 }
 
 bool Combination::closedAsWhole(const QDate &day)
 {
-    const auto known = m_closedDays.find(day.toJulianDay());
-    if (known != m_closedDays.end()) {
-        return known->second;
+    const int64_t key = day.toJulianDay();
+    for (const auto &known : m_closedDays) {
+        if (known.first == key) {
+            return known.second;
+        }
     }
     const bool closed = std::any_of(m_wholeDayClosers.begin(), m_wholeDayClosers.end(), [&](int i) { return holds(i, day); });
-    m_closedDays.emplace(day.toJulianDay(), closed);
+    m_closedDays.emplace_back(key, closed);
     return closed;
+}
+
+/// Where a rule that does not apply on @p day may apply again: after the days of the rule that took it
+/// over, or of the closed rules that closed it as a whole.
+WallTime Combination::notApplyingUntil(int i, const QDate &day, bool withTimes)
+{
+    const WallTime dayBegin = midnight(day);
+    WallTime until = midnight(day.addDays(1));
+    const auto through = [&](int j) {
+        const Span &run = runAt(j, dayBegin);
+        until = run.end == OpenTime ? Never : std::max(until, run.end);
+    };
+    const int taken = owner(day);
+    if (i < taken) {
+        through(taken);
+    }
+    if (withTimes && until != Never && closedAsWhole(day)) {
+        for (int j : m_wholeDayClosers) {
+            if (until != Never && holds(j, day)) {
+                through(j);
+            }
+        }
+    }
+    return until;
 }
 
 /// Where a later normal rule next takes a day over from rule @p i, from the day after t's on.
@@ -261,7 +327,7 @@ WallTime Combination::takenOverFrom(int i)
         for (int j = int(m_rules.size()) - 1; j >= 0; --j) {
             WallTime from = Never;
             if (takesOverDays(rule(j))) {
-                const Span run = dateRun(rule(j), m_windowEnd, m_context);
+                const Span &run = runAt(j, m_windowEnd);
                 from = run.isValid() ? std::max(run.begin, m_windowEnd) : Never;
             }
             m_takeover[std::size_t(j)] = std::min(from, m_takeover[std::size_t(j) + 1]);
@@ -273,30 +339,40 @@ WallTime Combination::takenOverFrom(int i)
 void Combination::collect()
 {
     for (int i = 0; i < int(m_rules.size()); ++i) {
-        collectRule(i);
+        collectRule(i, m_reach[std::size_t(i)], 0);
     }
 }
 
-/// The spans of rule @p i written for t's day and the days before it that may reach t.
-void Combination::collectRule(int i)
+/// The spans of the rules of the layers before @p layerLimit on the day before t's, where only
+/// they show what those layers covered last.
+void Combination::collectDayBefore(int layerLimit)
+{
+    const std::size_t before = m_pieces.size();
+    for (int i = 0; i < int(m_rules.size()) && m_layer[std::size_t(i)] < layerLimit; ++i) {
+        if (m_reach[std::size_t(i)] == 0 && !isClosedRule(rule(i))) {
+            m_reach[std::size_t(i)] = 1;
+            collectRule(i, 1, 1);
+        }
+    }
+    if (m_pieces.size() != before) {
+        estimateOpenEnds();
+    }
+}
+
+/// The spans of rule @p i written for the days from @p firstBack to @p lastBack days before t's.
+void Combination::collectRule(int i, int firstBack, int lastBack)
 {
     const Rule &r = rule(i);
     const bool closed = isClosedRule(r);
-    const int reach = reachDays(r);
-    Span run;
-    bool haveRun = false;
     int current = -1; // the piece of days being extended, for a rule without times
-    for (int back = reach; back >= 0; --back) {
+    for (int back = firstBack; back >= lastBack; --back) {
         const QDate date = m_day.addDays(-back);
         const WallTime dayBegin = midnight(date);
         if (!closed && i < owner(date)) {
             current = -1;
             continue;
         }
-        if (!haveRun || (run.isValid() && run.end != OpenTime && run.end <= dayBegin)) {
-            run = dateRun(r, dayBegin, m_context);
-            haveRun = true;
-        }
+        const Span run = runAt(i, dayBegin);
         if (!run.isValid()) {
             return;
         }
@@ -312,7 +388,7 @@ void Combination::collectRule(int i)
             continue;
         }
         if (!r.timeSelector) {
-            addDays(i, run, date, back == reach, &current);
+            addDays(i, run, date, back == firstBack, &current);
             continue;
         }
         if (!closed && closedAsWhole(date)) {
@@ -389,7 +465,7 @@ void Combination::estimateOpenEnds()
             // The open end falls on a later day than the span was written for: see what that day brings.
             for (int i = 0; i < int(m_rules.size()); ++i) {
                 QDate written;
-                const Span next = isClosedRule(rule(i)) ? Span() : nextSpan(rule(i), at + 1, dayEnd, m_context, &written);
+                const Span next = isClosedRule(rule(i)) ? Span() : nextSpan(i, at + 1, dayEnd, &written);
                 if (next.isValid() && applies(i, written, bool(rule(i).timeSelector))) {
                     consider(next);
                 }
@@ -433,7 +509,7 @@ WallTime Combination::nextOpening(int layerLimit, WallTime from, WallTime limit)
     std::priority_queue<Candidate> queue;
     const auto push = [&](int i, WallTime at) {
         QDate day;
-        const Span next = nextSpan(rule(i), at, limit, m_context, &day);
+        const Span next = nextSpan(i, at, limit, &day);
         if (next.isValid()) {
             queue.push({std::max(next.begin, at), i, day});
         }
@@ -449,21 +525,27 @@ WallTime Combination::nextOpening(int layerLimit, WallTime from, WallTime limit)
         if (next.begin >= limit) {
             return Never;
         }
-        if (applies(next.rule, next.day, bool(rule(next.rule).timeSelector))) {
+        const bool withTimes = bool(rule(next.rule).timeSelector);
+        if (applies(next.rule, next.day, withTimes)) {
             return next.begin;
         }
-        push(next.rule, midnight(next.day.addDays(1)));
+        const WallTime again = notApplyingUntil(next.rule, next.day, withTimes);
+        if (again != Never) {
+            push(next.rule, again);
+        }
     }
     return Never;
 }
 
 /// A span of a later layer, cut to the time the layers before it leave uncovered around t.
-Span Combination::fill(const Piece &winner)
+Span Combination::fill(const Piece &found)
 {
-    Span span = winner.span;
-    if (winner.layer == 0) {
-        return span;
+    if (found.layer == 0) {
+        return found.span;
     }
+    const Piece winner = found;
+    collectDayBefore(winner.layer);
+    Span span = winner.span;
     WallTime later = Never;
     for (const Piece &piece : m_pieces) {
         if (piece.layer >= winner.layer) {
@@ -520,7 +602,7 @@ WallTime Combination::nextClosedBegin(WallTime from, WallTime limit, bool commen
             continue;
         }
         QDate day;
-        const Span span = nextSpan(rule(i), from, std::min(next, limit), m_context, &day);
+        const Span span = nextSpan(i, from, std::min(next, limit), &day);
         if (span.isValid() && (!commentedOnly || !span.comment.isEmpty())) {
             next = std::min(next, std::max(span.begin, from));
         }
@@ -565,7 +647,7 @@ Span Combination::applyClosed(Span result, bool gap)
                 continue;
             }
             QDate day;
-            const Span first = nextSpan(rule(i), result.begin, m_t, m_context, &day);
+            const Span first = nextSpan(i, result.begin, m_t, &day);
             if (first.isValid() && first.end != OpenTime && first.end <= m_t && first.end > result.begin) {
                 result.begin = first.end;
             }
@@ -646,7 +728,8 @@ Span Vantor::dateRun(const Rule &rule, WallTime dt, EvaluationContext &context)
 Span Vantor::intervalAt(EvaluationContext &context, WallTime t, bool *gap)
 {
     Span result = Combination(context, t).resolve(gap);
-    if (!*gap) {
+    const auto &rules = context.d->rules;
+    if (!*gap || std::none_of(rules.begin(), rules.end(), [](const std::unique_ptr<Rule> &r) { return r->effectiveState() == Interval::Closed; })) {
         return result;
     }
     // Closed until a rule next gives another state or comment: also through closed rules without one.

@@ -85,22 +85,24 @@ int nominalMinutes(const Time &time)
     07:00 (the span is then empty rather than a day long). An end hour of 24 or more lasts that
     many whole days past the begin's day.
 */
-bool Vantor::placeSpan(const Timespan &span, const QDate &date, EvaluationContext &context, WallTime *begin, WallTime *end)
+int Vantor::writtenDays(const Timespan &span)
 {
     const Time endTime = span.adjustedEnd();
+    if (endTime.event == Time::NoEvent && endTime.hour >= 24) {
+        return std::max(0, endTime.hour / 24 - (span.begin.event == Time::NoEvent ? std::max(0, span.begin.hour) / 24 : 0));
+    }
+    return nominalMinutes(endTime) < nominalMinutes(span.begin) ? 1 : 0;
+}
+
+bool Vantor::placeSpan(const Timespan &span, const QDate &date, EvaluationContext &context, WallTime *begin, WallTime *end)
+{
     const WallTime b = resolveTime(span.begin, date, context);
-    WallTime e = resolveTime(endTime, date, context);
+    const WallTime e = resolveTime(span.adjustedEnd(), date, context);
     if (b == OpenTime || e == OpenTime) {
         return false;
     }
-    int64_t days = 0;
-    if (endTime.event == Time::NoEvent && endTime.hour >= 24) {
-        days = endTime.hour / 24 - (span.begin.event == Time::NoEvent ? std::max(0, span.begin.hour) / 24 : 0);
-    } else if (nominalMinutes(endTime) < nominalMinutes(span.begin)) {
-        days = 1;
-    }
     *begin = b;
-    *end = e + std::max<int64_t>(0, days) * SecondsPerDay;
+    *end = e + int64_t(writtenDays(span)) * SecondsPerDay;
     return true;
 }
 
