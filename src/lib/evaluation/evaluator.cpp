@@ -124,6 +124,50 @@ struct Piece {
     WallTime run = OpenTime;
 };
 
+/// The last date run found for a rule and where it was looked for from.
+struct RunCache {
+    WallTime from = Never;
+    Span run;
+};
+
+/// The working storage of a combination, kept per thread so that its buffers are allocated once.
+struct Workspace {
+    bool busy = false;
+    std::vector<int> layer;
+    std::vector<int> wholeDayClosers;
+    std::vector<RunCache> runs;
+    std::vector<int> reach;
+    std::vector<std::pair<int64_t, int>> owners;
+    std::vector<std::pair<int64_t, bool>> closedDays;
+    std::vector<WallTime> takeover;
+    std::vector<Piece> pieces;
+    std::vector<Piece> closed;
+    std::vector<Span> scratch;
+
+    Workspace &claim(std::unique_ptr<Workspace> &own)
+    {
+        Workspace &work = busy ? *(own = std::make_unique<Workspace>()) : *this;
+        work.busy = true;
+        work.layer.clear();
+        work.wholeDayClosers.clear();
+        work.runs.clear();
+        work.reach.clear();
+        work.owners.clear();
+        work.closedDays.clear();
+        work.takeover.clear();
+        work.pieces.clear();
+        work.closed.clear();
+        work.scratch.clear();
+        return work;
+    }
+};
+
+Workspace &threadWorkspace()
+{
+    thread_local Workspace workspace;
+    return workspace;
+}
+
 /*
     The combination of all rules at one time point t, in four steps:
     1. which rule owns a day: the last normal rule that is not closed and whose date selectors
@@ -140,12 +184,16 @@ class Combination
 {
 public:
     Combination(EvaluationContext &context, WallTime t);
+    ~Combination() { m_work.busy = false; }
+    Combination(const Combination &) = delete;
+    Combination &operator=(const Combination &) = delete;
     Span resolve(bool *gap);
 
 private:
     const Rule &rule(int i) const { return *m_rules[std::size_t(i)]; }
     const Span &runAt(int i, WallTime at);
     Span nextSpan(int i, WallTime from, WallTime limit, QDate *day);
+    bool remembered(const QDate &day) const;
     int owner(const QDate &day);
     bool closedAsWhole(const QDate &day);
     bool holds(int i, const QDate &day)
@@ -155,7 +203,7 @@ private:
         return run.isValid() && run.contains(at);
     }
     bool applies(int i, const QDate &day, bool withTimes) { return i >= owner(day) && (!withTimes || !closedAsWhole(day)); }
-    WallTime notApplyingUntil(int i, const QDate &day, bool withTimes);
+    WallTime notApplyingUntil(int i, const QDate &day, bool withTimes, WallTime limit);
     WallTime takenOverFrom(int i);
 
     void collect();
@@ -166,6 +214,7 @@ private:
     WallTime nextOpening(int layerLimit, WallTime from, WallTime limit);
     Span fill(const Piece &winner);
     Span gap();
+    Span closedAtT() const;
     Span applyClosed(Span result, bool gap);
     WallTime nextClosedBegin(WallTime from, WallTime limit, bool commentedOnly);
 
@@ -174,23 +223,20 @@ private:
     const WallTime m_t;
     const QDate m_day;
     const WallTime m_windowEnd;
-    std::vector<int> m_layer;
     int m_layerCount = 1;
     bool m_hasClosedRules = false;
-    std::vector<int> m_wholeDayClosers;
-    /// The last date run found for each rule and where it was looked for from.
-    struct RunCache {
-        WallTime from = Never;
-        Span run;
-    };
-    std::vector<RunCache> m_runs;
-    std::vector<int> m_reach;
-    std::vector<std::pair<int64_t, int>> m_owners;
-    std::vector<std::pair<int64_t, bool>> m_closedDays;
-    std::vector<WallTime> m_takeover;
-    std::vector<Piece> m_pieces;
-    std::vector<Piece> m_closed;
-    std::vector<Span> m_scratch;
+    std::unique_ptr<Workspace> m_own;
+    Workspace &m_work;
+    std::vector<int> &m_layer;
+    std::vector<int> &m_wholeDayClosers;
+    std::vector<RunCache> &m_runs;
+    std::vector<int> &m_reach;
+    std::vector<std::pair<int64_t, int>> &m_owners;
+    std::vector<std::pair<int64_t, bool>> &m_closedDays;
+    std::vector<WallTime> &m_takeover;
+    std::vector<Piece> &m_pieces;
+    std::vector<Piece> &m_closed;
+    std::vector<Span> &m_scratch;
 };
 
 Combination::Combination(EvaluationContext &context, WallTime t)
@@ -199,10 +245,19 @@ Combination::Combination(EvaluationContext &context, WallTime t)
     , m_t(t)
     , m_day(wallDate(t))
     , m_windowEnd(midnight(m_day.addDays(1)))
+    , m_work(threadWorkspace().claim(m_own))
+    , m_layer(m_work.layer)
+    , m_wholeDayClosers(m_work.wholeDayClosers)
+    , m_runs(m_work.runs)
+    , m_reach(m_work.reach)
+    , m_owners(m_work.owners)
+    , m_closedDays(m_work.closedDays)
+    , m_takeover(m_work.takeover)
+    , m_pieces(m_work.pieces)
+    , m_closed(m_work.closed)
+    , m_scratch(m_work.scratch)
 {
-    m_layer.reserve(m_rules.size());
     m_runs.resize(m_rules.size());
-    m_reach.reserve(m_rules.size());
     int layer = 0;
     for (std::size_t i = 0; i < m_rules.size(); ++i) {
         const Rule &r = *m_rules[i];
@@ -264,12 +319,19 @@ Span Combination::nextSpan(int i, WallTime from, WallTime limit, QDate *day)
     return {};
 }
 
+/// Days around t's are asked for again and again and remembered; later days are looked at as they come.
+bool Combination::remembered(const QDate &day) const
+{
+    return day <= m_day.addDays(1) && day >= m_day.addDays(-MaximumReach);
+}
+
 int Combination::owner(const QDate &day)
 {
     const int64_t key = day.toJulianDay();
-    for (const auto &known : m_owners) {
-        if (known.first == key) {
-            return known.second;
+    const bool remember = remembered(day);
+    for (auto known = m_owners.rbegin(); remember && known != m_owners.rend(); ++known) {
+        if (known->first == key) {
+            return known->second;
         }
     }
     int found = -1;
@@ -278,42 +340,54 @@ int Combination::owner(const QDate &day)
             found = i;
         }
     }
-    m_owners.emplace_back(key, found);
+    if (remember) {
+        m_owners.emplace_back(key, found);
+    }
     return found;
 }
 
 bool Combination::closedAsWhole(const QDate &day)
 {
     const int64_t key = day.toJulianDay();
-    for (const auto &known : m_closedDays) {
-        if (known.first == key) {
-            return known.second;
+    const bool remember = remembered(day);
+    for (auto known = m_closedDays.rbegin(); remember && known != m_closedDays.rend(); ++known) {
+        if (known->first == key) {
+            return known->second;
         }
     }
     const bool closed = std::any_of(m_wholeDayClosers.begin(), m_wholeDayClosers.end(), [&](int i) { return holds(i, day); });
-    m_closedDays.emplace_back(key, closed);
+    if (remember) {
+        m_closedDays.emplace_back(key, closed);
+    }
     return closed;
 }
 
 /// Where a rule that does not apply on @p day may apply again: after the days of the rule that took it
 /// over, or of the closed rules that closed it as a whole.
-WallTime Combination::notApplyingUntil(int i, const QDate &day, bool withTimes)
+WallTime Combination::notApplyingUntil(int i, const QDate &day, bool withTimes, WallTime limit)
 {
-    const WallTime dayBegin = midnight(day);
-    WallTime until = midnight(day.addDays(1));
-    const auto through = [&](int j) {
-        const Span &run = runAt(j, dayBegin);
-        until = run.end == OpenTime ? Never : std::max(until, run.end);
-    };
-    const int taken = owner(day);
-    if (i < taken) {
-        through(taken);
-    }
-    if (withTimes && until != Never && closedAsWhole(day)) {
-        for (int j : m_wholeDayClosers) {
-            if (until != Never && holds(j, day)) {
-                through(j);
+    WallTime until = midnight(day);
+    // The days of those rules may follow each other ("Mo-Su off" week after week): go on through them.
+    while (until < limit) {
+        const QDate date = wallDate(until);
+        const WallTime dayBegin = until;
+        const auto through = [&](int j) {
+            const Span &run = runAt(j, dayBegin);
+            until = run.end == OpenTime ? Never : std::max(until, run.end);
+        };
+        const int taken = owner(date);
+        if (i < taken) {
+            through(taken);
+        }
+        if (withTimes && until != Never && closedAsWhole(date)) {
+            for (int j : m_wholeDayClosers) {
+                if (until != Never && holds(j, date)) {
+                    through(j);
+                }
             }
+        }
+        if (until == dayBegin) {
+            break;
         }
     }
     return until;
@@ -529,9 +603,10 @@ WallTime Combination::nextOpening(int layerLimit, WallTime from, WallTime limit)
         if (applies(next.rule, next.day, withTimes)) {
             return next.begin;
         }
-        const WallTime again = notApplyingUntil(next.rule, next.day, withTimes);
-        if (again != Never) {
-            push(next.rule, again);
+        // Far enough to come after the next candidate: beyond that this rule need not be followed yet.
+        const WallTime again = notApplyingUntil(next.rule, next.day, withTimes, queue.empty() ? limit : std::min(limit, queue.top().begin + 1));
+        if (again < limit) {
+            push(next.rule, std::max(again, midnight(next.day.addDays(1))));
         }
     }
     return Never;
@@ -611,7 +686,8 @@ WallTime Combination::nextClosedBegin(WallTime from, WallTime limit, bool commen
 }
 
 /// Closed rules close what they cover; around t they shorten the result.
-Span Combination::applyClosed(Span result, bool gap)
+/// The closed spans that hold t, joined; invalid if none does.
+Span Combination::closedAtT() const
 {
     Span covering;
     for (const Piece &piece : m_closed) {
@@ -625,8 +701,14 @@ Span Combination::applyClosed(Span result, bool gap)
             covering = piece.span;
         }
     }
-    if (covering.isValid() || !m_hasClosedRules) {
-        return covering.isValid() ? covering : result;
+    return covering;
+}
+
+/// Closed rules that do not hold t shorten the result around it.
+Span Combination::applyClosed(Span result, bool gap)
+{
+    if (!m_hasClosedRules) {
+        return result;
     }
     // A closed stretch without comment goes on through closed rules without one.
     const WallTime limit = result.end == OpenTime ? m_t + Horizon : result.end;
@@ -667,10 +749,14 @@ Span Combination::resolve(bool *isGap)
             winner = &piece;
         }
     }
-    const Span result = winner ? fill(*winner) : gap();
-    const Span closed = applyClosed(result, !winner);
-    *isGap = !winner && closed.begin == m_t && closed.state == Interval::Closed && closed.comment.isEmpty();
-    return closed;
+    // Closed rules close what they cover, whatever else holds t.
+    const Span covering = closedAtT();
+    if (covering.isValid()) {
+        *isGap = false;
+        return covering;
+    }
+    *isGap = !winner;
+    return applyClosed(winner ? fill(*winner) : gap(), !winner);
 }
 
 }
@@ -790,11 +876,11 @@ Interval OpeningHours::interval(const QDateTime &dt) const
     EvaluationContext context(d.data());
     bool gap = false;
     const Span span = intervalAt(context, wholeMinute(caller.wall), &gap);
-    Interval result = span.toInterval();
     if (gap) {
-        result.setBegin(closingBegin(dt, caller));
+        const QDateTime begin = closingBegin(dt, caller);
+        return span.toInterval(&begin);
     }
-    return result;
+    return span.toInterval();
 }
 
 /*!
@@ -819,9 +905,9 @@ Interval OpeningHours::nextInterval(const Interval &interval) const
     const bool clipped = !gap && span.begin < previousEnd && (span.end == OpenTime || span.end > previousEnd);
     // Most intervals begin where the previous one ended: reuse that value rather than build it again.
     const bool continues = clipped || (!gap && span.begin == previousEnd && u.timeSpec() == Qt::LocalTime);
-    Interval result = span.toInterval(continues ? &u : nullptr);
     if (gap) {
-        result.setBegin(closingBegin(u, caller));
+        const QDateTime begin = closingBegin(u, caller);
+        return span.toInterval(&begin);
     }
-    return result;
+    return span.toInterval(continues ? &u : nullptr);
 }
