@@ -157,8 +157,10 @@ private Q_SLOTS:
                                                            << "2024-12-27T01:00" << "2024-12-27T20:00" << Interval::Closed << "";
         QTest::newRow("overnight: the night before a closed holiday") << QByteArray("Mo-Su 20:00-02:00; PH off") << "DE" << "2024-12-24T21:00"
                                                             << "2024-12-24T20:00" << "2024-12-25T00:00" << Interval::Open << "";
+        // With other rules about, whole days that began earlier are said to begin with the asked day:
+        // before it, evaluation does not know what else held.
         QTest::newRow("later day's rule: ends what comes before it") << QByteArray("24/7; Sa 10:00-12:00") << none << "2025-05-30T12:00"
-                                                           << "" << "2025-05-31T00:00" << Interval::Open << "";
+                                                           << "2025-05-30T00:00" << "2025-05-31T00:00" << Interval::Open << "";
         QTest::newRow("later day's rule: on its day") << QByteArray("24/7; Sa 10:00-12:00") << none << "2025-05-31T09:00"
                                             << "2025-05-31T09:00" << "2025-05-31T10:00" << Interval::Closed << "";
         QTest::newRow("later day's rule: an additional rule does not") << QByteArray("24/7, Sa 10:00-12:00") << none << "2025-05-30T12:00"
@@ -166,7 +168,7 @@ private Q_SLOTS:
         QTest::newRow("fallback: not evaluated when covered") << QByteArray("Mo-Fr 08:00-18:00 || \"by appointment\"") << none << "2024-01-08T10:00"
                                                     << "2024-01-08T08:00" << "2024-01-08T18:00" << Interval::Open << "";
         QTest::newRow("fallback: cut where the result begins") << QByteArray("Mo-Fr 08:00-18:00 || \"by appointment\"") << none << "2024-01-06T12:00"
-                                                     << "2024-01-05T18:00" << "2024-01-08T08:00" << Interval::Unknown << "by appointment";
+                                                     << "2024-01-06T00:00" << "2024-01-08T08:00" << Interval::Unknown << "by appointment";
         QTest::newRow("fallback: taken as it comes") << QByteArray("2020 10:00-12:00 || Mo-Fr 09:00-17:00") << none << "2024-01-08T10:00"
                                            << "2024-01-08T09:00" << "2024-01-08T17:00" << Interval::Open << "";
         // 2024-01-10 is a Wednesday.
@@ -215,10 +217,10 @@ private Q_SLOTS:
             << "2024-01-08T12:00" << Interval::Unknown << "morning";
         // Between overlapping results the earlier interval wins, so where a rule's weekday ranges are cut matters.
         QTest::newRow("additional: the earlier interval, weekdays cut on Saturday") << QByteArray("Mo-Fr,Sa-Su, Mo-Fr 22:00-14:30 \"x\"") << none
-                                                                         << "2024-03-30T01:00" << "2024-03-29T22:00" << "2024-03-30T14:30"
+                                                                         << "2024-03-30T01:00" << "2024-03-30T00:00" << "2024-03-30T14:30"
                                                                          << Interval::Unknown << "x";
         QTest::newRow("additional: the earlier interval, weekdays not cut") << QByteArray("Mo-Su, Mo-Fr 22:00-14:30 \"x\"") << none
-                                                                  << "2024-03-30T01:00" << "2024-03-25T00:00" << "2024-04-01T00:00"
+                                                                  << "2024-03-30T01:00" << "2024-03-30T00:00" << "2024-04-01T00:00"
                                                                   << Interval::Open << "";
 
         // A span past midnight belongs to the day it was written for. 2024-01-10 is a Wednesday, 2024-01-07 a Sunday.
@@ -248,7 +250,7 @@ private Q_SLOTS:
         QTest::newRow("fallback: a closed fallback fills with closed") << QByteArray("Mo 10:00-12:00 || off") << none << "2024-01-08T11:00"
                                                                  << "2024-01-08T10:00" << "2024-01-08T12:00" << Interval::Open << "";
         QTest::newRow("fallback: a closed fallback after the span") << QByteArray("Mo 10:00-12:00 || off \"ask\"") << none << "2024-01-09T11:00"
-                                                              << "2024-01-08T12:00" << "2024-01-15T10:00" << Interval::Closed << "ask";
+                                                              << "2024-01-09T00:00" << "2024-01-15T10:00" << Interval::Closed << "ask";
 
         // Time no rule covers is closed, up to the next other state or comment, or for ever.
         QTest::newRow("closed only: no end") << QByteArray("Sa off") << none << "2024-01-05T12:00" << "2024-01-05T12:00" << ""
@@ -286,7 +288,7 @@ private Q_SLOTS:
         QTest::newRow("closed: inside") << QByteArray("Mo-Fr 08:00-18:00; Mo-Fr 12:00-13:00 off") << none << "2024-01-08T12:30"
                               << "2024-01-08T12:00" << "2024-01-08T13:00" << Interval::Closed << "";
         QTest::newRow("closed: open end gets the next closed rule") << QByteArray("24/7; PH off") << "DE" << "2024-12-20T12:00"
-                                                          << "" << "2024-12-25T00:00" << Interval::Open << "";
+                                                          << "2024-12-20T00:00" << "2024-12-25T00:00" << Interval::Open << "";
         QTest::newRow("closed: two covering rules widen") << QByteArray("24/7; Dec 24-26 off; Dec 25-28 off") << none << "2024-12-25T12:00"
                                                 << "2024-12-24T00:00" << "2024-12-29T00:00" << Interval::Closed << "";
 
@@ -350,6 +352,8 @@ private Q_SLOTS:
                                      << "2025-01-10T11:00" << "2028-02-29T00:00" << Interval::Closed << "";
         QTest::newRow("monthday: explicit year passed") << QByteArray("2020 Jan 15") << none << "2020-01-16T11:00"
                                               << "2020-01-16T11:00" << "" << Interval::Closed << "";
+        QTest::newRow("monthday: over the new year to easter") << QByteArray("10:00-18:00; Nov 1-easter off") << none << "2025-01-25T14:00"
+                                                     << "2024-11-01T00:00" << "2025-04-21T00:00" << Interval::Closed << "";
         QTest::newRow("monthday: last Sundays of March to October") << QByteArray("Mar Su[-1]-Oct Su[-1]") << none << "2024-10-27T11:00"
                                                           << "2024-03-31T00:00" << "2024-10-28T00:00" << Interval::Open << "";
 
@@ -470,7 +474,7 @@ private Q_SLOTS:
                                                    << QStringList{" -  Open \"\""};
         QTest::newRow("open end shortened, then the holidays")
             << QByteArray("24/7; PH off") << "DE" << "2024-12-20T12:00"
-            << QStringList{" - 2024-12-25T00:00 Open \"\"", "2024-12-25T00:00 - 2024-12-26T00:00 Closed \"1. Weihnachtstag\"",
+            << QStringList{"2024-12-20T00:00 - 2024-12-25T00:00 Open \"\"", "2024-12-25T00:00 - 2024-12-26T00:00 Closed \"1. Weihnachtstag\"",
                            "2024-12-26T00:00 - 2024-12-27T00:00 Closed \"2. Weihnachtstag\"",
                            "2024-12-27T00:00 - 2025-01-01T00:00 Open \"\""};
         // The day before a multi-day holiday sees all of it; so does each of its days (see interval()).
@@ -485,11 +489,11 @@ private Q_SLOTS:
             << QStringList{"2024-01-12T12:00 - 2024-01-12T22:00 Closed \"\"", "2024-01-12T22:00 - 2024-01-13T03:00 Open \"\"",
                            "2024-01-13T03:00 - 2024-01-13T22:00 Closed \"\"", "2024-01-13T22:00 - 2024-01-14T03:00 Open \"\"",
                            "2024-01-14T03:00 - 2024-01-19T22:00 Closed \"\""};
-        // The closed rule is checked at t as well as at the result's old begin, and what follows
-        // an interval with an open end begins where the previous one ended.
+        // The result begins no earlier than the asked day, and what follows an interval with an
+        // open end begins where the previous one ended.
         QTest::newRow("closed rules due long after the result began")
             << QByteArray("2019+; PH off") << "DE" << "2025-01-03T12:00"
-            << QStringList{"2019-01-02T00:00 - 2025-04-18T00:00 Open \"\"", "2025-04-18T00:00 - 2025-04-19T00:00 Closed \"Karfreitag\"",
+            << QStringList{"2025-01-03T00:00 - 2025-04-18T00:00 Open \"\"", "2025-04-18T00:00 - 2025-04-19T00:00 Closed \"Karfreitag\"",
                            "2025-04-19T00:00 - 2025-04-21T00:00 Open \"\"", "2025-04-21T00:00 - 2025-04-22T00:00 Closed \"Ostermontag\""};
         QTest::newRow("after an interval with an old begin")
             << QByteArray("2018 May-Dec; 2019+; Mo-Fr 5:00-23:00; PH off") << "DE" << "2025-01-03T22:00"
@@ -501,7 +505,7 @@ private Q_SLOTS:
             << QStringList{"2026-12-22T07:00 - 2026-12-22T10:26 Open \"\"", "2026-12-22T10:26 -  Closed \"\""};
         QTest::newRow("fallback: a comment around the opening")
             << QByteArray("Mo-Fr 08:00-12:00 || \"by appointment\"") << QString() << "2024-01-08T07:00"
-            << QStringList{" - 2024-01-08T08:00 Unknown \"by appointment\"", "2024-01-08T08:00 - 2024-01-08T12:00 Open \"\"",
+            << QStringList{"2024-01-08T00:00 - 2024-01-08T08:00 Unknown \"by appointment\"", "2024-01-08T08:00 - 2024-01-08T12:00 Open \"\"",
                            "2024-01-08T12:00 - 2024-01-09T08:00 Unknown \"by appointment\""};
         QTest::newRow("open end time: a guessed stretch, then closed")
             << QByteArray("Mo-Fr 18:00+") << QString() << "2024-01-08T17:00"

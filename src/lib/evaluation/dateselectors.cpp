@@ -184,8 +184,8 @@ SelectorResult Vantor::nextInterval(const MonthdayRange &range, const Span &inpu
     if (range.end.year != 0 && e.isValid() && date >= e) {
         return SelectorResult::never();
     }
-    if (b.isValid() && date < b && range.end.month < range.begin.month) {
-        // The occurrence that started last year may still be running.
+    if (b.isValid() && date < b) {
+        // The occurrence that started last year may still be running ("Nov 01-easter", "Dec 24-Jan 06").
         const QDate lastBegin = resolveDate(range.begin, year - 1);
         QDate lastEnd = rangeEnd(range, year - 1);
         if (lastBegin.isValid() && lastEnd.isValid() && !(lastBegin < lastEnd) && range.begin != range.end) {

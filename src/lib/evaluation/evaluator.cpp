@@ -122,6 +122,9 @@ struct Piece {
     int knownPart = -1;
     /// For whole days: where the run of days they came from begins; runs are not joined.
     WallTime run = OpenTime;
+    /// For whole days that began before t's day: where they are said to begin. Before it, evaluation
+    /// does not know what else held.
+    WallTime shownFrom = OpenTime;
 };
 
 /// The last date run found for a rule and where it was looked for from.
@@ -225,6 +228,7 @@ private:
     const WallTime m_windowEnd;
     int m_layerCount = 1;
     bool m_hasClosedRules = false;
+    bool m_alone = false;
     std::unique_ptr<Workspace> m_own;
     Workspace &m_work;
     std::vector<int> &m_layer;
@@ -271,6 +275,13 @@ Combination::Combination(EvaluationContext &context, WallTime t)
         }
     }
     m_layerCount = layer + 1;
+    // Whole days of a first rule that nothing before a fallback can change began where its date run
+    // says; with other rules about, only as far back as the days looked at show.
+    m_alone = !m_hasClosedRules && !m_rules.empty();
+    for (std::size_t i = 1; m_alone && i < m_rules.size() && m_layer[i] == 0; ++i) {
+        const Rule &r = *m_rules[i];
+        m_alone = r.ruleType == Rule::AdditionalRule && r.effectiveState() == m_rules[0]->effectiveState() && r.comment == m_rules[0]->comment;
+    }
 }
 
 /// The rule's date run at or after @p at; asked for at later points, a run found before is reused.
@@ -418,7 +429,7 @@ void Combination::collect()
 }
 
 /// The spans of the rules of the layers before @p layerLimit on the day before t's, where only
-/// they show what those layers covered last.
+/// they show what held before a span that began then.
 void Combination::collectDayBefore(int layerLimit)
 {
     const std::size_t before = m_pieces.size();
@@ -506,7 +517,8 @@ void Combination::addDays(int i, const Span &run, const QDate &date, bool firstD
     Span span = run;
     span.begin = firstDay ? run.begin : std::max(run.begin, dayBegin);
     span.end = end;
-    m_pieces.push_back({std::move(span), i, m_layer[std::size_t(i)], -1, run.begin});
+    const WallTime shownFrom = i == 0 && m_alone ? OpenTime : midnight(m_day);
+    m_pieces.push_back({std::move(span), i, m_layer[std::size_t(i)], -1, run.begin, shownFrom});
     *current = int(m_pieces.size()) - 1;
 }
 
@@ -612,24 +624,33 @@ WallTime Combination::nextOpening(int layerLimit, WallTime from, WallTime limit)
     return Never;
 }
 
-/// A span of a later layer, cut to the time the layers before it leave uncovered around t.
+/// The winning span around t: it begins after what held before it and, in a later layer, ends
+/// where the layers before it cover time again.
 Span Combination::fill(const Piece &found)
 {
-    if (found.layer == 0) {
-        return found.span;
-    }
     const Piece winner = found;
-    collectDayBefore(winner.layer);
     Span span = winner.span;
-    WallTime later = Never;
+    if (span.begin < midnight(m_day) && winner.shownFrom == OpenTime) {
+        collectDayBefore(winner.layer + 1);
+    }
     for (const Piece &piece : m_pieces) {
-        if (piece.layer >= winner.layer) {
+        if (piece.layer > winner.layer || piece.span.end == OpenTime || piece.span.end > m_t || piece.span.end <= span.begin) {
             continue;
         }
-        if (piece.span.end != OpenTime && piece.span.end <= m_t && piece.span.end > span.begin) {
+        // An earlier layer covered time until then; in the same layer a span that began no later
+        // held until then, unless it told the same.
+        if (piece.layer < winner.layer
+            || (piece.span.begin <= span.begin && (piece.span.state != span.state || piece.span.comment != span.comment))) {
             span.begin = piece.span.end;
         }
-        if (piece.span.begin > m_t) {
+    }
+    span.begin = std::max(span.begin, winner.shownFrom);
+    if (winner.layer == 0) {
+        return span;
+    }
+    WallTime later = Never;
+    for (const Piece &piece : m_pieces) {
+        if (piece.layer < winner.layer && piece.span.begin > m_t) {
             later = std::min(later, piece.span.begin);
         }
     }
@@ -720,19 +741,6 @@ Span Combination::applyClosed(Span result, bool gap)
     for (const Piece &piece : m_closed) {
         if (piece.span.end != OpenTime && piece.span.end <= m_t && piece.span.end > result.begin) {
             result.begin = piece.span.end;
-        }
-    }
-    // A result that began long before t ("2019+") also ends closed stretches since its begin.
-    if (result.begin != OpenTime && result.begin < midnight(m_day.addDays(-1))) {
-        for (int i = 0; i < int(m_rules.size()); ++i) {
-            if (!isClosedRule(rule(i))) {
-                continue;
-            }
-            QDate day;
-            const Span first = nextSpan(i, result.begin, m_t, &day);
-            if (first.isValid() && first.end != OpenTime && first.end <= m_t && first.end > result.begin) {
-                result.begin = first.end;
-            }
         }
     }
     return result;
