@@ -225,6 +225,8 @@ private:
     const std::vector<std::unique_ptr<Rule>> &m_rules;
     const WallTime m_t;
     const QDate m_day;
+    const int64_t m_julianDay;
+    const WallTime m_dayBegin;
     const WallTime m_windowEnd;
     int m_layerCount = 1;
     bool m_hasClosedRules = false;
@@ -248,7 +250,9 @@ Combination::Combination(EvaluationContext &context, WallTime t)
     , m_rules(context.d->rules)
     , m_t(t)
     , m_day(wallDate(t))
-    , m_windowEnd(midnight(m_day.addDays(1)))
+    , m_julianDay(m_day.toJulianDay())
+    , m_dayBegin(midnight(m_day))
+    , m_windowEnd(m_dayBegin + SecondsPerDay)
     , m_work(threadWorkspace().claim(m_own))
     , m_layer(m_work.layer)
     , m_wholeDayClosers(m_work.wholeDayClosers)
@@ -265,12 +269,13 @@ Combination::Combination(EvaluationContext &context, WallTime t)
     int layer = 0;
     for (std::size_t i = 0; i < m_rules.size(); ++i) {
         const Rule &r = *m_rules[i];
+        const bool closed = isClosedRule(r);
         layer += r.ruleType == Rule::FallbackRule ? 1 : 0;
         m_layer.push_back(layer);
         // Closed spans of the day before may still shorten what began then.
-        m_reach.push_back(isClosedRule(r) ? std::max(1, reachDays(r)) : reachDays(r));
-        m_hasClosedRules = m_hasClosedRules || isClosedRule(r);
-        if (isClosedRule(r) && !r.timeSelector) {
+        m_reach.push_back(closed ? std::max(1, reachDays(r)) : reachDays(r));
+        m_hasClosedRules = m_hasClosedRules || closed;
+        if (closed && !r.timeSelector) {
             m_wholeDayClosers.push_back(int(i));
         }
     }
@@ -325,7 +330,7 @@ Span Combination::nextSpan(int i, WallTime from, WallTime limit, QDate *day)
         if (found) {
             return *found;
         }
-        x = midnight(day->addDays(1));
+        x = midnight(*day) + SecondsPerDay;
     }
     return {};
 }
@@ -333,7 +338,8 @@ Span Combination::nextSpan(int i, WallTime from, WallTime limit, QDate *day)
 /// Days around t's are asked for again and again and remembered; later days are looked at as they come.
 bool Combination::remembered(const QDate &day) const
 {
-    return day <= m_day.addDays(1) && day >= m_day.addDays(-MaximumReach);
+    const int64_t julianDay = day.toJulianDay();
+    return julianDay <= m_julianDay + 1 && julianDay >= m_julianDay - MaximumReach;
 }
 
 int Combination::owner(const QDate &day)
@@ -502,7 +508,7 @@ void Combination::collectRule(int i, int firstBack, int lastBack)
 void Combination::addDays(int i, const Span &run, const QDate &date, bool firstDay, int *current)
 {
     const WallTime dayBegin = midnight(date);
-    WallTime end = earlierEnd(run.end, midnight(date.addDays(1)));
+    WallTime end = earlierEnd(run.end, dayBegin + SecondsPerDay);
     if (date == m_day && (run.end == OpenTime || run.end > m_windowEnd)) {
         const WallTime cut = takenOverFrom(i);
         end = earlierEnd(run.end, cut == Never ? OpenTime : cut);
@@ -517,7 +523,7 @@ void Combination::addDays(int i, const Span &run, const QDate &date, bool firstD
     Span span = run;
     span.begin = firstDay ? run.begin : std::max(run.begin, dayBegin);
     span.end = end;
-    const WallTime shownFrom = i == 0 && m_alone ? OpenTime : midnight(m_day);
+    const WallTime shownFrom = i == 0 && m_alone ? OpenTime : m_dayBegin;
     m_pieces.push_back({std::move(span), i, m_layer[std::size_t(i)], -1, run.begin, shownFrom});
     *current = int(m_pieces.size()) - 1;
 }
@@ -536,7 +542,7 @@ void Combination::estimateOpenEnds()
         }
         const WallTime at = mark.span.begin;
         const QDate day = wallDate(at - 1);
-        const WallTime dayEnd = midnight(day.addDays(1));
+        const WallTime dayEnd = midnight(day) + SecondsPerDay;
         WallTime limit = Never;
         const auto consider = [&](const Span &other) {
             if (other.begin > at && other.begin < dayEnd && other.state != Interval::Closed) {
@@ -618,7 +624,7 @@ WallTime Combination::nextOpening(int layerLimit, WallTime from, WallTime limit)
         // Far enough to come after the next candidate: beyond that this rule need not be followed yet.
         const WallTime again = notApplyingUntil(next.rule, next.day, withTimes, queue.empty() ? limit : std::min(limit, queue.top().begin + 1));
         if (again < limit) {
-            push(next.rule, std::max(again, midnight(next.day.addDays(1))));
+            push(next.rule, std::max(again, midnight(next.day) + SecondsPerDay));
         }
     }
     return Never;
@@ -630,7 +636,7 @@ Span Combination::fill(const Piece &found)
 {
     const Piece winner = found;
     Span span = winner.span;
-    if (span.begin < midnight(m_day) && winner.shownFrom == OpenTime) {
+    if (span.begin < m_dayBegin && winner.shownFrom == OpenTime) {
         collectDayBefore(winner.layer + 1);
     }
     for (const Piece &piece : m_pieces) {
