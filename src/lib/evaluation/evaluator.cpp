@@ -163,6 +163,17 @@ struct Workspace {
         work.scratch.clear();
         return work;
     }
+
+    /// Done with; the buffers of a huge rule list are not kept for the rest of the thread's life.
+    void release()
+    {
+        busy = false;
+        constexpr std::size_t Kept = 4096;
+        if (pieces.capacity() > Kept || runs.capacity() > Kept || scratch.capacity() > Kept || closed.capacity() > Kept) {
+            Workspace empty;
+            std::swap(*this, empty);
+        }
+    }
 };
 
 Workspace &threadWorkspace()
@@ -181,13 +192,13 @@ Workspace &threadWorkspace()
     3. combination by rule type: among the rules up to the first fallback, and then for each
        fallback with the rules after it (a layer), the earliest span that holds t wins; a later
        layer only fills what the earlier ones leave uncovered (fill(), gap());
-    4. closed rules close what they cover, last (applyClosed()).
+    4. closed rules close what they cover, last (closedAtT(), applyClosed()).
 */
 class Combination
 {
 public:
     Combination(EvaluationContext &context, WallTime t);
-    ~Combination() { m_work.busy = false; }
+    ~Combination() { m_work.release(); }
     Combination(const Combination &) = delete;
     Combination &operator=(const Combination &) = delete;
     Span resolve(bool *gap);
