@@ -230,6 +230,11 @@ private Q_SLOTS:
                                                       << "2024-01-11T01:00" << "2024-01-11T09:30" << Interval::Closed << "";
         QTest::newRow("overnight: into a day another rule owns") << QByteArray("Fr-Sa 10:30-01:00; Su 10:30-24:00") << none << "2024-01-07T00:30"
                                                            << "2024-01-06T10:30" << "2024-01-07T01:00" << Interval::Open << "";
+        // A begin hour past 24 is placed on the day itself; its end, however written, stays after it.
+        QTest::newRow("overnight: a begin past 24, the end as 24:00") << QByteArray("36:30-24:00") << none << "2024-01-08T13:00"
+                                                                << "2024-01-08T12:30" << "2024-01-09T00:00" << Interval::Open << "";
+        QTest::newRow("overnight: a begin past 24, the end as 00:00") << QByteArray("36:30-00:00") << none << "2024-01-08T13:00"
+                                                                << "2024-01-08T12:30" << "2024-01-09T00:00" << Interval::Open << "";
         QTest::newRow("overnight: 48:00 lasts two days") << QByteArray("Tu 23:59-48:00") << none << "2024-01-10T12:00"
                                                    << "2024-01-09T23:59" << "2024-01-11T00:00" << Interval::Open << "";
         QTest::newRow("overnight: 48:00 ends on the second day") << QByteArray("Tu 23:59-48:00") << none << "2024-01-11T00:00"

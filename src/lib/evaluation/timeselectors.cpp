@@ -54,13 +54,13 @@ WallTime Vantor::resolveTime(const Time &time, const QDate &date, EvaluationCont
 
 namespace {
 
-/// Minutes into the day at which a time is written to fall, sun events at their usual hours.
-int nominalMinutes(const Time &time)
+/// Minutes from the start of the day for which a time is written, sun events at their usual hours.
+int64_t nominalMinutes(const Time &time)
 {
-    int event = 0;
+    int64_t event = 0;
     switch (time.event) {
     case Time::NoEvent:
-        return (time.hour % 24) * 60 + time.minute;
+        return int64_t(time.hour) * 60 + time.minute;
     case Time::Dawn:
         event = 5 * 60 + 30;
         break;
@@ -74,7 +74,7 @@ int nominalMinutes(const Time &time)
         event = 18 * 60 + 30;
         break;
     }
-    return event + time.hour * 60 + time.minute;
+    return event + int64_t(time.hour) * 60 + time.minute;
 }
 
 }
@@ -88,10 +88,19 @@ int nominalMinutes(const Time &time)
 int Vantor::writtenDays(const Timespan &span)
 {
     const Time endTime = span.adjustedEnd();
-    if (endTime.event == Time::NoEvent && endTime.hour >= 24) {
-        return std::max(0, endTime.hour / 24 - (span.begin.event == Time::NoEvent ? std::max(0, span.begin.hour) / 24 : 0));
+    const int64_t begin = nominalMinutes(span.begin);
+    const int64_t end = nominalMinutes(endTime);
+    // An end written before its begin is on a later day ("22:00-02:00", "36:30-24:00").
+    int64_t days = end < begin ? (begin - end + 1439) / 1440 : 0;
+    // Placing a fixed time keeps only its time of day: the whole days it names count here, the
+    // begin's against the end's, since a begin is placed on the day itself.
+    if (endTime.event == Time::NoEvent) {
+        days += std::max(0, endTime.hour) / 24;
     }
-    return nominalMinutes(endTime) < nominalMinutes(span.begin) ? 1 : 0;
+    if (span.begin.event == Time::NoEvent) {
+        days -= std::max(0, span.begin.hour) / 24;
+    }
+    return int(std::clamp<int64_t>(days, 0, 1000));
 }
 
 bool Vantor::placeSpan(const Timespan &span, const QDate &date, EvaluationContext &context, WallTime *begin, WallTime *end)
