@@ -149,6 +149,37 @@ private Q_SLOTS:
         QCOMPARE(text.isNull(), expected.isNull());
     }
 
+    // A guessed end is no promise: inside the stretch after an open end time the sentence does not count down.
+    void atTime_data()
+    {
+        QTest::addColumn<QByteArray>("expression");
+        QTest::addColumn<QString>("now");
+        QTest::addColumn<QString>("expected");
+        // 2024-01-06 is a Saturday, 2024-01-08 a Monday.
+        QTest::newRow("open end: before it") << QByteArray("Sa 09:30+") << "2024-01-06T09:29" << QStringLiteral("Currently closed, opens in one minute");
+        QTest::newRow("open end: at it") << QByteArray("Sa 09:30+") << "2024-01-06T09:30" << QStringLiteral("Open");
+        QTest::newRow("open end: inside the stretch") << QByteArray("Sa 09:30+") << "2024-01-06T13:29" << QStringLiteral("Open");
+        QTest::newRow("open end: after the stretch") << QByteArray("Sa 09:30+") << "2024-01-06T13:30" << QStringLiteral("Currently closed, opens in 7 days");
+        QTest::newRow("open end: with comment") << QByteArray("Sa 09:30+ open \"walk-ins\"") << "2024-01-06T10:00" << QStringLiteral("Open (walk-ins)");
+        QTest::newRow("open end: before another opening") << QByteArray("Mo 08:00+, Mo 14:00-18:00") << "2024-01-08T09:00" << QStringLiteral("Open");
+        QTest::newRow("open end: late in the day") << QByteArray("22:00+") << "2024-01-08T23:00" << QStringLiteral("Open");
+        QTest::newRow("open end: the known part goes on into the stretch") << QByteArray("10:00-12:00+") << "2024-01-08T11:00" << QStringLiteral("Currently open");
+        QTest::newRow("open end: after the known part") << QByteArray("10:00-12:00+") << "2024-01-08T12:30" << QStringLiteral("Open");
+        QTest::newRow("last opening: closed for ever after it") << QByteArray("2026 Dec 22 07:00-10:26") << "2026-12-22T07:26"
+                                                                 << QStringLiteral("Open for 3 more hours");
+        QTest::newRow("closed only: no end") << QByteArray("Sa off") << "2024-01-05T12:00" << QStringLiteral("Closed");
+    }
+
+    void atTime()
+    {
+        QFETCH(QByteArray, expression);
+        QFETCH(QString, now);
+        QFETCH(QString, expected);
+        const OpeningHours oh(expression, OpeningHours::IntervalMode);
+        QCOMPARE(oh.error(), OpeningHours::NoError);
+        QCOMPARE(currentStateAt(oh, QDateTime::fromString(now, Qt::ISODate)), expected);
+    }
+
     void translated_data()
     {
         QTest::addColumn<QByteArray>("language");

@@ -7,6 +7,8 @@
 #include <QMetaEnum>
 #include <QTest>
 
+#include <iterator>
+
 using namespace Vantor;
 
 namespace {
@@ -14,6 +16,9 @@ namespace {
 const QDateTime WalkStart(QDate(2025, 5, 26), QTime(0, 0)); // a Monday, with 1 June in the walk
 constexpr int WalkDays = 14;
 constexpr int CorpusStride = 7;
+// Two weeks each from a Monday: early summer, the spring change with Easter, the October change,
+// Christmas into the new year.
+const QDate CorpusWindows[] = {QDate(2025, 5, 26), QDate(2024, 3, 25), QDate(2024, 10, 21), QDate(2024, 12, 23)};
 
 QString show(const Interval &interval)
 {
@@ -44,16 +49,18 @@ QByteArray walkFault(const OpeningHours &oh, const QDateTime &start, int days)
         if (!current.contains(point)) {
             return fault("does not contain its point", point);
         }
-        const bool single = current.hasOpenEndTime() && current.begin() == current.end();
         const bool bounded = !current.hasOpenBegin() && !current.hasOpenEnd();
-        if (bounded && !single && !(current.begin() < current.end())) {
+        if (bounded && !(current.begin() < current.end())) {
             return fault("empty or backwards");
+        }
+        if (current.hasOpenEndTime() && current.estimatedEnd() != current.end()) {
+            return fault("a guessed end that is not the end");
         }
         QList<QDateTime> probes;
         if (!current.hasOpenBegin()) {
             probes.push_back(current.begin());
         }
-        if (bounded && !single) {
+        if (bounded) {
             probes.push_back(wholeMinute(current.begin().addSecs(current.begin().secsTo(current.end()) / 2)));
         }
         for (const QDateTime &probe : probes) {
@@ -64,20 +71,13 @@ QByteArray walkFault(const OpeningHours &oh, const QDateTime &start, int days)
         if (current.hasOpenEnd() || current.end() >= stop) {
             return {};
         }
+        // Time is closed where no rule covers it, so something always follows; an open end time
+        // has its guessed stretch, and no gap after it.
         const Interval next = oh.nextInterval(current);
-        if (!next.isValid()) {
-            return {}; // no rule applies after it
-        }
-        // A single point is followed by what holds up to an hour after it.
-        const bool follows = !next.hasOpenBegin()
-            && (single ? current.end() <= next.begin() && next.begin() <= current.end().addSecs(3600) : next.begin() == current.end());
-        if (!follows) {
+        if (!next.isValid() || next.hasOpenBegin() || next.begin() != current.end()) {
             return fault("not followed where it ends") + " by " + show(next).toUtf8();
         }
-        point = single ? current.end().addSecs(3600) : current.end();
-        if (!next.contains(point)) {
-            point = next.begin();
-        }
+        point = current.end();
         current = next;
     }
     return {};
@@ -117,6 +117,15 @@ private Q_SLOTS:
         QTest::newRow("closed rules") << QByteArray("Mo-Fr 08:00-18:00; Mo-Fr 12:00-13:00 off; We closed; PH off");
         QTest::newRow("open end times") << QByteArray("Mo-Fr 18:00+; Sa 10:00-14:00+");
         QTest::newRow("sun") << QByteArray("Mo-Su sunrise-sunset; Sa (sunset-01:00)-02:00");
+        QTest::newRow("sun: a fixed end before sunrise") << QByteArray("sunrise-07:00");
+        QTest::newRow("fallback: between spans") << QByteArray("Mo-Fr 08:00-12:00 || Mo-Fr 14:00-16:00 unknown");
+        QTest::newRow("fallback: overnight") << QByteArray("20:00-02:00 || 21:00-06:00 unknown");
+        QTest::newRow("closed only") << QByteArray("Sa off");
+        QTest::newRow("dated, then nothing") << QByteArray("2025 Jun 01 07:00-10:26");
+        QTest::newRow("overlapping whole days of two rules") << QByteArray("May 01-Dec 24, Tu-Sa 13:00-16:00, Su-Mo \"by appointment\"");
+        QTest::newRow("a later rule's days inside a long range") << QByteArray("Apr 15-Sep 30, Th-Fr 10:00-17:30; Sa 10:00-17:00");
+        QTest::newRow("open ends beside a span past midnight") << QByteArray("Mo-Su 20:00+, 22:00+, 22:00-05:30 \"on request\"");
+        QTest::newRow("open ends: guessed stretches") << QByteArray("Sa 09:30+; Mo 08:00+, Mo 14:00-18:00; Fr 22:00+; Tu 10:00-12:00+");
     }
     void walk()
     {
@@ -130,14 +139,18 @@ private Q_SLOTS:
 
     void corpus()
     {
-        // A fixed sample of real-world values: every fault is listed before the test fails.
+        // A fixed sample of real-world values, each walked in one of the windows in turn; with
+        // VANTOR_FULL_CORPUS set, every value in every window. Every fault is listed before the test fails.
+        const bool full = qEnvironmentVariableIsSet("VANTOR_FULL_CORPUS");
+        const int stride = full ? 1 : CorpusStride;
         QFile file(QStringLiteral(VANTOR_CORPUS));
         QVERIFY(file.open(QIODevice::ReadOnly));
         int evaluated = 0;
+        int walks = 0;
         QList<QByteArray> faults;
         for (int lineNumber = 0; !file.atEnd(); ++lineNumber) {
             QByteArray line = file.readLine();
-            if (lineNumber % CorpusStride != 0) {
+            if (lineNumber % stride != 0) {
                 continue;
             }
             line.chop(line.endsWith('\n') ? 1 : 0);
@@ -147,16 +160,24 @@ private Q_SLOTS:
                 continue;
             }
             ++evaluated;
-            const QByteArray fault = walkFault(oh, WalkStart, WalkDays);
-            // A rule that never settles stops evaluation; that is reported, not a broken walk.
-            if (!fault.isEmpty() && oh.error() == OpeningHours::NoError) {
-                faults.push_back(line + ": " + fault);
+            const qsizetype windows = std::size(CorpusWindows);
+            for (qsizetype w = 0; w < windows; ++w) {
+                if (!full && w != (lineNumber / stride) % windows) {
+                    continue;
+                }
+                ++walks;
+                const QByteArray fault = walkFault(oh, QDateTime(CorpusWindows[w], QTime(0, 0)), WalkDays);
+                // A rule that never settles stops evaluation; that is reported, not a broken walk.
+                if (!fault.isEmpty() && oh.error() == OpeningHours::NoError) {
+                    faults.push_back(line + " from " + CorpusWindows[w].toString(Qt::ISODate).toUtf8() + ": " + fault);
+                }
             }
         }
         for (const QByteArray &fault : faults) {
             qWarning("%s", fault.constData());
         }
-        QVERIFY(evaluated > 60000 / CorpusStride);
+        qInfo("%d values evaluable, %d walks, %d faults", evaluated, walks, int(faults.size()));
+        QVERIFY(evaluated > 60000 / stride);
         QCOMPARE(faults.size(), 0);
     }
 };

@@ -87,7 +87,7 @@ private Q_SLOTS:
         QTest::newRow("overview: monday") << QByteArray("Mo-Fr 08:00-18:00") << none << "2024-01-08T10:00"
                                 << "2024-01-08T08:00" << "2024-01-08T18:00" << Interval::Open << "";
         QTest::newRow("overview: the day's rule has no later span") << QByteArray("Mo-Fr 08:00-18:00; Sa 10:00-12:00") << none << "2024-01-06T13:00"
-                                                          << "2024-01-06T13:00" << "2024-01-07T00:00" << Interval::Closed << "";
+                                                          << "2024-01-06T13:00" << "2024-01-08T08:00" << Interval::Closed << "";
         QTest::newRow("24/7") << QByteArray("24/7") << none << "2024-01-06T13:00" << "" << "" << Interval::Open << "";
         QTest::newRow("state: unknown with comment") << QByteArray("Mo-Fr 08:00-18:00 \"call\"") << none << "2024-01-08T09:00"
                                            << "2024-01-08T08:00" << "2024-01-08T18:00" << Interval::Unknown << "call";
@@ -157,8 +157,10 @@ private Q_SLOTS:
                                                            << "2024-12-27T01:00" << "2024-12-27T20:00" << Interval::Closed << "";
         QTest::newRow("overnight: the night before a closed holiday") << QByteArray("Mo-Su 20:00-02:00; PH off") << "DE" << "2024-12-24T21:00"
                                                             << "2024-12-24T20:00" << "2024-12-25T00:00" << Interval::Open << "";
+        // With other rules about, whole days that began earlier are said to begin with the asked day:
+        // before it, evaluation does not know what else held.
         QTest::newRow("later day's rule: ends what comes before it") << QByteArray("24/7; Sa 10:00-12:00") << none << "2025-05-30T12:00"
-                                                           << "" << "2025-05-31T00:00" << Interval::Open << "";
+                                                           << "2025-05-30T00:00" << "2025-05-31T00:00" << Interval::Open << "";
         QTest::newRow("later day's rule: on its day") << QByteArray("24/7; Sa 10:00-12:00") << none << "2025-05-31T09:00"
                                             << "2025-05-31T09:00" << "2025-05-31T10:00" << Interval::Closed << "";
         QTest::newRow("later day's rule: an additional rule does not") << QByteArray("24/7, Sa 10:00-12:00") << none << "2025-05-30T12:00"
@@ -166,27 +168,27 @@ private Q_SLOTS:
         QTest::newRow("fallback: not evaluated when covered") << QByteArray("Mo-Fr 08:00-18:00 || \"by appointment\"") << none << "2024-01-08T10:00"
                                                     << "2024-01-08T08:00" << "2024-01-08T18:00" << Interval::Open << "";
         QTest::newRow("fallback: cut where the result begins") << QByteArray("Mo-Fr 08:00-18:00 || \"by appointment\"") << none << "2024-01-06T12:00"
-                                                     << "" << "2024-01-08T08:00" << Interval::Unknown << "by appointment";
+                                                     << "2024-01-06T00:00" << "2024-01-08T08:00" << Interval::Unknown << "by appointment";
         QTest::newRow("fallback: taken as it comes") << QByteArray("2020 10:00-12:00 || Mo-Fr 09:00-17:00") << none << "2024-01-08T10:00"
                                            << "2024-01-08T09:00" << "2024-01-08T17:00" << Interval::Open << "";
         // 2024-01-10 is a Wednesday.
-        QTest::newRow("fallback: a first rule that opens on a later day") << QByteArray("We 09:00-17:00 || Mo-Su 06:00-23:00") << none << "2024-01-10T18:00"
-                                                                 << "2024-01-10T18:00" << "2024-01-11T00:00" << Interval::Closed << "";
+        QTest::newRow("fallback: after the last span of a day the first rule owns") << QByteArray("We 09:00-17:00 || Mo-Su 06:00-23:00") << none << "2024-01-10T18:00"
+                                                                 << "2024-01-10T17:00" << "2024-01-10T23:00" << Interval::Open << "";
         QTest::newRow("fallback: the same rule after another") << QByteArray("Tu 10:00-11:00; We 09:00-17:00 || Mo-Su 06:00-23:00") << none << "2024-01-10T18:00"
-                                                     << "2024-01-10T18:00" << "2024-01-11T00:00" << Interval::Closed << "";
+                                                     << "2024-01-10T17:00" << "2024-01-10T23:00" << Interval::Open << "";
         // An opening later today, from another rule, leaves the time until then to the fallback as one rule would.
         QTest::newRow("fallback: before a later opening of one rule") << QByteArray("Mo-Sa 10:00-14:00,17:00-23:00 || Mo-Su 06:00-20:00 \"x\"")
-                                                            << none << "2024-01-08T15:00" << "2024-01-08T06:00" << "2024-01-08T17:00"
+                                                            << none << "2024-01-08T15:00" << "2024-01-08T14:00" << "2024-01-08T17:00"
                                                             << Interval::Unknown << "x";
         QTest::newRow("fallback: before a later opening of another rule")
             << QByteArray("Mo-Sa 10:00-14:00, Mo-Sa 17:00-23:00 || Mo-Su 06:00-20:00 \"x\"") << none << "2024-01-08T15:00"
-            << "2024-01-08T06:00" << "2024-01-08T17:00" << Interval::Unknown << "x";
+            << "2024-01-08T14:00" << "2024-01-08T17:00" << Interval::Unknown << "x";
         QTest::newRow("fallback: before a later opening after a replaced day")
             << QByteArray("Mo 10:00-12:00; Mo-Sa 10:00-14:00, Mo-Sa 17:00-23:00 || Mo-Su 06:00-20:00 \"x\"") << none << "2024-01-08T15:00"
-            << "2024-01-08T06:00" << "2024-01-08T17:00" << Interval::Unknown << "x";
-        QTest::newRow("fallback: past midnight after an evening another rule decided")
-            << QByteArray("06:30-11:00 open \"Breakfast\" || 23:00-01:00 open \"Bar\"") << none << "2025-05-27T00:30" << "2025-05-27T00:30"
-            << "2025-05-27T06:30" << Interval::Closed << "";
+            << "2024-01-08T14:00" << "2024-01-08T17:00" << Interval::Unknown << "x";
+        QTest::newRow("fallback: past midnight after an evening another rule owned")
+            << QByteArray("06:30-11:00 open \"Breakfast\" || 23:00-01:00 open \"Bar\"") << none << "2025-05-27T00:30" << "2025-05-26T23:00"
+            << "2025-05-27T01:00" << Interval::Open << "Bar";
         QTest::newRow("fallback: past midnight after an evening it held") << QByteArray("Mo-Fr 08:00-18:00 || 22:00-02:00 \"x\"") << none
                                                                 << "2025-06-01T01:00" << "2025-05-31T22:00" << "2025-06-01T02:00"
                                                                 << Interval::Unknown << "x";
@@ -201,7 +203,7 @@ private Q_SLOTS:
         QTest::newRow("closed today: that rule's opening") << QByteArray("Sa 10:00-12:00; Mo 10:00-12:00, Mo 14:00-16:00") << none << "2024-01-08T14:00"
                                                  << "2024-01-08T14:00" << "2024-01-08T16:00" << Interval::Open << "";
         QTest::newRow("closed today: after it") << QByteArray("Sa 10:00-12:00; Mo 10:00-12:00, Mo 14:00-16:00") << none << "2024-01-08T16:00"
-                                      << "2024-01-08T16:00" << "2024-01-09T00:00" << Interval::Closed << "";
+                                      << "2024-01-08T16:00" << "2024-01-13T10:00" << Interval::Closed << "";
         QTest::newRow("closed today: an opening that begins now") << QByteArray("Sa 10:00-12:00; Mo 10:00-12:00, Mo 14:00-02:00") << none << "2024-01-08T14:00"
                                                         << "2024-01-08T14:00" << "2024-01-09T02:00" << Interval::Open << "";
         QTest::newRow("closed today: the earliest of two openings") << QByteArray("Sa 10:00-12:00; Mo 08:00-09:00, Mo 16:00-17:00, Mo 12:00-13:00") << none << "2024-01-08T09:30"
@@ -215,11 +217,72 @@ private Q_SLOTS:
             << "2024-01-08T12:00" << Interval::Unknown << "morning";
         // Between overlapping results the earlier interval wins, so where a rule's weekday ranges are cut matters.
         QTest::newRow("additional: the earlier interval, weekdays cut on Saturday") << QByteArray("Mo-Fr,Sa-Su, Mo-Fr 22:00-14:30 \"x\"") << none
-                                                                         << "2024-03-30T01:00" << "2024-03-29T22:00" << "2024-03-30T14:30"
+                                                                         << "2024-03-30T01:00" << "2024-03-30T00:00" << "2024-03-30T14:30"
                                                                          << Interval::Unknown << "x";
         QTest::newRow("additional: the earlier interval, weekdays not cut") << QByteArray("Mo-Su, Mo-Fr 22:00-14:30 \"x\"") << none
-                                                                  << "2024-03-30T01:00" << "2024-03-25T00:00" << "2024-04-01T00:00"
+                                                                  << "2024-03-30T01:00" << "2024-03-30T00:00" << "2024-04-01T00:00"
                                                                   << Interval::Open << "";
+
+        // A span past midnight belongs to the day it was written for. 2024-01-10 is a Wednesday, 2024-01-07 a Sunday.
+        QTest::newRow("overnight: the day it began taken over") << QByteArray("22:00-02:00; Tu 12:00-14:00") << none << "2024-01-10T01:00"
+                                                          << "2024-01-10T01:00" << "2024-01-10T22:00" << Interval::Closed << "";
+        QTest::newRow("overnight: the day it began closed") << QByteArray("9:30-3:00; We off") << none << "2024-01-11T01:00"
+                                                      << "2024-01-11T01:00" << "2024-01-11T09:30" << Interval::Closed << "";
+        QTest::newRow("overnight: into a day another rule owns") << QByteArray("Fr-Sa 10:30-01:00; Su 10:30-24:00") << none << "2024-01-07T00:30"
+                                                           << "2024-01-06T10:30" << "2024-01-07T01:00" << Interval::Open << "";
+        // A begin hour past 24 is placed on the day itself; its end, however written, stays after it.
+        QTest::newRow("overnight: a begin past 24, the end as 24:00") << QByteArray("36:30-24:00") << none << "2024-01-08T13:00"
+                                                                << "2024-01-08T12:30" << "2024-01-09T00:00" << Interval::Open << "";
+        QTest::newRow("overnight: a begin past 24, the end as 00:00") << QByteArray("36:30-00:00") << none << "2024-01-08T13:00"
+                                                                << "2024-01-08T12:30" << "2024-01-09T00:00" << Interval::Open << "";
+        QTest::newRow("overnight: 48:00 lasts two days") << QByteArray("Tu 23:59-48:00") << none << "2024-01-10T12:00"
+                                                   << "2024-01-09T23:59" << "2024-01-11T00:00" << Interval::Open << "";
+        QTest::newRow("overnight: 48:00 ends on the second day") << QByteArray("Tu 23:59-48:00") << none << "2024-01-11T00:00"
+                                                           << "2024-01-11T00:00" << "2024-01-16T23:59" << Interval::Closed << "";
+
+        // A fallback fills every time the rules before it leave uncovered.
+        QTest::newRow("fallback: between the spans of a day") << QByteArray("Mo-Fr 08:00-12:00 || Mo-Fr 14:00-16:00") << none << "2024-01-08T15:00"
+                                                        << "2024-01-08T14:00" << "2024-01-08T16:00" << Interval::Open << "";
+        QTest::newRow("fallback: a comment between the spans") << QByteArray("Mo-Fr 08:00-12:00 || \"by appointment\"") << none << "2024-01-08T13:00"
+                                                         << "2024-01-08T12:00" << "2024-01-09T08:00" << Interval::Unknown << "by appointment";
+        QTest::newRow("fallback: overnight, after the span past midnight") << QByteArray("20:00-02:00 || 21:00-06:00 unknown") << none << "2024-01-09T03:00"
+                                                                     << "2024-01-09T02:00" << "2024-01-09T06:00" << Interval::Unknown << "";
+        QTest::newRow("fallback: overnight, covered") << QByteArray("20:00-02:00 || 21:00-06:00 unknown") << none << "2024-01-09T01:00"
+                                                << "2024-01-08T20:00" << "2024-01-09T02:00" << Interval::Open << "";
+        QTest::newRow("fallback: its own day, with a comment") << QByteArray("Mo-Fr 08:00-11:00 || Th-Sa 12:00-13:00 open \"Emergency only\"") << none
+                                                         << "2024-01-11T12:30" << "2024-01-11T12:00" << "2024-01-11T13:00" << Interval::Open
+                                                         << "Emergency only";
+        QTest::newRow("fallback: a closed fallback fills with closed") << QByteArray("Mo 10:00-12:00 || off") << none << "2024-01-08T11:00"
+                                                                 << "2024-01-08T10:00" << "2024-01-08T12:00" << Interval::Open << "";
+        QTest::newRow("fallback: a closed fallback after the span") << QByteArray("Mo 10:00-12:00 || off \"ask\"") << none << "2024-01-09T11:00"
+                                                              << "2024-01-09T00:00" << "2024-01-15T10:00" << Interval::Closed << "ask";
+
+        // Time no rule covers is closed, up to the next other state or comment, or for ever.
+        QTest::newRow("closed only: no end") << QByteArray("Sa off") << none << "2024-01-05T12:00" << "2024-01-05T12:00" << ""
+                                       << Interval::Closed << "";
+        QTest::newRow("closed only: its own day") << QByteArray("Sa off") << none << "2024-01-06T12:00" << "2024-01-06T00:00"
+                                            << "2024-01-07T00:00" << Interval::Closed << "";
+        QTest::newRow("closed only: until the next named holiday") << QByteArray("PH off") << "DE" << "2024-12-20T12:00" << "2024-12-20T12:00"
+                                                             << "2024-12-25T00:00" << Interval::Closed << "";
+        QTest::newRow("closed only: through closed days without comment") << QByteArray("Mo-Fr 08:00-18:00; We closed") << none
+                                                                    << "2024-01-09T19:00" << "2024-01-09T19:00" << "2024-01-11T08:00"
+                                                                    << Interval::Closed << "";
+        QTest::newRow("dated: before it") << QByteArray("2026 Dec 22 07:00-10:26") << none << "2026-12-20T12:00" << "2026-12-20T12:00"
+                                    << "2026-12-22T07:00" << Interval::Closed << "";
+        QTest::newRow("dated: after it") << QByteArray("2026 Dec 22 07:00-10:26") << none << "2026-12-23T12:00" << "2026-12-23T12:00" << ""
+                                   << Interval::Closed << "";
+        QTest::newRow("dated: beyond the horizon") << QByteArray("2035 Jan 01 10:00-12:00") << none << "2026-12-23T12:00"
+                                             << "2026-12-23T12:00" << "" << Interval::Closed << "";
+
+        // A month-day range ending on a day its month lacks that year ends on the month's last day.
+        QTest::newRow("monthday: ends 29 February, a common year") << QByteArray("Oct 01-Feb 29") << none << "2025-01-15T12:00"
+                                                             << "2024-10-01T00:00" << "2025-03-01T00:00" << Interval::Open << "";
+        QTest::newRow("monthday: ends 29 February, a leap year") << QByteArray("Oct 01-Feb 29") << none << "2024-02-29T12:00"
+                                                           << "2023-10-01T00:00" << "2024-03-01T00:00" << Interval::Open << "";
+        QTest::newRow("monthday: ends 29 February, after it") << QByteArray("Oct 01-Feb 29") << none << "2025-03-01T12:00"
+                                                        << "2025-03-01T12:00" << "2025-10-01T00:00" << Interval::Closed << "";
+        QTest::newRow("monthday: ends 31 April") << QByteArray("Apr 01-Apr 31") << none << "2025-04-30T12:00"
+                                           << "2025-04-01T00:00" << "2025-05-01T00:00" << Interval::Open << "";
 
         QTest::newRow("closed: covering") << QByteArray("Mo-Fr 08:00-18:00; We closed") << none << "2024-01-10T10:00"
                                 << "2024-01-10T00:00" << "2024-01-11T00:00" << Interval::Closed << "";
@@ -230,7 +293,7 @@ private Q_SLOTS:
         QTest::newRow("closed: inside") << QByteArray("Mo-Fr 08:00-18:00; Mo-Fr 12:00-13:00 off") << none << "2024-01-08T12:30"
                               << "2024-01-08T12:00" << "2024-01-08T13:00" << Interval::Closed << "";
         QTest::newRow("closed: open end gets the next closed rule") << QByteArray("24/7; PH off") << "DE" << "2024-12-20T12:00"
-                                                          << "" << "2024-12-25T00:00" << Interval::Open << "";
+                                                          << "2024-12-20T00:00" << "2024-12-25T00:00" << Interval::Open << "";
         QTest::newRow("closed: two covering rules widen") << QByteArray("24/7; Dec 24-26 off; Dec 25-28 off") << none << "2024-12-25T12:00"
                                                 << "2024-12-24T00:00" << "2024-12-29T00:00" << Interval::Closed << "";
 
@@ -251,7 +314,7 @@ private Q_SLOTS:
         QTest::newRow("PH -1 day: short day before") << QByteArray("Mo-Su 08:00-18:00; PH -1 day 08:00-12:00") << "DE" << "2024-12-24T10:00"
                                            << "2024-12-24T08:00" << "2024-12-24T12:00" << Interval::Open << "";
         QTest::newRow("PH -1 day: replaces the day's hours") << QByteArray("Mo-Su 08:00-18:00; PH -1 day 08:00-12:00") << "DE" << "2024-12-24T14:00"
-                                                   << "2024-12-24T14:00" << "2024-12-25T00:00" << Interval::Closed << "";
+                                                   << "2024-12-24T14:00" << "2024-12-25T08:00" << Interval::Closed << "";
         QTest::newRow("PH Mo: a Monday holiday") << QByteArray("Mo-Su 08:00-18:00; PH Mo off") << "DE" << "2024-04-01T10:00"
                                        << "2024-04-01T00:00" << "2024-04-02T00:00" << Interval::Closed << "Ostermontag";
         QTest::newRow("PH Mo: a Friday holiday") << QByteArray("Mo-Su 08:00-18:00; PH Mo off") << "DE" << "2024-03-29T10:00"
@@ -293,7 +356,9 @@ private Q_SLOTS:
         QTest::newRow("monthday: 29 February") << QByteArray("Feb 29") << none << "2025-01-10T11:00"
                                      << "2025-01-10T11:00" << "2028-02-29T00:00" << Interval::Closed << "";
         QTest::newRow("monthday: explicit year passed") << QByteArray("2020 Jan 15") << none << "2020-01-16T11:00"
-                                              << "" << "" << Interval::Invalid << "";
+                                              << "2020-01-16T11:00" << "" << Interval::Closed << "";
+        QTest::newRow("monthday: over the new year to easter") << QByteArray("10:00-18:00; Nov 1-easter off") << none << "2025-01-25T14:00"
+                                                     << "2024-11-01T00:00" << "2025-04-21T00:00" << Interval::Closed << "";
         QTest::newRow("monthday: last Sundays of March to October") << QByteArray("Mar Su[-1]-Oct Su[-1]") << none << "2024-10-27T11:00"
                                                           << "2024-03-31T00:00" << "2024-10-28T00:00" << Interval::Open << "";
 
@@ -312,7 +377,8 @@ private Q_SLOTS:
                                         << "2024-06-01T12:00" << "2025-01-01T10:00" << Interval::Closed << "";
         QTest::newRow("years: open end") << QByteArray("2025+") << none << "2030-06-01T12:00"
                                << "2025-01-01T00:00" << "" << Interval::Open << "";
-        QTest::newRow("years: passed") << QByteArray("2019 10:00-12:00") << none << "2020-06-01T12:00" << "" << "" << Interval::Invalid << "";
+        QTest::newRow("years: passed") << QByteArray("2019 10:00-12:00") << none << "2020-06-01T12:00" << "2020-06-01T12:00" << ""
+                                       << Interval::Closed << "";
     }
     void interval()
     {
@@ -338,6 +404,66 @@ private Q_SLOTS:
         QCOMPARE(oh.error(), OpeningHours::NoError);
     }
 
+    void openEnds_data()
+    {
+        QTest::addColumn<QByteArray>("expression");
+        QTest::addColumn<QString>("point");
+        QTest::addColumn<QString>("begin");
+        QTest::addColumn<QString>("end");
+        QTest::addColumn<Interval::State>("state");
+        QTest::addColumn<bool>("guessed");
+
+        // 2024-01-06 is a Saturday, 2024-01-08 a Monday. A guess ends halfway to the day's next
+        // opening, after four hours at most, at the end of the day at the latest.
+        const QByteArray saturday("Sa 09:30+");
+        QTest::newRow("before it") << saturday << "2024-01-06T09:29" << "2024-01-06T09:29" << "2024-01-06T09:30" << Interval::Closed << false;
+        QTest::newRow("at it") << saturday << "2024-01-06T09:30" << "2024-01-06T09:30" << "2024-01-06T13:30" << Interval::Open << true;
+        QTest::newRow("inside the stretch") << saturday << "2024-01-06T09:45" << "2024-01-06T09:30" << "2024-01-06T13:30" << Interval::Open << true;
+        QTest::newRow("its last minute") << saturday << "2024-01-06T13:29" << "2024-01-06T09:30" << "2024-01-06T13:30" << Interval::Open << true;
+        QTest::newRow("after four hours") << saturday << "2024-01-06T13:30" << "2024-01-06T13:30" << "2024-01-13T09:30" << Interval::Closed << false;
+        QTest::newRow("halfway to another rule's opening") << QByteArray("Mo 08:00+, Mo 14:00-18:00") << "2024-01-08T10:59" << "2024-01-08T08:00"
+                                                           << "2024-01-08T11:00" << Interval::Open << true;
+        QTest::newRow("between the guess and that opening") << QByteArray("Mo 08:00+, Mo 14:00-18:00") << "2024-01-08T11:00" << "2024-01-08T11:00"
+                                                            << "2024-01-08T14:00" << Interval::Closed << false;
+        // Rules for the same days that differ only in their times are read as one rule.
+        QTest::newRow("another rule's opening the same day") << QByteArray("Mo 08:00+; Mo 14:00-18:00") << "2024-01-08T09:00" << "2024-01-08T08:00"
+                                                             << "2024-01-08T11:00" << Interval::Open << true;
+        QTest::newRow("halfway to the same rule's next span") << QByteArray("Mo-Fr 08:00-12:00,14:00+,19:00-20:00") << "2024-01-08T16:00"
+                                                              << "2024-01-08T14:00" << "2024-01-08T16:30" << Interval::Open << true;
+        QTest::newRow("late in the day: up to midnight") << QByteArray("22:00+") << "2024-01-08T23:30" << "2024-01-08T22:00" << "2024-01-09T00:00"
+                                                         << Interval::Open << true;
+        QTest::newRow("late in the day: not past it") << QByteArray("22:00+") << "2024-01-09T00:30" << "2024-01-09T00:30" << "2024-01-09T22:00"
+                                                      << Interval::Closed << false;
+        QTest::newRow("a range: its known part") << QByteArray("10:00-12:00+") << "2024-01-08T11:00" << "2024-01-08T10:00" << "2024-01-08T12:00"
+                                                 << Interval::Open << false;
+        QTest::newRow("a range: the guess after it") << QByteArray("10:00-12:00+") << "2024-01-08T12:00" << "2024-01-08T12:00"
+                                                     << "2024-01-08T16:00" << Interval::Open << true;
+        QTest::newRow("a range to midnight: nothing to guess") << QByteArray("20:00-24:00+") << "2024-01-08T23:00" << "2024-01-08T20:00"
+                                                               << "2024-01-09T00:00" << Interval::Open << true;
+        QTest::newRow("past midnight: a guess on the next day") << QByteArray("Fr 22:00-02:00+") << "2024-01-06T03:00" << "2024-01-06T02:00"
+                                                                << "2024-01-06T06:00" << Interval::Open << true;
+    }
+    void openEnds()
+    {
+        QFETCH(QByteArray, expression);
+        QFETCH(QString, point);
+        QFETCH(QString, begin);
+        QFETCH(QString, end);
+        QFETCH(Interval::State, state);
+        QFETCH(bool, guessed);
+
+        const OpeningHours oh = value(expression);
+        QCOMPARE(oh.error(), OpeningHours::NoError);
+        const Interval result = oh.interval(at(point));
+        QCOMPARE(show(result.begin()), begin);
+        QCOMPARE(show(result.end()), end);
+        QCOMPARE(result.state(), state);
+        QCOMPARE(result.hasOpenEndTime(), guessed);
+        // The guess is the end, so that walks tile time.
+        QCOMPARE(result.estimatedEnd(), result.end());
+        QCOMPARE(oh.nextInterval(result).begin(), result.end());
+    }
+
     void sequence_data()
     {
         QTest::addColumn<QByteArray>("expression");
@@ -353,14 +479,14 @@ private Q_SLOTS:
                                                    << QStringList{" -  Open \"\""};
         QTest::newRow("open end shortened, then the holidays")
             << QByteArray("24/7; PH off") << "DE" << "2024-12-20T12:00"
-            << QStringList{" - 2024-12-25T00:00 Open \"\"", "2024-12-25T00:00 - 2024-12-26T00:00 Closed \"1. Weihnachtstag\"",
+            << QStringList{"2024-12-20T00:00 - 2024-12-25T00:00 Open \"\"", "2024-12-25T00:00 - 2024-12-26T00:00 Closed \"1. Weihnachtstag\"",
                            "2024-12-26T00:00 - 2024-12-27T00:00 Closed \"2. Weihnachtstag\"",
                            "2024-12-27T00:00 - 2025-01-01T00:00 Open \"\""};
         // The day before a multi-day holiday sees all of it; so does each of its days (see interval()).
         QTest::newRow("three-day holiday from the day before")
             << QByteArray("Mo-Su 08:00-18:00; PH off") << "KR" << "2024-02-08T17:00"
-            << QStringList{"2024-02-08T08:00 - 2024-02-08T18:00 Open \"\"", "2024-02-08T18:00 - 2024-02-09T08:00 Closed \"\"",
-                           "2024-02-09T08:00 - 2024-02-12T00:00 Closed \"설날\"",
+            << QStringList{"2024-02-08T08:00 - 2024-02-08T18:00 Open \"\"", "2024-02-08T18:00 - 2024-02-09T00:00 Closed \"\"",
+                           "2024-02-09T00:00 - 2024-02-12T00:00 Closed \"설날\"",
                            "2024-02-12T00:00 - 2024-02-13T00:00 Closed \"설날 (대체공휴일)\"",
                            "2024-02-13T00:00 - 2024-02-13T08:00 Closed \"\""};
         QTest::newRow("overnight spans chain")
@@ -368,21 +494,28 @@ private Q_SLOTS:
             << QStringList{"2024-01-12T12:00 - 2024-01-12T22:00 Closed \"\"", "2024-01-12T22:00 - 2024-01-13T03:00 Open \"\"",
                            "2024-01-13T03:00 - 2024-01-13T22:00 Closed \"\"", "2024-01-13T22:00 - 2024-01-14T03:00 Open \"\"",
                            "2024-01-14T03:00 - 2024-01-19T22:00 Closed \"\""};
-        // The closed rule is checked at t as well as at the result's old begin, and what follows
-        // an interval with an open end begins where the previous one ended.
+        // The result begins no earlier than the asked day, and what follows an interval with an
+        // open end begins where the previous one ended.
         QTest::newRow("closed rules due long after the result began")
             << QByteArray("2019+; PH off") << "DE" << "2025-01-03T12:00"
-            << QStringList{"2019-01-02T00:00 - 2025-04-18T00:00 Open \"\"", "2025-04-18T00:00 - 2025-04-19T00:00 Closed \"Karfreitag\"",
+            << QStringList{"2025-01-03T00:00 - 2025-04-18T00:00 Open \"\"", "2025-04-18T00:00 - 2025-04-19T00:00 Closed \"Karfreitag\"",
                            "2025-04-19T00:00 - 2025-04-21T00:00 Open \"\"", "2025-04-21T00:00 - 2025-04-22T00:00 Closed \"Ostermontag\""};
         QTest::newRow("after an interval with an old begin")
             << QByteArray("2018 May-Dec; 2019+; Mo-Fr 5:00-23:00; PH off") << "DE" << "2025-01-03T22:00"
             << QStringList{"2025-01-03T05:00 - 2025-01-03T23:00 Open \"\"", "2025-01-03T23:00 - 2025-01-04T00:00 Closed \"\"",
                            "2025-01-04T00:00 - 2025-01-06T00:00 Open \"\"", "2025-01-06T00:00 - 2025-01-06T05:00 Closed \"\"",
                            "2025-01-06T05:00 - 2025-01-06T23:00 Open \"\""};
-        QTest::newRow("open end time: a point continues an hour later")
+        QTest::newRow("the last opening, then closed for ever")
+            << QByteArray("2026 Dec 22 07:00-10:26") << QString() << "2026-12-22T08:00"
+            << QStringList{"2026-12-22T07:00 - 2026-12-22T10:26 Open \"\"", "2026-12-22T10:26 -  Closed \"\""};
+        QTest::newRow("fallback: a comment around the opening")
+            << QByteArray("Mo-Fr 08:00-12:00 || \"by appointment\"") << QString() << "2024-01-08T07:00"
+            << QStringList{"2024-01-08T00:00 - 2024-01-08T08:00 Unknown \"by appointment\"", "2024-01-08T08:00 - 2024-01-08T12:00 Open \"\"",
+                           "2024-01-08T12:00 - 2024-01-09T08:00 Unknown \"by appointment\""};
+        QTest::newRow("open end time: a guessed stretch, then closed")
             << QByteArray("Mo-Fr 18:00+") << QString() << "2024-01-08T17:00"
-            << QStringList{"2024-01-08T17:00 - 2024-01-08T18:00 Closed \"\"", "2024-01-08T18:00 - 2024-01-08T18:00 Open \"\"",
-                           "2024-01-08T19:00 - 2024-01-09T18:00 Closed \"\""};
+            << QStringList{"2024-01-08T17:00 - 2024-01-08T18:00 Closed \"\"", "2024-01-08T18:00 - 2024-01-08T22:00 Open \"\"",
+                           "2024-01-08T22:00 - 2024-01-09T18:00 Closed \"\""};
     }
     void sequence()
     {
@@ -451,6 +584,67 @@ private Q_SLOTS:
         QCOMPARE(show(result.begin()), begin);
         QCOMPARE(show(result.end()), end);
         QCOMPARE(result.state(), state);
+    }
+
+    void sunSpans_data()
+    {
+        QTest::addColumn<QByteArray>("expression");
+        QTest::addColumn<QString>("point");
+        QTest::addColumn<Interval::State>("state");
+        QTest::addColumn<QString>("endAfter");
+        QTest::addColumn<QString>("endBefore");
+        // Stuttgart: sunrise is after 08:00 in January and comes before 07:00 only in March.
+        QTest::newRow("fixed end before sunrise: empty, not a day long") << QByteArray("sunrise-07:00") << "2024-01-08T09:00" << Interval::Closed
+                                                                        << "2024-02-25T00:00" << "2024-03-15T00:00";
+        QTest::newRow("fixed end before sunrise: the morning after") << QByteArray("sunrise-07:00") << "2024-01-09T06:30" << Interval::Closed
+                                                                    << "2024-02-25T00:00" << "2024-03-15T00:00";
+        QTest::newRow("fixed end after sunrise") << QByteArray("sunrise-07:00") << "2024-06-21T06:00" << Interval::Open << "2024-06-21T06:59"
+                                                 << "2024-06-21T07:01";
+        QTest::newRow("sunset, then a fixed end before it") << QByteArray("sunset-20:00") << "2024-06-21T19:00" << Interval::Closed
+                                                           << "2024-08-25T00:00" << "2024-09-15T00:00";
+        QTest::newRow("written past midnight") << QByteArray("sunset-02:00") << "2024-06-22T01:00" << Interval::Open << "2024-06-22T01:59"
+                                               << "2024-06-22T02:01";
+    }
+    void sunSpans()
+    {
+        QFETCH(QByteArray, expression);
+        QFETCH(QString, point);
+        QFETCH(Interval::State, state);
+        QFETCH(QString, endAfter);
+        QFETCH(QString, endBefore);
+
+        TimeZoneScope scope("Europe/Berlin");
+        const OpeningHours oh = value(expression, QString(), 48.78, 9.18, "Europe/Berlin");
+        QCOMPARE(oh.error(), OpeningHours::NoError);
+        const Interval result = oh.interval(at(point));
+        QCOMPARE(result.state(), state);
+        QVERIFY2(result.contains(at(point)), qPrintable(show(result)));
+        QVERIFY2(at(endAfter) < result.end() && result.end() < at(endBefore), qPrintable(show(result)));
+    }
+
+    void sunSpanOfNoLength()
+    {
+        // On a day whose sunrise is the written end, the span is empty: the day is closed and evaluation
+        // goes on. Sunrise in Stuttgart is near 07:00 in mid-September, after its usual hour of 06:00,
+        // so the span is not written to run past midnight.
+        TimeZoneScope scope("Europe/Berlin");
+        const QDate day(2024, 9, 16);
+        const OpeningHours sun = value("sunrise-sunset", QString(), 48.78, 9.18, "Europe/Berlin");
+        const QTime sunrise = sun.interval(QDateTime(day, QTime(12, 0))).begin().time();
+        const OpeningHours oh = value("sunrise-" + sunrise.toString(QStringLiteral("hh:mm")).toLatin1(), QString(), 48.78, 9.18, "Europe/Berlin");
+        QCOMPARE(oh.error(), OpeningHours::NoError);
+        Interval current = oh.interval(QDateTime(day, QTime(0, 0)));
+        QDateTime reached = QDateTime(day, QTime(0, 0));
+        for (int guard = 0; guard < 10 && reached < QDateTime(day.addDays(1), QTime(0, 0)); ++guard) {
+            QVERIFY2(current.isValid() && current.contains(reached), qPrintable(show(current)));
+            if (current.begin().date() == day) {
+                QCOMPARE(current.state(), Interval::Closed);
+            }
+            reached = current.end();
+            current = oh.nextInterval(current);
+        }
+        QVERIFY(reached >= QDateTime(day.addDays(1), QTime(0, 0)));
+        QCOMPARE(oh.error(), OpeningHours::NoError);
     }
 
     void daylightSaving_data()

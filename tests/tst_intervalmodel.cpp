@@ -143,10 +143,11 @@ private Q_SLOTS:
         // The rest of the day is closed: the limit is the day end and the four-hour cap decides.
         QTest::newRow("open end: capped at four hours")
             << QByteArray("10:00-18:00+") << QDate(2024, 1, 8)
-            << QList<QStringList>{{QStringLiteral("00:00-10:00 Closed"), QStringLiteral("10:00-18:00 Open ~22:00"), QStringLiteral("22:00-24:00 Closed")}};
+            << QList<QStringList>{{QStringLiteral("00:00-10:00 Closed"), QStringLiteral("10:00-18:00 Open"), QStringLiteral("18:00-22:00 Open ~22:00"),
+                                   QStringLiteral("22:00-24:00 Closed")}};
         QTest::newRow("open end: halfway to the next opening")
             << QByteArray("10:00-18:00+,19:00-21:00") << QDate(2024, 1, 8)
-            << QList<QStringList>{{QStringLiteral("00:00-10:00 Closed"), QStringLiteral("10:00-18:00 Open ~18:30"),
+            << QList<QStringList>{{QStringLiteral("00:00-10:00 Closed"), QStringLiteral("10:00-18:00 Open"), QStringLiteral("18:00-18:30 Open ~18:30"),
                                    QStringLiteral("18:30-19:00 Closed"), QStringLiteral("19:00-21:00 Open"), QStringLiteral("21:00-24:00 Closed")}};
         QTest::newRow("open end: reaching midnight clears the flag")
             << QByteArray("20:00-24:00+") << QDate(2024, 1, 8)
@@ -370,9 +371,8 @@ private Q_SLOTS:
         QTest::newRow("stall: the same interval again") << 0 << QStringList{QStringLiteral("00:00-08:00 Open")};
         QTest::newRow("stall: end before begin") << 1 << QStringList{QStringLiteral("00:00-08:00 Open")};
         QTest::newRow("stall: empty interval") << 2 << QStringList{QStringLiteral("00:00-08:00 Open")};
-        // A point with an open end time is continued an hour later, as OpeningHours::nextInterval does.
-        QTest::newRow("moves: point with open end time")
-            << 3 << QStringList{QStringLiteral("00:00-08:00 Open"), QStringLiteral("08:00-08:00 Open ~12:00"), QStringLiteral("12:00-24:00 Closed")};
+        // Evaluation gives no points any more: one that does not move on ends the row like the stalls above.
+        QTest::newRow("stall: point with open end time") << 3 << QStringList{QStringLiteral("00:00-08:00 Open")};
         QTest::newRow("moves: an invalid interval ends the row") << 4 << QStringList{QStringLiteral("00:00-08:00 Open"), QStringLiteral("open-24:00 Invalid")};
     }
 
@@ -408,8 +408,8 @@ private Q_SLOTS:
         QVERIFY(calls <= 2);
     }
 
-    // An estimate never reaches past the end of the interval that starts at it.
-    void shortClosedStretchAfterOpenEndTime()
+    // The model takes the intervals as evaluation gives them, guessed ends included, and estimates nothing itself.
+    void intervalsAsEvaluated()
     {
         const QDate date(2024, 1, 8);
         const std::vector<Interval> evaluated{
@@ -431,7 +431,7 @@ private Q_SLOTS:
         };
         const auto row = intervalsOfDay(evaluator, at(date, 0, 0), at(date.addDays(1), 0, 0));
         QCOMPARE(describe(row, date),
-                 (QStringList{QStringLiteral("00:00-10:00 Closed"), QStringLiteral("10:00-18:00 Open ~18:30"), QStringLiteral("18:30-18:30 Closed"),
+                 (QStringList{QStringLiteral("00:00-10:00 Closed"), QStringLiteral("10:00-18:00 Open ~18:00"), QStringLiteral("18:00-18:30 Closed"),
                               QStringLiteral("18:30-24:00 Closed")}));
         for (const auto &iv : row) {
             QVERIFY(iv.begin() <= iv.end());

@@ -142,14 +142,33 @@ QDate Vantor::resolveDateEnd(const Date &date, int defaultYear)
 
 namespace {
 
+/// The day after a range's last day in @p year. An end day the month lacks that year ("Oct 01-Feb 29"
+/// in a common year) ends the range on the month's last day rather than dropping the whole winter.
+QDate rangeEnd(const MonthdayRange &range, int year)
+{
+    const QDate end = resolveDateEnd(range.end, year);
+    const Date &last = range.end;
+    if (end.isValid() || range.begin == range.end || last.variableDate != Date::FixedDate || last.month < 1 || last.month > 12
+        || last.day < 1 || (last.offset.weekday != 0 && last.offset.nthWeekday != 0)) {
+        return end;
+    }
+    const QDate first(last.year != 0 ? last.year : year, last.month, 1);
+    if (!first.isValid() || last.day <= first.daysInMonth()) {
+        return end;
+    }
+    Date clamped = last;
+    clamped.day = first.daysInMonth();
+    return resolveDateEnd(clamped, year);
+}
+
 /// The occurrence of a month-day range that belongs to @p year: its first day and the day after its last.
 void occurrence(const MonthdayRange &range, int year, QDate *begin, QDate *end)
 {
     *begin = resolveDate(range.begin, year);
-    *end = resolveDateEnd(range.end, year);
+    *end = rangeEnd(range, year);
     if (begin->isValid() && end->isValid() && (*end < *begin || (*end == *begin && range.begin != range.end))) {
         // The range runs over the turn of the year.
-        *end = resolveDateEnd(range.end, year + 1);
+        *end = rangeEnd(range, year + 1);
     }
 }
 
@@ -165,12 +184,12 @@ SelectorResult Vantor::nextInterval(const MonthdayRange &range, const Span &inpu
     if (range.end.year != 0 && e.isValid() && date >= e) {
         return SelectorResult::never();
     }
-    if (b.isValid() && date < b && range.end.month < range.begin.month) {
-        // The occurrence that started last year may still be running.
+    if (b.isValid() && date < b) {
+        // The occurrence that started last year may still be running ("Nov 01-easter", "Dec 24-Jan 06").
         const QDate lastBegin = resolveDate(range.begin, year - 1);
-        QDate lastEnd = resolveDateEnd(range.end, year - 1);
+        QDate lastEnd = rangeEnd(range, year - 1);
         if (lastBegin.isValid() && lastEnd.isValid() && !(lastBegin < lastEnd) && range.begin != range.end) {
-            lastEnd = resolveDateEnd(range.end, year);
+            lastEnd = rangeEnd(range, year);
         }
         // The end is exclusive: a range that ended yesterday is over, and this year's occurrence is next.
         if (lastBegin.isValid() && lastEnd.isValid() && lastEnd > date) {

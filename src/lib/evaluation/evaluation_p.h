@@ -91,17 +91,6 @@ SelectorResult chainResult(const Element *first, Match &&match)
     return best;
 }
 
-struct RuleResult {
-    enum Mode {
-        Override = 0,
-        Merge = 1,
-    };
-    Span interval;
-    Mode mode = Merge;
-    /// The interval began on the day before, on a span past midnight, and holds the time point.
-    bool fromPreviousDay = false;
-};
-
 /// Evaluation context: the record's location, region and zone, plus a small memo of sun events.
 class EvaluationContext
 {
@@ -109,8 +98,8 @@ public:
     explicit EvaluationContext(OpeningHoursPrivate *d);
 
     OpeningHoursPrivate *d;
-    /// Set while evaluation looks back at where a fallback's span began, so that it looks once.
-    bool checkingFallback = false;
+    /// Set once the recursion limit has been reported during this call, so that it is reported once.
+    bool limitReported = false;
     /// Sun event on @p date on the wall clock of the record's zone, cut to the minute; OpenTime if it has none.
     WallTime sunEvent(Time::Event event, const QDate &date);
     /// The record's zone, or the system zone when none is set, looked up once per evaluation.
@@ -130,14 +119,19 @@ private:
 constexpr int MaximumDepth = 64;
 
 // Driver.
-RuleResult ruleNextInterval(const Rule &rule, WallTime dt, EvaluationContext &context, int depth);
-RuleResult evaluateRule(const Rule &rule, WallTime dt, EvaluationContext &context);
-/// The interval at @p dt (whole minutes) for a caller whose own time point reads @p callerTime.
-Span intervalAt(EvaluationContext &context, WallTime dt, WallTime callerTime, bool callerHasFraction, bool *beginsAtCaller);
+/// One step of a rule's date selectors at @p dt: the days around it on which all of them hold, or how far to jump.
+SelectorResult matchDates(const Rule &rule, WallTime dt, EvaluationContext &context);
+/// The days on which a rule's date selectors hold, from the first such day at or after @p dt; invalid if none.
+Span dateRun(const Rule &rule, WallTime dt, EvaluationContext &context);
+/// The interval at @p dt (whole minutes); @p gap is set when no rule covers it and the result is a closed stretch from dt.
+Span intervalAt(EvaluationContext &context, WallTime dt, bool *gap);
 
 // Times and weekdays.
 WallTime resolveTime(const Time &time, const QDate &date, EvaluationContext &context);
-bool spansMidnight(const Timespan *first, const QDate &date, EvaluationContext &context);
+/// How many days past the day it is written for a span ends: 1 for "22:00-02:00", 2 for "23:59-48:00".
+int writtenDays(const Timespan &span);
+/// Where the span lies when written for @p date: [*begin, *end), which may be empty; false when it cannot be placed.
+bool placeSpan(const Timespan &span, const QDate &date, EvaluationContext &context, WallTime *begin, WallTime *end);
 SelectorResult nextInterval(const Timespan &span, const Span &input, WallTime dt, EvaluationContext &context);
 SelectorResult nextInterval(const WeekdayRange &range, const Span &input, WallTime dt, EvaluationContext &context);
 QDate nthWeekdayOfMonth(const QDate &date, int weekday, int n);

@@ -5,10 +5,21 @@
 
 #include <algorithm>
 #include <memory>
+#include <queue>
+#include <vector>
 
 using namespace Vantor;
 
 namespace {
+
+/// No such time: later than every time, unlike OpenTime.
+constexpr WallTime Never = std::numeric_limits<int64_t>::max();
+/// How far ahead evaluation looks for what ends a stretch; past it the stretch has an open end.
+constexpr int64_t Horizon = 4 * 366 * SecondsPerDay;
+/// The longest guess for a stretch after an open end time.
+constexpr int64_t LongestGuess = 4 * 3600;
+/// The most days before its own that a span written on a day can still reach into.
+constexpr int MaximumReach = 7;
 
 /// Ends compared so that an open end is later than every time.
 WallTime earlierEnd(WallTime a, WallTime b)
@@ -30,43 +41,747 @@ WallTime laterEnd(WallTime a, WallTime b)
     return std::max(a, b);
 }
 
-Span closedUntil(WallTime begin, WallTime end)
+WallTime midnight(const QDate &date)
 {
+    return wallTime(date);
+}
+
+void reportRecursionLimit(EvaluationContext &context)
+{
+    context.d->error = OpeningHours::EvaluationError;
+    if (!context.limitReported) {
+        context.limitReported = true;
+        qCWarning(Log) << "Recursion limited reached!";
+    }
+}
+
+/// Closed rules close what the other rules give, whatever their place in the list; a closed fallback only fills.
+bool isClosedRule(const Rule &rule)
+{
+    return rule.effectiveState() == Interval::Closed && rule.ruleType != Rule::FallbackRule;
+}
+
+/// A normal rule that is not closed takes over every day on which its date selectors hold.
+bool takesOverDays(const Rule &rule)
+{
+    return rule.ruleType == Rule::NormalRule && rule.effectiveState() != Interval::Closed;
+}
+
+/// How many days back a span of the rule that reaches the asked time may have been written. Whole
+/// days look at the day before too, to see whether they began earlier.
+int reachDays(const Rule &rule)
+{
+    if (!rule.timeSelector) {
+        return 1;
+    }
+    int days = 0;
+    for (const Timespan *span = rule.timeSelector.get(); span; span = span->next.get()) {
+        const Time end = span->adjustedEnd();
+        // An offset from a sun event may carry the end past the day as well.
+        const int sun = end.event == Time::NoEvent ? 0 : 1 + std::max(0, end.hour) / 24;
+        days = std::max(days, writtenDays(*span) + sun);
+    }
+    return std::min(days, MaximumReach);
+}
+
+/// The spans of a rule with times written for @p date, in the state and comment of its date run. An
+/// open end time adds a mark at that time, which becomes the estimated stretch after it.
+void placeDay(const Rule &rule, const Span &run, const QDate &date, EvaluationContext &context, std::vector<Span> &out)
+{
+    for (const Timespan *written = rule.timeSelector.get(); written; written = written->next.get()) {
+        WallTime b = OpenTime;
+        WallTime e = OpenTime;
+        if (!placeSpan(*written, date, context, &b, &e)) {
+            continue;
+        }
+        Span span = run;
+        span.openEndTime = false;
+        if (b < e) {
+            span.begin = b;
+            span.end = e;
+            out.push_back(span);
+        }
+        if (written->openEnd) {
+            span.begin = span.end = std::max(b, e);
+            span.openEndTime = true;
+            out.push_back(std::move(span));
+        }
+    }
+}
+
+bool isMark(const Span &span)
+{
+    return span.openEndTime && span.begin == span.end;
+}
+
+struct Piece {
     Span span;
-    span.state = Interval::Closed;
-    span.begin = begin;
+    int rule = 0;
+    int layer = 0;
+    /// For the mark of an open end time: the piece it follows, if any.
+    int knownPart = -1;
+    /// For whole days: where the run of days they came from begins; runs are not joined.
+    WallTime run = OpenTime;
+    /// For whole days that began before t's day: where they are said to begin. Before it, evaluation
+    /// does not know what else held.
+    WallTime shownFrom = OpenTime;
+};
+
+/// The last date run found for a rule and where it was looked for from.
+struct RunCache {
+    WallTime from = Never;
+    Span run;
+};
+
+/// The working storage of a combination, kept per thread so that its buffers are allocated once.
+struct Workspace {
+    bool busy = false;
+    std::vector<int> layer;
+    std::vector<int> wholeDayClosers;
+    std::vector<RunCache> runs;
+    std::vector<int> reach;
+    std::vector<std::pair<int64_t, int>> owners;
+    std::vector<std::pair<int64_t, bool>> closedDays;
+    std::vector<WallTime> takeover;
+    std::vector<Piece> pieces;
+    std::vector<Piece> closed;
+    std::vector<Span> scratch;
+
+    Workspace &claim(std::unique_ptr<Workspace> &own)
+    {
+        Workspace &work = busy ? *(own = std::make_unique<Workspace>()) : *this;
+        work.busy = true;
+        work.layer.clear();
+        work.wholeDayClosers.clear();
+        work.runs.clear();
+        work.reach.clear();
+        work.owners.clear();
+        work.closedDays.clear();
+        work.takeover.clear();
+        work.pieces.clear();
+        work.closed.clear();
+        work.scratch.clear();
+        return work;
+    }
+
+    /// Done with; the buffers of a huge rule list are not kept for the rest of the thread's life.
+    void release()
+    {
+        busy = false;
+        constexpr std::size_t Kept = 4096;
+        if (pieces.capacity() > Kept || runs.capacity() > Kept || scratch.capacity() > Kept || closed.capacity() > Kept) {
+            Workspace empty;
+            std::swap(*this, empty);
+        }
+    }
+};
+
+Workspace &threadWorkspace()
+{
+    thread_local Workspace workspace;
+    return workspace;
+}
+
+/*
+    The combination of all rules at one time point t, in four steps:
+    1. which rule owns a day: the last normal rule that is not closed and whose date selectors
+       hold on it (owner()), and whether a closed rule without times closes it as a whole;
+    2. the candidate spans: for every rule, those written for t's day and the days before it that
+       may reach into it, kept only where the rule still applies on the day they were written for
+       (collect()), and the stretches after open end times (estimateOpenEnds());
+    3. combination by rule type: among the rules up to the first fallback, and then for each
+       fallback with the rules after it (a layer), the earliest span that holds t wins; a later
+       layer only fills what the earlier ones leave uncovered (fill(), gap());
+    4. closed rules close what they cover, last (closedAtT(), applyClosed()).
+*/
+class Combination
+{
+public:
+    Combination(EvaluationContext &context, WallTime t);
+    ~Combination() { m_work.release(); }
+    Combination(const Combination &) = delete;
+    Combination &operator=(const Combination &) = delete;
+    Span resolve(bool *gap);
+
+private:
+    const Rule &rule(int i) const { return *m_rules[std::size_t(i)]; }
+    const Span &runAt(int i, WallTime at);
+    Span nextSpan(int i, WallTime from, WallTime limit, QDate *day);
+    bool remembered(const QDate &day) const;
+    int owner(const QDate &day);
+    bool closedAsWhole(const QDate &day);
+    bool holds(int i, const QDate &day)
+    {
+        const WallTime at = midnight(day);
+        const Span &run = runAt(i, at);
+        return run.isValid() && run.contains(at);
+    }
+    bool applies(int i, const QDate &day, bool withTimes) { return i >= owner(day) && (!withTimes || !closedAsWhole(day)); }
+    WallTime notApplyingUntil(int i, const QDate &day, bool withTimes, WallTime limit);
+    WallTime takenOverFrom(int i);
+
+    void collect();
+    void collectRule(int i, int firstBack, int lastBack);
+    void collectDayBefore(int layerLimit);
+    void addDays(int i, const Span &run, const QDate &date, bool firstDay, int *current);
+    void estimateOpenEnds();
+    WallTime nextOpening(int layerLimit, WallTime from, WallTime limit);
+    Span fill(const Piece &winner);
+    Span gap();
+    Span closedAtT() const;
+    Span applyClosed(Span result, bool gap);
+    WallTime nextClosedBegin(WallTime from, WallTime limit, bool commentedOnly);
+
+    EvaluationContext &m_context;
+    const std::vector<std::unique_ptr<Rule>> &m_rules;
+    const WallTime m_t;
+    const QDate m_day;
+    const int64_t m_julianDay;
+    const WallTime m_dayBegin;
+    const WallTime m_windowEnd;
+    int m_layerCount = 1;
+    bool m_hasClosedRules = false;
+    bool m_alone = false;
+    std::unique_ptr<Workspace> m_own;
+    Workspace &m_work;
+    std::vector<int> &m_layer;
+    std::vector<int> &m_wholeDayClosers;
+    std::vector<RunCache> &m_runs;
+    std::vector<int> &m_reach;
+    std::vector<std::pair<int64_t, int>> &m_owners;
+    std::vector<std::pair<int64_t, bool>> &m_closedDays;
+    std::vector<WallTime> &m_takeover;
+    std::vector<Piece> &m_pieces;
+    std::vector<Piece> &m_closed;
+    std::vector<Span> &m_scratch;
+};
+
+Combination::Combination(EvaluationContext &context, WallTime t)
+    : m_context(context)
+    , m_rules(context.d->rules)
+    , m_t(t)
+    , m_day(wallDate(t))
+    , m_julianDay(m_day.toJulianDay())
+    , m_dayBegin(midnight(m_day))
+    , m_windowEnd(m_dayBegin + SecondsPerDay)
+    , m_work(threadWorkspace().claim(m_own))
+    , m_layer(m_work.layer)
+    , m_wholeDayClosers(m_work.wholeDayClosers)
+    , m_runs(m_work.runs)
+    , m_reach(m_work.reach)
+    , m_owners(m_work.owners)
+    , m_closedDays(m_work.closedDays)
+    , m_takeover(m_work.takeover)
+    , m_pieces(m_work.pieces)
+    , m_closed(m_work.closed)
+    , m_scratch(m_work.scratch)
+{
+    m_runs.resize(m_rules.size());
+    int layer = 0;
+    for (std::size_t i = 0; i < m_rules.size(); ++i) {
+        const Rule &r = *m_rules[i];
+        const bool closed = isClosedRule(r);
+        layer += r.ruleType == Rule::FallbackRule ? 1 : 0;
+        m_layer.push_back(layer);
+        // Closed spans of the day before may still shorten what began then.
+        m_reach.push_back(closed ? std::max(1, reachDays(r)) : reachDays(r));
+        m_hasClosedRules = m_hasClosedRules || closed;
+        if (closed && !r.timeSelector) {
+            m_wholeDayClosers.push_back(int(i));
+        }
+    }
+    m_layerCount = layer + 1;
+    // Whole days of a first rule that nothing before a fallback can change began where its date run
+    // says; with other rules about, only as far back as the days looked at show.
+    m_alone = !m_hasClosedRules && !m_rules.empty();
+    for (std::size_t i = 1; m_alone && i < m_rules.size() && m_layer[i] == 0; ++i) {
+        const Rule &r = *m_rules[i];
+        m_alone = r.ruleType == Rule::AdditionalRule && r.effectiveState() == m_rules[0]->effectiveState() && r.comment == m_rules[0]->comment;
+    }
+}
+
+/// The rule's date run at or after @p at; asked for at later points, a run found before is reused.
+const Span &Combination::runAt(int i, WallTime at)
+{
+    RunCache &cache = m_runs[std::size_t(i)];
+    if (cache.from <= at && (!cache.run.isValid() || at < cache.run.begin || cache.run.contains(at))) {
+        return cache.run;
+    }
+    cache.from = at;
+    cache.run = dateRun(rule(i), at, m_context);
+    return cache.run;
+}
+
+/// The rule's first span that begins at or after @p from and before @p limit, taken over or not, and
+/// the day it was written for. A rule without times gives its run of days, which may begin earlier.
+Span Combination::nextSpan(int i, WallTime from, WallTime limit, QDate *day)
+{
+    const Rule &r = rule(i);
+    for (WallTime x = from; x < limit;) {
+        const Span &run = runAt(i, x);
+        if (!run.isValid()) {
+            return {};
+        }
+        const WallTime first = std::max(run.begin, x);
+        if (first >= limit) {
+            return {};
+        }
+        *day = wallDate(first);
+        if (!r.timeSelector) {
+            return run;
+        }
+        m_scratch.clear();
+        placeDay(r, run, *day, m_context, m_scratch);
+        const Span *found = nullptr;
+        for (const Span &span : m_scratch) {
+            if (span.begin >= x && (!found || span < *found)) {
+                found = &span;
+            }
+        }
+        if (found) {
+            return *found;
+        }
+        x = midnight(*day) + SecondsPerDay;
+    }
+    return {};
+}
+
+/// Days around t's are asked for again and again and remembered; later days are looked at as they come.
+bool Combination::remembered(const QDate &day) const
+{
+    const int64_t julianDay = day.toJulianDay();
+    return julianDay <= m_julianDay + 1 && julianDay >= m_julianDay - MaximumReach;
+}
+
+int Combination::owner(const QDate &day)
+{
+    const int64_t key = day.toJulianDay();
+    const bool remember = remembered(day);
+    for (auto known = m_owners.rbegin(); remember && known != m_owners.rend(); ++known) {
+        if (known->first == key) {
+            return known->second;
+        }
+    }
+    int found = -1;
+    for (int i = int(m_rules.size()) - 1; i >= 0 && found < 0; --i) {
+        if (takesOverDays(rule(i)) && holds(i, day)) {
+            found = i;
+        }
+    }
+    if (remember) {
+        m_owners.emplace_back(key, found);
+    }
+    return found;
+}
+
+bool Combination::closedAsWhole(const QDate &day)
+{
+    const int64_t key = day.toJulianDay();
+    const bool remember = remembered(day);
+    for (auto known = m_closedDays.rbegin(); remember && known != m_closedDays.rend(); ++known) {
+        if (known->first == key) {
+            return known->second;
+        }
+    }
+    const bool closed = std::any_of(m_wholeDayClosers.begin(), m_wholeDayClosers.end(), [&](int i) { return holds(i, day); });
+    if (remember) {
+        m_closedDays.emplace_back(key, closed);
+    }
+    return closed;
+}
+
+/// Where a rule that does not apply on @p day may apply again: after the days of the rule that took it
+/// over, or of the closed rules that closed it as a whole.
+WallTime Combination::notApplyingUntil(int i, const QDate &day, bool withTimes, WallTime limit)
+{
+    WallTime until = midnight(day);
+    // The days of those rules may follow each other ("Mo-Su off" week after week): go on through them.
+    while (until < limit) {
+        const QDate date = wallDate(until);
+        const WallTime dayBegin = until;
+        const auto through = [&](int j) {
+            const Span &run = runAt(j, dayBegin);
+            until = run.end == OpenTime ? Never : std::max(until, run.end);
+        };
+        const int taken = owner(date);
+        if (i < taken) {
+            through(taken);
+        }
+        if (withTimes && until != Never && closedAsWhole(date)) {
+            for (int j : m_wholeDayClosers) {
+                if (until != Never && holds(j, date)) {
+                    through(j);
+                }
+            }
+        }
+        if (until == dayBegin) {
+            break;
+        }
+    }
+    return until;
+}
+
+/// Where a later normal rule next takes a day over from rule @p i, from the day after t's on.
+WallTime Combination::takenOverFrom(int i)
+{
+    if (m_takeover.empty()) {
+        m_takeover.assign(m_rules.size() + 1, Never);
+        for (int j = int(m_rules.size()) - 1; j >= 0; --j) {
+            WallTime from = Never;
+            if (takesOverDays(rule(j))) {
+                const Span &run = runAt(j, m_windowEnd);
+                from = run.isValid() ? std::max(run.begin, m_windowEnd) : Never;
+            }
+            m_takeover[std::size_t(j)] = std::min(from, m_takeover[std::size_t(j) + 1]);
+        }
+    }
+    return m_takeover[std::size_t(i) + 1];
+}
+
+void Combination::collect()
+{
+    for (int i = 0; i < int(m_rules.size()); ++i) {
+        collectRule(i, m_reach[std::size_t(i)], 0);
+    }
+}
+
+/// The spans of the rules of the layers before @p layerLimit on the day before t's, where only
+/// they show what held before a span that began then.
+void Combination::collectDayBefore(int layerLimit)
+{
+    const std::size_t before = m_pieces.size();
+    for (int i = 0; i < int(m_rules.size()) && m_layer[std::size_t(i)] < layerLimit; ++i) {
+        if (m_reach[std::size_t(i)] == 0 && !isClosedRule(rule(i))) {
+            m_reach[std::size_t(i)] = 1;
+            collectRule(i, 1, 1);
+        }
+    }
+    if (m_pieces.size() != before) {
+        estimateOpenEnds();
+    }
+}
+
+/// The spans of rule @p i written for the days from @p firstBack to @p lastBack days before t's.
+void Combination::collectRule(int i, int firstBack, int lastBack)
+{
+    const Rule &r = rule(i);
+    const bool closed = isClosedRule(r);
+    int current = -1; // the piece of days being extended, for a rule without times
+    for (int back = firstBack; back >= lastBack; --back) {
+        const QDate date = m_day.addDays(-back);
+        const WallTime dayBegin = midnight(date);
+        if (!closed && i < owner(date)) {
+            current = -1;
+            continue;
+        }
+        const Span run = runAt(i, dayBegin);
+        if (!run.isValid()) {
+            return;
+        }
+        if (closed && !r.timeSelector) {
+            // Whole closed days are taken as they come, also when they lie ahead.
+            if (m_closed.empty() || m_closed.back().rule != i || m_closed.back().span.begin != run.begin) {
+                m_closed.push_back({run, i, m_layer[std::size_t(i)]});
+            }
+            continue;
+        }
+        if (run.begin > dayBegin) {
+            current = -1;
+            continue;
+        }
+        if (!r.timeSelector) {
+            addDays(i, run, date, back == firstBack, &current);
+            continue;
+        }
+        if (!closed && closedAsWhole(date)) {
+            continue;
+        }
+        m_scratch.clear();
+        placeDay(r, run, date, m_context, m_scratch);
+        int known = -1;
+        for (Span &span : m_scratch) {
+            if (closed) {
+                if (!isMark(span)) {
+                    m_closed.push_back({std::move(span), i, m_layer[std::size_t(i)]});
+                }
+                continue;
+            }
+            const bool mark = isMark(span);
+            const bool follows = mark && known >= 0 && m_pieces[std::size_t(known)].span.end == span.begin;
+            m_pieces.push_back({std::move(span), i, m_layer[std::size_t(i)], follows ? known : -1});
+            known = mark ? -1 : int(m_pieces.size()) - 1;
+        }
+    }
+}
+
+/// Adds @p date to the stretch of whole days of rule @p i that holds on it, cut where another rule
+/// takes a day over. Only the first day of the window keeps an earlier begin as the run gives it.
+void Combination::addDays(int i, const Span &run, const QDate &date, bool firstDay, int *current)
+{
+    const WallTime dayBegin = midnight(date);
+    WallTime end = earlierEnd(run.end, dayBegin + SecondsPerDay);
+    if (date == m_day && (run.end == OpenTime || run.end > m_windowEnd)) {
+        const WallTime cut = takenOverFrom(i);
+        end = earlierEnd(run.end, cut == Never ? OpenTime : cut);
+    }
+    if (*current >= 0) {
+        Span &span = m_pieces[std::size_t(*current)].span;
+        if (span.end == dayBegin && m_pieces[std::size_t(*current)].run == run.begin) {
+            span.end = end;
+            return;
+        }
+    }
+    Span span = run;
+    span.begin = firstDay ? run.begin : std::max(run.begin, dayBegin);
     span.end = end;
+    const WallTime shownFrom = i == 0 && m_alone ? OpenTime : m_dayBegin;
+    m_pieces.push_back({std::move(span), i, m_layer[std::size_t(i)], -1, run.begin, shownFrom});
+    *current = int(m_pieces.size()) - 1;
+}
+
+/*
+    An open end time ("Sa 09:30+") opens a stretch whose end is a guess: halfway to the next opening
+    of that day, at most four hours, at most to the end of the day. The mark stands for the point
+    until here; a stretch with nothing left of it leaves the open end time on the span before it.
+*/
+void Combination::estimateOpenEnds()
+{
+    bool dropped = false;
+    for (Piece &mark : m_pieces) {
+        if (!isMark(mark.span)) {
+            continue;
+        }
+        const WallTime at = mark.span.begin;
+        const QDate day = wallDate(at - 1);
+        const WallTime dayEnd = midnight(day) + SecondsPerDay;
+        WallTime limit = Never;
+        const auto consider = [&](const Span &other) {
+            if (other.begin > at && other.begin < dayEnd && other.state != Interval::Closed) {
+                limit = std::min(limit, other.begin);
+            }
+        };
+        if (day <= m_day) {
+            for (const Piece &other : m_pieces) {
+                consider(other.span);
+            }
+        } else {
+            // The open end falls on a later day than the span was written for: see what that day brings.
+            for (int i = 0; i < int(m_rules.size()); ++i) {
+                QDate written;
+                const Span next = isClosedRule(rule(i)) ? Span() : nextSpan(i, at + 1, dayEnd, &written);
+                if (next.isValid() && applies(i, written, bool(rule(i).timeSelector))) {
+                    consider(next);
+                }
+            }
+        }
+        // Halfway, to the minute, as every other time here.
+        WallTime estimate = limit == Never ? dayEnd : at + (limit - at) / 120 * 60;
+        estimate = std::min({estimate, at + LongestGuess, dayEnd});
+        if (estimate > at) {
+            mark.span.end = estimate;
+            continue;
+        }
+        mark.span.state = Interval::Invalid;
+        dropped = true;
+        if (mark.knownPart >= 0) {
+            m_pieces[std::size_t(mark.knownPart)].span.openEndTime = true;
+        }
+    }
+    if (dropped) {
+        m_pieces.erase(std::remove_if(m_pieces.begin(), m_pieces.end(), [](const Piece &p) { return !p.span.isValid(); }), m_pieces.end());
+    }
+}
+
+/*
+    The first time at or after @p from, before @p limit, at which a rule of the layers before
+    @p layerLimit opens a span that applies on its day; Never if there is none. Rules are looked
+    at in the order of their next spans, a rule taken over on a day moving on to the next day.
+*/
+WallTime Combination::nextOpening(int layerLimit, WallTime from, WallTime limit)
+{
+    struct Candidate {
+        WallTime begin;
+        int rule;
+        QDate day;
+        bool operator<(const Candidate &other) const
+        {
+            // The earliest first; at the same time the later rule, which is the likelier owner.
+            return begin != other.begin ? begin > other.begin : rule < other.rule;
+        }
+    };
+    std::priority_queue<Candidate> queue;
+    const auto push = [&](int i, WallTime at) {
+        QDate day;
+        const Span next = nextSpan(i, at, limit, &day);
+        if (next.isValid()) {
+            queue.push({std::max(next.begin, at), i, day});
+        }
+    };
+    for (int i = 0; i < int(m_rules.size()) && m_layer[std::size_t(i)] < layerLimit; ++i) {
+        if (!isClosedRule(rule(i))) {
+            push(i, from);
+        }
+    }
+    while (!queue.empty()) {
+        const Candidate next = queue.top();
+        queue.pop();
+        if (next.begin >= limit) {
+            return Never;
+        }
+        const bool withTimes = bool(rule(next.rule).timeSelector);
+        if (applies(next.rule, next.day, withTimes)) {
+            return next.begin;
+        }
+        // Far enough to come after the next candidate: beyond that this rule need not be followed yet.
+        const WallTime again = notApplyingUntil(next.rule, next.day, withTimes, queue.empty() ? limit : std::min(limit, queue.top().begin + 1));
+        if (again < limit) {
+            push(next.rule, std::max(again, midnight(next.day) + SecondsPerDay));
+        }
+    }
+    return Never;
+}
+
+/// The winning span around t: it begins after what held before it and, in a later layer, ends
+/// where the layers before it cover time again.
+Span Combination::fill(const Piece &found)
+{
+    const Piece winner = found;
+    Span span = winner.span;
+    if (span.begin < m_dayBegin && winner.shownFrom == OpenTime) {
+        collectDayBefore(winner.layer + 1);
+    }
+    for (const Piece &piece : m_pieces) {
+        if (piece.layer > winner.layer || piece.span.end == OpenTime || piece.span.end > m_t || piece.span.end <= span.begin) {
+            continue;
+        }
+        // An earlier layer covered time until then; in the same layer a span that began no later
+        // held until then, unless it told the same.
+        if (piece.layer < winner.layer
+            || (piece.span.begin <= span.begin && (piece.span.state != span.state || piece.span.comment != span.comment))) {
+            span.begin = piece.span.end;
+        }
+    }
+    span.begin = std::max(span.begin, winner.shownFrom);
+    if (winner.layer == 0) {
+        return span;
+    }
+    WallTime later = Never;
+    for (const Piece &piece : m_pieces) {
+        if (piece.layer < winner.layer && piece.span.begin > m_t) {
+            later = std::min(later, piece.span.begin);
+        }
+    }
+    if (later > m_windowEnd && (span.end == OpenTime || span.end > m_windowEnd)) {
+        const WallTime limit = std::min(later, span.end == OpenTime ? m_t + Horizon : span.end);
+        later = std::min(later, nextOpening(winner.layer, m_windowEnd, limit));
+    }
+    span.end = earlierEnd(span.end, later == Never ? OpenTime : later);
     return span;
 }
 
-/// Whether one of the normal rules in [first, last) applied on the day of `yesterday`.
-template<typename Iterator>
-bool replacedYesterday(Iterator first, Iterator last, WallTime yesterday, EvaluationContext &context)
+/// Closed from t until a rule next opens, with an open end when none does within the horizon.
+Span Combination::gap()
 {
-    return std::any_of(first, last, [&](const std::unique_ptr<Rule> &later) {
-        return later->ruleType == Rule::NormalRule && later->effectiveState() != Interval::Closed
-            && ruleNextInterval(*later, yesterday, context, MaximumDepth).mode == RuleResult::Override;
-    });
+    WallTime next = Never;
+    for (const Piece &piece : m_pieces) {
+        if (piece.span.begin > m_t) {
+            next = std::min(next, piece.span.begin);
+        }
+    }
+    if (next > m_windowEnd) {
+        next = std::min(next, nextOpening(m_layerCount, m_windowEnd, std::min(next, m_t + Horizon)));
+    }
+    Span span;
+    span.state = Interval::Closed;
+    span.begin = m_t;
+    span.end = next == Never ? OpenTime : next;
+    return span;
 }
 
-/// Whether a rule closes the whole day on which a span past midnight began at @p yesterday: then
-/// that span was never open ("Mo-Su 08:00-01:04; Th off" on a Friday night). A closed rule with
-/// times closes only those and leaves the rest of the span.
-bool closedYesterday(const std::vector<std::unique_ptr<Rule>> &rules, WallTime yesterday, EvaluationContext &context)
+/// The begin of the next closed span after t, before @p limit; with @p commentedOnly only one with a comment.
+WallTime Combination::nextClosedBegin(WallTime from, WallTime limit, bool commentedOnly)
 {
-    return std::any_of(rules.begin(), rules.end(), [&](const std::unique_ptr<Rule> &rule) {
-        return rule->ruleType != Rule::FallbackRule && rule->effectiveState() == Interval::Closed && !rule->timeSelector
-            && [&] {
-                   const Span closed = ruleNextInterval(*rule, yesterday, context, MaximumDepth).interval;
-                   return closed.isValid() && closed.contains(yesterday);
-               }();
-    });
+    WallTime next = Never;
+    for (const Piece &piece : m_closed) {
+        if (piece.span.begin > m_t && (!commentedOnly || !piece.span.comment.isEmpty())) {
+            next = std::min(next, piece.span.begin);
+        }
+    }
+    if (next <= from) {
+        return next;
+    }
+    for (int i = 0; i < int(m_rules.size()); ++i) {
+        if (!isClosedRule(rule(i))) {
+            continue;
+        }
+        QDate day;
+        const Span span = nextSpan(i, from, std::min(next, limit), &day);
+        if (span.isValid() && (!commentedOnly || !span.comment.isEmpty())) {
+            next = std::min(next, std::max(span.begin, from));
+        }
+    }
+    return next;
 }
 
-void reportRecursionLimit(OpeningHoursPrivate *d)
+/// Closed rules close what they cover; around t they shorten the result.
+/// The closed spans that hold t, joined; invalid if none does.
+Span Combination::closedAtT() const
 {
-    d->error = OpeningHours::EvaluationError;
-    qCWarning(Log) << "Recursion limited reached!";
+    Span covering;
+    for (const Piece &piece : m_closed) {
+        if (!piece.span.contains(m_t)) {
+            continue;
+        }
+        if (covering.isValid()) {
+            covering.begin = std::min(covering.begin, piece.span.begin);
+            covering.end = laterEnd(covering.end, piece.span.end);
+        } else {
+            covering = piece.span;
+        }
+    }
+    return covering;
+}
+
+/// Closed rules that do not hold t shorten the result around it.
+Span Combination::applyClosed(Span result, bool gap)
+{
+    if (!m_hasClosedRules) {
+        return result;
+    }
+    // A closed stretch without comment goes on through closed rules without one.
+    const WallTime limit = result.end == OpenTime ? m_t + Horizon : result.end;
+    const WallTime next = nextClosedBegin(std::max(m_windowEnd, m_t + 1), limit, gap);
+    result.end = earlierEnd(result.end, next == Never ? OpenTime : next);
+    if (gap) {
+        return result;
+    }
+    for (const Piece &piece : m_closed) {
+        if (piece.span.end != OpenTime && piece.span.end <= m_t && piece.span.end > result.begin) {
+            result.begin = piece.span.end;
+        }
+    }
+    return result;
+}
+
+Span Combination::resolve(bool *isGap)
+{
+    collect();
+    estimateOpenEnds();
+    const Piece *winner = nullptr;
+    for (const Piece &piece : m_pieces) {
+        if (piece.span.contains(m_t)
+            && (!winner || piece.layer < winner->layer || (piece.layer == winner->layer && piece.span < winner->span))) {
+            winner = &piece;
+        }
+    }
+    // Closed rules close what they cover, whatever else holds t.
+    const Span covering = closedAtT();
+    if (covering.isValid()) {
+        *isGap = false;
+        return covering;
+    }
+    *isGap = !winner;
+    return applyClosed(winner ? fill(*winner) : gap(), !winner);
 }
 
 /// The recursion limit is reported for the call that met it; a later call for another time starts afresh.
@@ -84,304 +799,72 @@ EvaluationContext::EvaluationContext(OpeningHoursPrivate *record)
 {
 }
 
-/*
-    The recursion of forward jumps is unrolled: each jump starts the rule over at a later point
-    with one level less. Every level below the top reports Merge, so the result keeps the top
-    level's mode unless the top level jumped out of one of its date selectors.
-*/
-RuleResult Vantor::ruleNextInterval(const Rule &rule, WallTime dt, EvaluationContext &context, int depth)
+SelectorResult Vantor::matchDates(const Rule &rule, WallTime dt, EvaluationContext &context)
 {
-    RuleResult::Mode mode = RuleResult::Merge;
-    if (depth == MaximumDepth && rule.ruleType == Rule::NormalRule) {
-        mode = rule.effectiveState() == Interval::Closed ? RuleResult::Merge : RuleResult::Override;
-    }
-    Span start;
-    start.state = rule.effectiveState();
-    start.comment = rule.comment;
-    if (rule.selectorCount() == 0) {
-        return {start, mode};
-    }
-
-    enum Outcome { Matched, Jumped, Never };
-    for (bool top = true;; top = false, --depth) {
-        if (depth <= 0) {
-            reportRecursionLimit(context.d);
-            return {Span(), mode};
+    Span current;
+    current.state = rule.effectiveState();
+    current.comment = rule.comment;
+    // Each selector's days are cut to what the selectors before it left ("Jun Sa-Su" ends no
+    // Saturday-Sunday block outside June).
+    SelectorResult step;
+    const auto narrow = [&](SelectorResult &&result) {
+        if (!result.matches()) {
+            step = std::move(result);
+            return false;
         }
-        Span current = start;
-        // Narrows `current` to a matching chain's interval, or moves dt to where the chain may match.
-        // A date selector's match is cut to what the selectors before it left ("Jun Sa-Su" ends
-        // no Saturday-Sunday block outside June); a time span keeps its own end, since a span
-        // past midnight belongs to the day it starts on.
-        const auto apply = [&](SelectorResult &&result, bool withinCurrent = true) {
-            if (!result.valid) {
-                return Never;
-            }
-            if (result.secondsToNext >= 1) {
-                dt += result.secondsToNext;
-                return Jumped;
-            }
-            if (withinCurrent) {
-                result.interval.begin = std::max(result.interval.begin, current.begin);
-                result.interval.end = earlierEnd(result.interval.end, current.end);
-            }
-            current = std::move(result.interval);
-            return Matched;
-        };
-
-        Outcome outcome = Matched;
-        if (rule.yearSelector) {
-            outcome = apply(chainResult(rule.yearSelector.get(), [&](const YearRange &e) { return nextInterval(e, current, dt); }));
-        }
-        if (outcome == Matched && rule.monthdaySelector) {
-            outcome = apply(chainResult(rule.monthdaySelector.get(), [&](const MonthdayRange &e) { return nextInterval(e, current, dt); }));
-        }
-        if (outcome == Matched && rule.weekSelector) {
-            outcome = apply(chainResult(rule.weekSelector.get(), [&](const Week &e) { return nextInterval(e, current, dt); }));
-        }
-        if (outcome == Matched && rule.weekdaySelector) {
-            outcome = apply(
-                chainResult(rule.weekdaySelector.get(), [&](const WeekdayRange &e) { return nextInterval(e, current, dt, context); }));
-        }
-        if (outcome == Never) {
-            return {Span(), mode};
-        }
-        if (outcome == Jumped) {
-            if (top) {
-                mode = RuleResult::Merge;
-            }
-            continue;
-        }
-        if (!rule.timeSelector) {
-            return {std::move(current), mode};
-        }
-        // A jump out of the time selector keeps this level's mode for whatever the levels below find.
-        outcome = apply(chainResult(rule.timeSelector.get(), [&](const Timespan &e) { return nextInterval(e, current, dt, context); }),
-                        false);
-        if (outcome == Never) {
-            return {Span(), mode};
-        }
-        if (outcome == Matched) {
-            return {std::move(current), mode};
-        }
-    }
-}
-
-/*
-    A span that crosses into dt's day began on the day before. The rule's first interval from a
-    day earlier is the earliest span of that day, not necessarily the one that reaches into
-    today ("Fr 10:00-12:00,22:00-02:00" at Saturday 01:00), so the rule's intervals that begin
-    before today are walked until one holds dt.
-*/
-RuleResult Vantor::evaluateRule(const Rule &rule, WallTime dt, EvaluationContext &context)
-{
-    if (rule.timeSelector && spansMidnight(rule.timeSelector.get(), wallDate(dt), context)) {
-        const WallTime today = wallTime(wallDate(dt));
-        for (WallTime from = dt - SecondsPerDay; from < dt;) {
-            RuleResult previous = ruleNextInterval(rule, from, context, MaximumDepth);
-            const Span &found = previous.interval;
-            if (!found.isValid() || found.begin >= today) {
-                break;
-            }
-            if (found.contains(dt)) {
-                previous.fromPreviousDay = true;
-                return previous;
-            }
-            if (found.hasOpenEnd()) {
-                break;
-            }
-            // Each step leaves the interval just found behind (a point interval by a minute).
-            from = std::max(found.end, from + 60);
-        }
-    }
-    return ruleNextInterval(rule, dt, context, MaximumDepth);
-}
-
-namespace {
-
-bool containsCaller(const Span &span, WallTime callerTime, bool callerHasFraction)
-{
-    // The caller's point may carry milliseconds; only a point interval can tell them apart.
-    if (callerHasFraction && span.openEndTime && span.begin != OpenTime && span.begin == span.end) {
-        return false;
-    }
-    return span.contains(callerTime);
-}
-
-/// What the rules that are not closed give at @p t.
-Span firstPass(EvaluationContext &context, WallTime t, WallTime callerTime, bool callerHasFraction)
-{
-    const auto containsCaller = [&](const Span &span) { return ::containsCaller(span, callerTime, callerHasFraction); };
-    const WallTime nextMidnight = wallTime(wallDate(t).addDays(1));
-
-    /*
-        A normal rule that applies today but opens only on a later day has decided the rest of
-        today: nothing is open from t on by that rule, and a fallback stays out. After other
-        results a closed stretch to midnight replaces them, which what other rules open later
-        today cuts short. As the first result its own interval stands for that stretch, so that
-        one rule gives one closed interval up to its next opening, unless a fallback follows,
-        which may apply again from tomorrow on.
-    */
-    Span best;
-    int fallbackChecks = 0;
-    constexpr int MaximumFallbackChecks = 8;
-    bool todayDecided = false;
-    bool closedStretch = false;
-    // Yesterday's span past midnight that holds t, from a rule that still held yesterday.
-    Span carried;
-    const auto &rules = context.d->rules;
-    for (auto it = rules.begin(); it != rules.end(); ++it) {
-        const auto &rule = *it;
-        if (rule->effectiveState() == Interval::Closed) {
-            continue;
-        }
-        if (best.isValid() && rule->ruleType == Rule::FallbackRule && (todayDecided || containsCaller(best))) {
-            if (todayDecided && !closedStretch && best.begin >= nextMidnight) {
-                best = closedUntil(t, nextMidnight);
-                closedStretch = true;
-            }
-            continue;
-        }
-        RuleResult r = evaluateRule(*rule, t, context);
-        if (r.fromPreviousDay
-            && (replacedYesterday(it + 1, rules.end(), r.interval.begin, context) || closedYesterday(rules, r.interval.begin, context))) {
-            // The span past midnight was never open: a later rule took yesterday over, whether
-            // or not it applies today ("Mo-Su 08:00-01:04; Th 09:30-19:00" on a Friday night),
-            // or yesterday was closed.
-            r = ruleNextInterval(*rule, t, context, MaximumDepth);
-        }
-        if (r.fromPreviousDay && rule->ruleType == Rule::FallbackRule && !context.checkingFallback && r.interval.isValid()
-            && fallbackChecks++ < MaximumFallbackChecks) {
-            // A fallback's span past midnight counts only if the fallback applied where it
-            // began: the rules before it may have decided yesterday evening. Each look back
-            // walks the rules again, so a long chain of fallbacks gets a few of them.
-            context.checkingFallback = true;
-            const Span then = firstPass(context, r.interval.begin, r.interval.begin, false);
-            context.checkingFallback = false;
-            if (then.begin != r.interval.begin || then.state != r.interval.state || then.comment != r.interval.comment) {
-                r = ruleNextInterval(*rule, t, context, MaximumDepth);
-            }
-        }
-        if (!r.interval.isValid()) {
-            continue;
-        }
-        if (r.fromPreviousDay && rule->ruleType != Rule::FallbackRule && (!carried.isValid() || r.interval < carried)) {
-            carried = r.interval;
-        }
-        const bool opensLater =
-            r.mode == RuleResult::Override && !r.interval.hasOpenBegin() && wallDate(r.interval.begin) > wallDate(t);
-        if (!best.isValid()) {
-            best = std::move(r.interval);
-            todayDecided = opensLater;
-        } else if (r.mode == RuleResult::Override) {
-            // Yesterday's span past midnight belongs to yesterday: a rule for today takes over
-            // when it ends, unless that rule held yesterday too and so replaced it there. What
-            // other rules give today is replaced, also where it covered that span.
-            if (carried.isValid() && !r.interval.contains(t)
-                && ruleNextInterval(*rule, carried.begin, context, MaximumDepth).mode != RuleResult::Override) {
-                best = carried;
-                continue;
-            }
-            todayDecided = opensLater;
-            closedStretch = opensLater;
-            if (!opensLater) {
-                best = std::move(r.interval);
-            } else {
-                best = closedUntil(t, nextMidnight);
-            }
-        } else if (closedStretch) {
-            if (r.interval.begin <= t) {
-                best = std::move(r.interval);
-                closedStretch = false;
-            } else if (r.interval.begin < best.end) {
-                // An opening later today: today is not closed to its end after all, as with one
-                // rule that has both spans, so a fallback may fill the time until then.
-                best = std::move(r.interval);
-                closedStretch = false;
-                todayDecided = false;
-            }
-        } else {
-            if (rule->ruleType == Rule::FallbackRule) {
-                // OpenTime is the least value, so min() is the earlier under the date-time order.
-                r.interval.end = r.interval.hasOpenEnd() ? best.begin : std::min(r.interval.end, best.begin);
-            } else if (rule->ruleType == Rule::NormalRule && !r.interval.hasOpenBegin()) {
-                // The rule applies again from the day it opens on and then takes that day over:
-                // what the earlier rules give ends there ("24/7; Sa 10:00-12:00" on a Friday).
-                const WallTime takesOver = wallTime(wallDate(r.interval.begin));
-                if (takesOver > t && best.begin < takesOver && (best.hasOpenEnd() || takesOver < best.end)) {
-                    best.end = takesOver;
-                }
-            }
-            if (r.interval < best) {
-                if (rule->ruleType != Rule::FallbackRule && wallDate(r.interval.begin) <= wallDate(t)) {
-                    todayDecided = false; // as above: something opens later today
-                }
-                best = std::move(r.interval);
-            }
-        }
-    }
-    return best;
-}
-
-}
-
-Span Vantor::intervalAt(EvaluationContext &context, WallTime t, WallTime callerTime, bool callerHasFraction, bool *beginsAtCaller)
-{
-    *beginsAtCaller = false;
-    Span best = firstPass(context, t, callerTime, callerHasFraction);
-
-    WallTime begin = best.begin;
-    WallTime end = best.end;
-    Span covering;
-    const auto apply = [&](const Span &r) {
-        if (!r.isValid() || !r.intersects(best)) {
-            return;
-        }
-        if (r.contains(t)) {
-            if (covering.isValid()) {
-                covering.begin = std::min(covering.begin, r.begin);
-                covering.end = laterEnd(covering.end, r.end);
-            } else {
-                covering = r;
-            }
-        } else if (t < r.begin) {
-            end = earlierEnd(end, r.begin);
-        } else if (r.end != OpenTime && r.end <= t) {
-            begin = std::max(begin, r.end);
-        }
+        result.interval.begin = std::max(result.interval.begin, current.begin);
+        result.interval.end = earlierEnd(result.interval.end, current.end);
+        current = std::move(result.interval);
+        return true;
     };
-    for (const auto &rule : context.d->rules) {
-        if (rule->effectiveState() != Interval::Closed) {
-            continue;
-        }
-        apply(evaluateRule(*rule, best.hasOpenBegin() ? t : best.begin, context).interval);
-        // A result that began before t ("2019+") is also checked at t itself: from its begin
-        // alone only the closed rule's first occurrence would be seen, never the ones now due.
-        if (!best.hasOpenBegin() && best.begin < t) {
-            apply(evaluateRule(*rule, t, context).interval);
-        }
-    }
-    if (covering.isValid()) {
-        best = std::move(covering);
-    } else {
-        best.begin = begin;
-        best.end = end;
-    }
+    const bool matched = (!rule.yearSelector
+                          || narrow(chainResult(rule.yearSelector.get(), [&](const YearRange &e) { return nextInterval(e, current, dt); })))
+        && (!rule.monthdaySelector
+            || narrow(chainResult(rule.monthdaySelector.get(), [&](const MonthdayRange &e) { return nextInterval(e, current, dt); })))
+        && (!rule.weekSelector || narrow(chainResult(rule.weekSelector.get(), [&](const Week &e) { return nextInterval(e, current, dt); })))
+        && (!rule.weekdaySelector
+            || narrow(chainResult(rule.weekdaySelector.get(), [&](const WeekdayRange &e) { return nextInterval(e, current, dt, context); })));
+    return matched ? SelectorResult::match(std::move(current)) : step;
+}
 
-    if (!best.isValid() || containsCaller(best, callerTime, callerHasFraction)) {
-        return best;
+/// Each jump starts the date selectors over at a later point; the 64th jump in a row is the recursion limit.
+Span Vantor::dateRun(const Rule &rule, WallTime dt, EvaluationContext &context)
+{
+    for (int depth = MaximumDepth; depth > 0; --depth) {
+        SelectorResult step = matchDates(rule, dt, context);
+        if (!step.valid) {
+            return {};
+        }
+        if (step.secondsToNext <= 0) {
+            return std::move(step.interval);
+        }
+        dt += step.secondsToNext;
     }
-    if (best.begin != OpenTime && best.begin <= callerTime) {
-        // Only a point interval at t itself gets here (the caller is a fraction past it); a
-        // closing interval from the caller's point to that begin would run backwards.
-        return best;
+    reportRecursionLimit(context);
+    return {};
+}
+
+Span Vantor::intervalAt(EvaluationContext &context, WallTime t, bool *gap)
+{
+    Span result = Combination(context, t).resolve(gap);
+    const auto &rules = context.d->rules;
+    if (!*gap || std::none_of(rules.begin(), rules.end(), [](const std::unique_ptr<Rule> &r) { return r->effectiveState() == Interval::Closed; })) {
+        return result;
     }
-    Span closing;
-    closing.state = Interval::Closed;
-    closing.begin = callerTime;
-    closing.end = best.begin;
-    *beginsAtCaller = true;
-    return closing;
+    // Closed until a rule next gives another state or comment: also through closed rules without one.
+    for (WallTime x = result.end; x != OpenTime; x = result.end) {
+        if (x - t > Horizon) {
+            result.end = OpenTime;
+            break;
+        }
+        bool nextGap = false;
+        const Span next = Combination(context, x).resolve(&nextGap);
+        if (next.state != Interval::Closed || !next.comment.isEmpty()) {
+            break;
+        }
+        result.end = next.end;
+    }
+    return result;
 }
 
 namespace {
@@ -389,13 +872,10 @@ namespace {
 /// The wall-clock reading of a caller's point in time.
 struct CallerPoint {
     WallTime wall = OpenTime;
-    bool hasFraction = false;
 
     explicit CallerPoint(const QDateTime &given)
     {
-        const QTime time = given.time();
-        wall = wallTime(given.date(), time.msecsSinceStartOfDay() / 1000);
-        hasFraction = time.msec() != 0;
+        wall = wallTime(given.date(), given.time().msecsSinceStartOfDay() / 1000);
     }
 };
 
@@ -428,13 +908,13 @@ Interval OpeningHours::interval(const QDateTime &dt) const
     }
     const CallerPoint caller(dt);
     EvaluationContext context(d.data());
-    bool beginsAtCaller = false;
-    const Span span = intervalAt(context, wholeMinute(caller.wall), caller.wall, caller.hasFraction, &beginsAtCaller);
-    Interval result = span.toInterval();
-    if (beginsAtCaller) {
-        result.setBegin(closingBegin(dt, caller));
+    bool gap = false;
+    const Span span = intervalAt(context, wholeMinute(caller.wall), &gap);
+    if (gap) {
+        const QDateTime begin = closingBegin(dt, caller);
+        return span.toInterval(&begin);
     }
-    return result;
+    return span.toInterval();
 }
 
 /*!
@@ -449,24 +929,20 @@ Interval OpeningHours::nextInterval(const Interval &interval) const
     if (d->error != NoError) {
         return {};
     }
-    QDateTime u = interval.end();
-    if (interval.hasOpenEndTime() && interval.begin() == interval.end()) {
-        u = u.addSecs(3600);
-    }
+    const QDateTime u = interval.end();
     const CallerPoint caller(u);
     EvaluationContext context(d.data());
-    bool beginsAtCaller = false;
-    Span span = intervalAt(context, wholeMinute(caller.wall), caller.wall, caller.hasFraction, &beginsAtCaller);
-    const QDateTime previous = interval.end();
-    const WallTime previousEnd = wallTime(previous);
+    bool gap = false;
+    const Span span = intervalAt(context, wholeMinute(caller.wall), &gap);
+    const WallTime previousEnd = wallTime(u);
     // An open end counts as later than the previous end here too, so that what follows never
     // begins before it.
-    const bool clipped = !beginsAtCaller && span.begin < previousEnd && (span.end == OpenTime || span.end > previousEnd);
+    const bool clipped = !gap && span.begin < previousEnd && (span.end == OpenTime || span.end > previousEnd);
     // Most intervals begin where the previous one ended: reuse that value rather than build it again.
-    const bool continues = clipped || (!beginsAtCaller && span.begin == previousEnd && previous.timeSpec() == Qt::LocalTime);
-    Interval result = span.toInterval(continues ? &previous : nullptr);
-    if (beginsAtCaller) {
-        result.setBegin(closingBegin(u, caller));
+    const bool continues = clipped || (!gap && span.begin == previousEnd && u.timeSpec() == Qt::LocalTime);
+    if (gap) {
+        const QDateTime begin = closingBegin(u, caller);
+        return span.toInterval(&begin);
     }
-    return result;
+    return span.toInterval(continues ? &u : nullptr);
 }

@@ -2,6 +2,8 @@
 #include "evaluation_p.h"
 #include "openinghours_p.h"
 
+#include <algorithm>
+
 using namespace Vantor;
 
 namespace {
@@ -50,47 +52,76 @@ WallTime Vantor::resolveTime(const Time &time, const QDate &date, EvaluationCont
     return OpenTime;
 }
 
-bool Vantor::spansMidnight(const Timespan *first, const QDate &date, EvaluationContext &context)
+namespace {
+
+/// Minutes from the start of the day for which a time is written, sun events at their usual hours.
+int64_t nominalMinutes(const Time &time)
 {
-    for (const Timespan *span = first; span; span = span->next.get()) {
-        const Time end = span->adjustedEnd();
-        const WallTime b = resolveTime(span->begin, date, context);
-        const WallTime e = resolveTime(end, date, context);
-        // An unplaceable time counts as the earliest, as an invalid date-time does. A sunset after
-        // midnight ends past the day without being before the begin.
-        if (e < b || e > wallTime(date.addDays(1)) || (end.hour >= 24 && span->begin.hour < 24)) {
-            return true;
-        }
+    int64_t event = 0;
+    switch (time.event) {
+    case Time::NoEvent:
+        return int64_t(time.hour) * 60 + time.minute;
+    case Time::Dawn:
+        event = 5 * 60 + 30;
+        break;
+    case Time::Sunrise:
+        event = 6 * 60;
+        break;
+    case Time::Sunset:
+        event = 18 * 60;
+        break;
+    case Time::Dusk:
+        event = 18 * 60 + 30;
+        break;
     }
-    return false;
+    return event + int64_t(time.hour) * 60 + time.minute;
+}
+
+}
+
+/*
+    Whether a span runs into the next day is read from the times as written: "22:00-02:00" and
+    "sunset-sunrise" do, "sunrise-07:00" does not, even on a winter day when sunrise comes after
+    07:00 (the span is then empty rather than a day long). An end hour of 24 or more lasts that
+    many whole days past the begin's day.
+*/
+int Vantor::writtenDays(const Timespan &span)
+{
+    const Time endTime = span.adjustedEnd();
+    const int64_t begin = nominalMinutes(span.begin);
+    const int64_t end = nominalMinutes(endTime);
+    // An end written before its begin is on a later day ("22:00-02:00", "36:30-24:00").
+    int64_t days = end < begin ? (begin - end + 1439) / 1440 : 0;
+    // Placing a fixed time keeps only its time of day: the whole days it names count here, the
+    // begin's against the end's, since a begin is placed on the day itself.
+    if (endTime.event == Time::NoEvent) {
+        days += std::max(0, endTime.hour) / 24;
+    }
+    if (span.begin.event == Time::NoEvent) {
+        days -= std::max(0, span.begin.hour) / 24;
+    }
+    return int(std::clamp<int64_t>(days, 0, 1000));
+}
+
+bool Vantor::placeSpan(const Timespan &span, const QDate &date, EvaluationContext &context, WallTime *begin, WallTime *end)
+{
+    const WallTime b = resolveTime(span.begin, date, context);
+    const WallTime e = resolveTime(span.adjustedEnd(), date, context);
+    if (b == OpenTime || e == OpenTime) {
+        return false;
+    }
+    *begin = b;
+    *end = e + int64_t(writtenDays(span)) * SecondsPerDay;
+    return true;
 }
 
 namespace {
-
-enum class Placed { Span, Empty, Unplaceable };
-
-/// The span on @p date as [b, e), an end before the begin moved to the next day.
-Placed placeSpan(const Timespan &span, const QDate &date, EvaluationContext &context, WallTime *b, WallTime *e)
-{
-    const Time endTime = span.adjustedEnd();
-    *b = resolveTime(span.begin, date, context);
-    *e = resolveTime(endTime, date, context);
-    if (*b == OpenTime || *e == OpenTime) {
-        return Placed::Unplaceable;
-    }
-    if (*e < *b || (endTime.hour > 23 && span.begin.hour <= 23)) {
-        *e += SecondsPerDay;
-    }
-    // "24:00-00:00" and the like: a span of no length, which would be an empty interval
-    // containing nothing; only an open end time makes a single point meaningful.
-    return *b == *e && !span.openEnd ? Placed::Empty : Placed::Span;
-}
 
 /*
     A span with a sun event can be empty for weeks: no sunrise in the polar night, or "sunset-sunrise"
     in the midnight sun. The next day it holds anything is found here, so that the rule jumps over
     those days at once rather than one level of jumps per day; a span of fixed times is the same
-    every day, so it never matches.
+    every day, so it has no later day either.
 */
 SelectorResult nextDayWithSpan(const Timespan &span, const QDate &date, WallTime dt, EvaluationContext &context)
 {
@@ -102,11 +133,11 @@ SelectorResult nextDayWithSpan(const Timespan &span, const QDate &date, WallTime
         // "sunrise-sunrise": of no length on every day.
         return SelectorResult::never();
     }
-    WallTime b;
-    WallTime e;
+    WallTime b = OpenTime;
+    WallTime e = OpenTime;
     for (int days = 1; days <= 366; ++days) {
         const QDate day = date.addDays(days);
-        if (placeSpan(span, day, context, &b, &e) == Placed::Span) {
+        if (placeSpan(span, day, context, &b, &e) && b < e) {
             return SelectorResult::jump(dt, wallTime(day));
         }
     }
@@ -118,20 +149,20 @@ SelectorResult nextDayWithSpan(const Timespan &span, const QDate &date, WallTime
 SelectorResult Vantor::nextInterval(const Timespan &span, const Span &input, WallTime dt, EvaluationContext &context)
 {
     const QDate date = wallDate(dt);
-    WallTime b;
-    WallTime e;
-    if (placeSpan(span, date, context, &b, &e) != Placed::Span) {
-        return nextDayWithSpan(span, date, dt, context);
+    WallTime b = OpenTime;
+    WallTime e = OpenTime;
+    // A span that is empty or cannot be placed today may be there tomorrow.
+    if (placeSpan(span, date, context, &b, &e) && b < e) {
+        if (b <= dt && dt < e) {
+            Span matched = matchedSpan(input, b, e);
+            matched.openEndTime = span.openEnd;
+            return SelectorResult::match(std::move(matched));
+        }
+        if (dt < b) {
+            return SelectorResult::jump(dt, b);
+        }
     }
-    if ((b <= dt && dt < e) || (b == e && b == dt)) {
-        Span matched = matchedSpan(input, b, e);
-        matched.openEndTime = span.openEnd;
-        return SelectorResult::match(std::move(matched));
-    }
-    if (dt < b) {
-        return SelectorResult::jump(dt, b);
-    }
-    return SelectorResult::jump(dt, b + SecondsPerDay);
+    return b != OpenTime && b < e ? SelectorResult::jump(dt, midnight(date.addDays(1))) : nextDayWithSpan(span, date, dt, context);
 }
 
 QDate Vantor::nthWeekdayOfMonth(const QDate &date, int weekday, int n)

@@ -163,6 +163,10 @@ Interval Span::toInterval(const QDateTime *knownBegin) const
     result.setBegin(knownBegin ? *knownBegin : localDateTime(begin));
     result.setEnd(localDateTime(end));
     result.setOpenEndTime(openEndTime);
+    if (openEndTime) {
+        // The end of a stretch after an open end time is the guess itself.
+        result.setEstimatedEnd(result.end());
+    }
     result.setComment(comment);
     return result;
 }

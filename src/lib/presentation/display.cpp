@@ -94,7 +94,9 @@ QString Vantor::currentStateAt(const OpeningHours &oh, const QDateTime &now)
     const Interval current = oh.interval(now);
     const QString comment = current.comment();
 
-    if (current.hasOpenEnd()) {
+    // Inside the stretch after an open end time its end is a guess, not a time to count down to.
+    const bool guessedEnd = current.hasOpenEndTime() && current.state() == Interval::Open;
+    if (current.hasOpenEnd() || guessedEnd) {
         switch (current.state()) {
         case Interval::Open:
             if (comment.isEmpty()) {

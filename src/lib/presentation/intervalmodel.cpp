@@ -24,46 +24,6 @@ static void clipEnd(Interval &interval, const QDateTime &dayEnd)
     }
 }
 
-// Where evaluation continues after an interval: its end, or an hour later for a point with an
-// open end time, as OpeningHours::nextInterval does.
-static QDateTime continuation(const Interval &interval)
-{
-    if (interval.hasOpenEndTime() && interval.begin().isValid() && interval.begin() == interval.end()) {
-        return interval.end().addSecs(3600);
-    }
-    return interval.end();
-}
-
-static void estimateOpenEndTimes(std::vector<Interval> &row, const QDateTime &dayEnd)
-{
-    for (std::size_t i = 0; i + 1 < row.size(); ++i) {
-        Interval &q = row[i];
-        if (!q.hasOpenEndTime() || q.state() == Interval::Closed) {
-            continue;
-        }
-        QDateTime limit = dayEnd;
-        for (std::size_t j = i + 1; j < row.size(); ++j) {
-            if (row[j].state() != Interval::Closed) {
-                limit = row[j].begin();
-                break;
-            }
-        }
-        // Halfway to whatever opens next, and no more than four hours past the written end.
-        QDateTime estimate = limit == dayEnd ? dayEnd : q.end().addSecs(q.end().secsTo(limit) / 2);
-        const QDateTime cap = q.end().addSecs(4 * 3600);
-        if (compareDateTime(cap, estimate) < 0) {
-            estimate = cap;
-        }
-        // The successor starts at the estimate, so it must not end before it (a short closed stretch
-        // right after an open end time would otherwise run backwards).
-        if (compareDateTime(row[i + 1].end(), estimate) < 0) {
-            estimate = row[i + 1].end();
-        }
-        q.setEstimatedEnd(estimate);
-        row[i + 1].setBegin(estimate);
-    }
-}
-
 std::vector<Interval> Vantor::intervalsOfDay(const DayEvaluator &evaluator, const QDateTime &dayBegin, const QDateTime &dayEnd)
 {
     std::vector<Interval> row;
@@ -77,7 +37,7 @@ std::vector<Interval> Vantor::intervalsOfDay(const DayEvaluator &evaluator, cons
     // again) would otherwise keep this loop going for ever; the row ends there instead.
     QDateTime reached = dayBegin;
     for (;;) {
-        const QDateTime next = continuation(interval);
+        const QDateTime next = interval.end();
         if (interval.isValid() && compareDateTime(next, reached) <= 0) {
             break;
         }
@@ -89,8 +49,7 @@ std::vector<Interval> Vantor::intervalsOfDay(const DayEvaluator &evaluator, cons
         interval = evaluator.nextInterval(interval);
         clipEnd(interval, dayEnd);
     }
-
-    estimateOpenEndTimes(row, dayEnd);
+    // Stretches after open end times come with their estimated ends from evaluation.
     return row;
 }
 

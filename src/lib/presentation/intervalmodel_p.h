@@ -35,7 +35,7 @@ struct DayEvaluator {
     std::function<Interval(const Interval &)> nextInterval;
 };
 
-/// The intervals of the day [@p dayBegin, @p dayEnd), cut to the day, with estimated open end times.
+/// The intervals of the day [@p dayBegin, @p dayEnd), cut to the day.
 std::vector<Interval> intervalsOfDay(const DayEvaluator &evaluator, const QDateTime &dayBegin, const QDateTime &dayEnd);
 
 }
