@@ -264,7 +264,8 @@ void OpeningHoursPrivate::mergeAdjacentRules()
     std::size_t out = 0;
     Timespan *tail = nullptr;
     for (std::size_t in = 1; in < rules.size(); ++in) {
-        switch (mergePair(*rules[out], *rules[in], tail)) {
+        const Merge merge = mergePair(*rules[out], *rules[in], tail);
+        switch (merge) {
         case Merge::IntoPrevious:
             rules[in].reset();
             break;
@@ -279,6 +280,22 @@ void OpeningHoursPrivate::mergeAdjacentRules()
             }
             tail = nullptr;
             break;
+        }
+        // A rule joined from parts may now match the rule before it, as it does when its text is
+        // read again; without this look back the two would override each other instead.
+        while (merge != Merge::None && out > 0) {
+            Timespan *previousTail = nullptr;
+            const Merge back = mergePair(*rules[out - 1], *rules[out], previousTail);
+            if (back == Merge::None) {
+                break;
+            }
+            if (back == Merge::IntoPrevious) {
+                rules[out].reset();
+            } else {
+                rules[out - 1] = std::move(rules[out]);
+            }
+            --out;
+            tail = nullptr;
         }
     }
     rules.resize(out + 1);
