@@ -129,17 +129,18 @@ void appendTimespans(QByteArray &out, const Timespan *span)
     }
 }
 
-void appendWeekdays(QByteArray &out, const WeekdayRange *range)
+/// The elements from @p range up to @p stop (not included) as one list.
+void appendWeekdays(QByteArray &out, const WeekdayRange *range, const WeekdayRange *stop)
 {
-    for (bool first = true; range; range = range->next.get(), first = false) {
+    for (bool first = true; range != stop; range = range->next.get(), first = false) {
         if (!first) {
             out += ',';
         }
         if (range->lhsAndSelector && range->rhsAndSelector) {
             // The operands are plain holiday and weekday chains; this recursion is one level deep.
-            appendWeekdays(out, range->lhsAndSelector.get());
+            appendWeekdays(out, range->lhsAndSelector.get(), nullptr);
             out += ' ';
-            appendWeekdays(out, range->rhsAndSelector.get());
+            appendWeekdays(out, range->rhsAndSelector.get(), nullptr);
             continue;
         }
         switch (range->holiday) {
@@ -177,6 +178,51 @@ void appendWeekdays(QByteArray &out, const WeekdayRange *range)
     }
 }
 
+bool isAndElement(const WeekdayRange &range)
+{
+    return range.lhsAndSelector && range.rhsAndSelector;
+}
+
+/// The chain from @p range in lists of one kind: the grammar reads plain weekdays and holidays in
+/// one list and AND combinations in another, so where the kind changes the chain goes on as an
+/// additional rule (", "), which reading joins back into one chain.
+void appendWeekdayLists(QByteArray &out, const WeekdayRange *range)
+{
+    while (range) {
+        const bool andKind = isAndElement(*range);
+        const WeekdayRange *stop = range->next.get();
+        while (stop && isAndElement(*stop) == andKind) {
+            stop = stop->next.get();
+        }
+        appendWeekdays(out, range, stop);
+        if (stop) {
+            out += ", ";
+        }
+        range = stop;
+    }
+}
+
+/// A weekday selector. Reading appends what follows an AND combination that starts a selector to its
+/// weekday operand, so holidays or combinations in that operand go on after it the same way.
+void appendWeekdaySelector(QByteArray &out, const WeekdayRange *head)
+{
+    if (isAndElement(*head) && !head->next) {
+        const WeekdayRange *operand = head->rhsAndSelector.get();
+        while (operand && operand->holiday == WeekdayRange::NoHoliday && !isAndElement(*operand)) {
+            operand = operand->next.get();
+        }
+        if (operand && operand != head->rhsAndSelector.get()) {
+            appendWeekdays(out, head->lhsAndSelector.get(), nullptr);
+            out += ' ';
+            appendWeekdays(out, head->rhsAndSelector.get(), operand);
+            out += ", ";
+            appendWeekdayLists(out, operand);
+            return;
+        }
+    }
+    appendWeekdayLists(out, head);
+}
+
 void appendWeeks(QByteArray &out, const Week *week)
 {
     for (bool first = true; week; week = week->next.get(), first = false) {
@@ -184,7 +230,8 @@ void appendWeeks(QByteArray &out, const Week *week)
             out += ',';
         }
         appendTwoDigit(out, week->beginWeek);
-        if (week->endWeek != week->beginWeek) {
+        // The grammar reads a step only after a range, so a single week keeps its range to keep it.
+        if (week->endWeek != week->beginWeek || week->interval >= 2) {
             out += '-';
             appendTwoDigit(out, week->endWeek);
         }
@@ -195,44 +242,40 @@ void appendWeeks(QByteArray &out, const Week *week)
     }
 }
 
-void appendDate(QByteArray &out, const Date &date, const Date &reference, const MonthdayRange &previous)
+/// A day of the month; one that no month has may have four digits, which must still read as a day.
+void appendDay(QByteArray &out, int day)
 {
-    if (date.variableDate == Date::Easter) {
-        if (date.year != 0) {
-            appendPlain(out, date.year);
-            out += ' ';
-        }
-        out += "easter";
+    if (day >= 1000 && day <= 9999 && classifyFourDigits(day) != FourDigits::Integer) {
+        appendNumber(out, day, 5);
     } else {
-        bool empty = true;
-        auto part = [&]() {
-            if (!empty) {
-                out += ' ';
-            }
-            empty = false;
-        };
-        const bool writeYear = date.year != 0
-            && (date.year != reference.year || (date.day != 0 && date.month != 0 && date.month != reference.month));
-        if (writeYear) {
-            part();
-            appendPlain(out, date.year);
-        }
-        if (date.month != 0) {
-            const bool monthFromContext = date.month == reference.month
-                || (reference.month == 0 && previous.begin.month == date.month && previous.end.month == date.month);
-            // A whole month (day 0) has nothing but its month to write: leaving it out would drop the element.
-            const bool skipMonth = !writeYear && monthFromContext && date.offset.dayOffset == 0 && date.offset.weekday == 0 && date.day != 0;
-            if (!skipMonth) {
-                part();
-                out += monthName(date.month);
-            }
-        }
-        if (date.day != 0 && !(date == reference)) {
-            part();
-            appendTwoDigit(out, date.day);
-        }
+        appendTwoDigit(out, day);
     }
-    if (date.offset.nthWeekday != 0) {
+}
+
+bool hasWeekdayOffset(const Date &date)
+{
+    return date.offset.weekday != 0 || date.offset.nthWeekday != 0;
+}
+
+bool hasOffset(const Date &date)
+{
+    return hasWeekdayOffset(date) || date.offset.dayOffset != 0;
+}
+
+/// A month without a day whose offset only the bracket form ("Mar Su[-1]") can carry.
+bool isOffsetMonth(const Date &date)
+{
+    return date.variableDate == Date::FixedDate && date.day == 0 && date.month != 0 && hasOffset(date);
+}
+
+/// The offset after a date with a day or after easter: the grammar reads a weekday as "+Su" or
+/// "-Su" there, while "Su[1]" after a date is a weekday selector of its own.
+void appendDateOffset(QByteArray &out, const Date &date)
+{
+    if (date.offset.nthWeekday == 1 || date.offset.nthWeekday == -1) {
+        out += date.offset.nthWeekday > 0 ? " +" : " -";
+        out += weekdayName(date.offset.weekday);
+    } else if (date.offset.nthWeekday != 0) {
         out += ' ';
         out += weekdayName(date.offset.weekday);
         out += '[';
@@ -242,18 +285,133 @@ void appendDate(QByteArray &out, const Date &date, const Date &reference, const 
     appendDayOffset(out, date.offset.dayOffset);
 }
 
+/// The bracket form of a month's weekday offset, with its day offset after it.
+void appendMonthOffset(QByteArray &out, const Date &date)
+{
+    out += ' ';
+    out += weekdayName(date.offset.weekday);
+    out += '[';
+    appendPlain(out, date.offset.nthWeekday);
+    out += ']';
+    appendDayOffset(out, date.offset.dayOffset);
+}
+
+/// @p date written in full, or, as the end of a range (@p begin set), without what the grammar
+/// fills in from the begin. With @p zeroDay a whole month is written with the day 0, as the grammar
+/// reads a month beside a date only in that form.
+void appendDate(QByteArray &out, const Date &date, const Date *begin, bool zeroDay = false)
+{
+    if (date.variableDate == Date::Easter) {
+        if (date.year != 0) {
+            appendPlain(out, date.year);
+            out += ' ';
+        }
+        out += "easter";
+        appendDateOffset(out, date);
+        return;
+    }
+    bool empty = true;
+    auto part = [&]() {
+        if (!empty) {
+            out += ' ';
+        }
+        empty = false;
+    };
+    const int referenceYear = begin ? begin->year : 0;
+    const int referenceMonth = begin ? begin->month : 0;
+    const bool writeYear = date.year != 0
+        && (date.year != referenceYear || (date.day != 0 && date.month != 0 && date.month != referenceMonth));
+    if (writeYear) {
+        part();
+        appendPlain(out, date.year);
+    }
+    if (date.month != 0) {
+        // A whole month (day 0) has nothing but its month to write: leaving it out would drop the element.
+        // After a month with a bracket offset the grammar takes the end as written, without filling it.
+        const bool skipMonth = !writeYear && date.month == referenceMonth && !hasOffset(date) && date.day != 0
+            && !(begin && isOffsetMonth(*begin));
+        if (!skipMonth) {
+            part();
+            out += monthName(date.month);
+        }
+    }
+    if ((date.day != 0 && !(begin && date == *begin)) || zeroDay) {
+        part();
+        appendDay(out, date.day);
+    }
+    if (isOffsetMonth(date)) {
+        appendMonthOffset(out, date);
+    } else {
+        appendDateOffset(out, date);
+    }
+}
+
+/// Whether @p range can be written as a bare day or day range after @p previous: the grammar then
+/// copies everything but the day from the previous element's end.
+bool continuesDayList(const MonthdayRange &previous, const MonthdayRange &range)
+{
+    const Date &last = previous.end;
+    if (previous.begin.year != last.year || previous.begin.month != last.month || last.variableDate != Date::FixedDate
+        || hasOffset(last)) {
+        return false;
+    }
+    // A day of a dated month keeps its year and month written, as it always has.
+    auto sameButDay = [&last](const Date &date) {
+        return date.variableDate == Date::FixedDate && date.year == last.year && date.month == last.month
+            && (date.year == 0 || date.month == 0) && !hasOffset(date) && date.day != 0;
+    };
+    return sameButDay(range.begin) && sameButDay(range.end);
+}
+
+/// A whole month without an offset.
+bool isPlainMonth(const Date &date)
+{
+    return date.variableDate == Date::FixedDate && date.month != 0 && date.day == 0 && !hasOffset(date);
+}
+
+/// A whole year as an element after another one: the grammar reads a bare year only first.
+bool isBareYear(const Date &date)
+{
+    return date.variableDate == Date::FixedDate && date.year != 0 && date.month == 0 && date.day == 0 && !hasOffset(date);
+}
+
 void appendMonthdays(QByteArray &out, const MonthdayRange *range)
 {
-    const MonthdayRange none;
-    const MonthdayRange *previous = &none;
+    const MonthdayRange *previous = nullptr;
     for (; range; previous = range, range = range->next.get()) {
-        if (previous != &none) {
+        if (previous) {
             out += ',';
         }
-        appendDate(out, range->begin, none.begin, *previous);
-        if (range->end != range->begin) {
+        if (previous && continuesDayList(*previous, *range)) {
+            appendDay(out, range->begin.day);
+            if (range->end.day != range->begin.day) {
+                out += '-';
+                appendDay(out, range->end.day);
+            }
+            continue;
+        }
+        // A first year before a dated element would read as a year selector ("2023,2013 Jan").
+        const bool yearsFollow = !previous && range->next && range->next->begin.year != 0 && !continuesDayList(*range, *range->next);
+        if ((previous || yearsFollow) && range->begin == range->end && isBareYear(range->begin)) {
+            appendPlain(out, range->begin.year);
+            out += " Jan-Dec";
+            continue;
+        }
+        // Months are read as a range of their own only beside each other, and with a year on the
+        // end only when the begin has one too.
+        const bool beginMonth = isPlainMonth(range->begin);
+        const bool endMonth = isPlainMonth(range->end);
+        const bool asDays = range->begin != range->end
+            && (beginMonth != endMonth || (beginMonth && range->begin.year == 0 && range->end.year != 0));
+        appendDate(out, range->begin, nullptr, asDays && beginMonth);
+        // A month with a bracket offset alone would read as a month and a weekday selector.
+        if (range->end != range->begin || isOffsetMonth(range->begin)) {
             out += '-';
-            appendDate(out, range->end, range->begin, *previous);
+            // An end of nothing but the day 0 after easter or a month with a bracket offset, which the
+            // grammar does not fill, still needs that day to be read.
+            const bool emptyEnd = range->end.variableDate == Date::FixedDate && range->end.year == 0 && range->end.month == 0
+                && range->end.day == 0 && range->begin.year == 0 && (range->begin.month == 0 || isOffsetMonth(range->begin));
+            appendDate(out, range->end, &range->begin, (asDays && endMonth) || emptyEnd);
         }
     }
 }
@@ -297,6 +455,13 @@ QByteArray Vantor::toExpression(const Rule &rule)
     if (rule.yearSelector) {
         out.clear();
         appendYears(out, rule.yearSelector.get());
+        // One plain year before dates would read as the year of the first date; as a range of one
+        // year it stays a year selector.
+        const YearRange &year = *rule.yearSelector;
+        if (rule.monthdaySelector && !year.next && year.end == year.begin && year.interval < 2) {
+            out += '-';
+            appendPlain(out, year.end);
+        }
     }
     if (rule.monthdaySelector) {
         space();
@@ -317,7 +482,7 @@ QByteArray Vantor::toExpression(const Rule &rule)
     }
     if (rule.weekdaySelector) {
         space();
-        appendWeekdays(out, rule.weekdaySelector.get());
+        appendWeekdaySelector(out, rule.weekdaySelector.get());
     }
     if (rule.timeSelector) {
         space();
@@ -351,7 +516,7 @@ QByteArray Vantor::toExpression(const Rule &rule)
 QByteArray Vantor::toExpression(const WeekdayRange &range)
 {
     QByteArray out;
-    appendWeekdays(out, &range);
+    appendWeekdaySelector(out, &range);
     return out;
 }
 
