@@ -20,16 +20,22 @@ QByteArray OpeningHours::simplifiedExpression() const
     const QByteArray normalized = normalizedExpression();
     // Reading a text joins adjacent normal rules whose weekdays are written alike, while apart
     // the later one replaces the earlier. Rewritten weekdays can make two such rules alike, so a
-    // result must read back as itself; otherwise the weekdays stay as they were.
+    // result must read back as itself, with the same error; otherwise the weekdays stay as they
+    // were, and failing that the normalized text is the answer.
     for (const SimplifyScope scope : {SimplifyScope::All, SimplifyScope::KeepWeekdays}) {
         OpeningHours copy(normalized, IntervalMode);
+        const Error error = copy.error();
+        if (error == SyntaxError) {
+            break;
+        }
         simplifyRules(*copy.d, scope);
         const QByteArray text = copy.normalizedExpression();
-        if (OpeningHours(text, IntervalMode).normalizedExpression() == text) {
+        const OpeningHours readBack(text, IntervalMode);
+        if (readBack.error() == error && readBack.normalizedExpression() == text && text.isEmpty() == normalized.isEmpty()) {
             return text;
         }
     }
-    return OpeningHours(normalized, IntervalMode).normalizedExpression();
+    return normalized;
 }
 
 // Chain equality leaves out `pointInTime`, but "10:00" is a point and "10:00-10:00" a whole day.
@@ -58,9 +64,16 @@ static bool hasOnlyWeekdaysAndTimes(const Rule &rule)
     return rule.selectorCount() == 2 && rule.timeSelector && rule.weekdaySelector;
 }
 
-static bool startsWithPlainWeekday(const Rule &rule)
+// Holidays anywhere in the chain keep rules apart: where a holiday falls on a day of the other rule,
+// the rule written later decides whether the interval carries the holiday's name.
+static bool hasOnlyPlainWeekdays(const Rule &rule)
 {
-    return rule.weekdaySelector->holiday == WeekdayRange::NoHoliday && !rule.weekdaySelector->lhsAndSelector;
+    for (const WeekdayRange *range = rule.weekdaySelector.get(); range; range = range->next.get()) {
+        if (range->holiday != WeekdayRange::NoHoliday || range->lhsAndSelector || range->rhsAndSelector) {
+            return false;
+        }
+    }
+    return true;
 }
 
 // Fixed clock times that begin and end on the same day, before or at midnight; the whole chain,
@@ -109,7 +122,7 @@ static int orderedEnd(const Timespan *span, int after)
 static bool canMergeWeekdays(const Rule &previous, const Rule &current)
 {
     return previous.ruleType == current.ruleType && hasOnlyWeekdaysAndTimes(previous) && hasOnlyWeekdaysAndTimes(current)
-        && startsWithPlainWeekday(previous) && startsWithPlainWeekday(current) && sameStateAndNotes(previous, current)
+        && hasOnlyPlainWeekdays(previous) && hasOnlyPlainWeekdays(current) && sameStateAndNotes(previous, current)
         && sameTimes(previous.timeSelector.get(), current.timeSelector.get())
         && (current.ruleType != Rule::NormalRule || staysWithinDay(current.timeSelector.get()));
 }
