@@ -232,6 +232,11 @@ private Q_SLOTS:
                                                                    << QByteArray("Mar 01 -1 day,Mar 31");
         QTest::newRow("former: days after a year") << QByteArray("2020,8000-9000 10:00-22:00") << QByteArray("2020,8000-9000 10:00-22:00");
         QTest::newRow("former: year after a date") << QByteArray("July 26, 1966") << QByteArray("Jul 26,1966 Jan-Dec");
+        QTest::newRow("former: years in a date list") << QByteArray("2023e2013") << QByteArray("2023 Jan-Dec,2013 Jan-Dec");
+        QTest::newRow("former: day of a year in a date list") << QByteArray("2023e2020e31")
+                                                              << QByteArray("2023 Jan-Dec,2020 Jan-Dec,2020 Jan 31");
+        QTest::newRow("former: day 0 after a weekday of a month") << QByteArray("Mar Su[-1]-0OctTu-Fr: 11:00-17:00")
+                                                                 << QByteArray("Mar Su[-1]-00,Oct Tu-Fr 11:00-17:00");
         QTest::newRow("former: whole month to a day") << QByteArray("Jun 0-Aug 31") << QByteArray("Jun 00-Aug 31");
         QTest::newRow("former: day to a whole month") << QByteArray("Jun 01-Aug 0") << QByteArray("Jun 01-Aug 00");
         QTest::newRow("former: day number no month has") << QByteArray("Apr 02200") << QByteArray("Apr 02200");

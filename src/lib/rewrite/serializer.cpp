@@ -375,14 +375,25 @@ bool isBareYear(const Date &date)
     return date.variableDate == Date::FixedDate && date.year != 0 && date.month == 0 && date.day == 0 && !hasOffset(date);
 }
 
+/// A day of no month, which only a day list after a year gives: evaluation takes it as a day of
+/// January, and so does the nearest spelling of it.
+Date withMonthOfDay(Date date)
+{
+    if (date.variableDate == Date::FixedDate && date.month == 0 && date.day != 0) {
+        date.month = 1;
+    }
+    return date;
+}
+
 void appendMonthdays(QByteArray &out, const MonthdayRange *range)
 {
     const MonthdayRange *previous = nullptr;
+    bool previousAsMonths = false; // the previous element, a whole year, was written as its months
     for (; range; previous = range, range = range->next.get()) {
         if (previous) {
             out += ',';
         }
-        if (previous && continuesDayList(*previous, *range)) {
+        if (previous && !previousAsMonths && continuesDayList(*previous, *range)) {
             appendDay(out, range->begin.day);
             if (range->end.day != range->begin.day) {
                 out += '-';
@@ -392,26 +403,28 @@ void appendMonthdays(QByteArray &out, const MonthdayRange *range)
         }
         // A first year before a dated element would read as a year selector ("2023,2013 Jan").
         const bool yearsFollow = !previous && range->next && range->next->begin.year != 0 && !continuesDayList(*range, *range->next);
-        if ((previous || yearsFollow) && range->begin == range->end && isBareYear(range->begin)) {
+        previousAsMonths = (previous || yearsFollow) && range->begin == range->end && isBareYear(range->begin);
+        if (previousAsMonths) {
             appendPlain(out, range->begin.year);
             out += " Jan-Dec";
             continue;
         }
+        const Date begin = withMonthOfDay(range->begin);
+        const Date end = begin.month != range->begin.month ? withMonthOfDay(range->end) : range->end;
         // Months are read as a range of their own only beside each other, and with a year on the
         // end only when the begin has one too.
-        const bool beginMonth = isPlainMonth(range->begin);
-        const bool endMonth = isPlainMonth(range->end);
-        const bool asDays = range->begin != range->end
-            && (beginMonth != endMonth || (beginMonth && range->begin.year == 0 && range->end.year != 0));
-        appendDate(out, range->begin, nullptr, asDays && beginMonth);
+        const bool beginMonth = isPlainMonth(begin);
+        const bool endMonth = isPlainMonth(end);
+        const bool asDays = begin != end && (beginMonth != endMonth || (beginMonth && begin.year == 0 && end.year != 0));
+        appendDate(out, begin, nullptr, asDays && beginMonth);
         // A month with a bracket offset alone would read as a month and a weekday selector.
-        if (range->end != range->begin || isOffsetMonth(range->begin)) {
+        if (end != begin || isOffsetMonth(begin)) {
             out += '-';
             // An end of nothing but the day 0 after easter or a month with a bracket offset, which the
             // grammar does not fill, still needs that day to be read.
-            const bool emptyEnd = range->end.variableDate == Date::FixedDate && range->end.year == 0 && range->end.month == 0
-                && range->end.day == 0 && range->begin.year == 0 && (range->begin.month == 0 || isOffsetMonth(range->begin));
-            appendDate(out, range->end, &range->begin, (asDays && endMonth) || emptyEnd);
+            const bool emptyEnd = end.variableDate == Date::FixedDate && end.year == 0 && end.month == 0 && end.day == 0
+                && begin.year == 0 && (begin.month == 0 || isOffsetMonth(begin));
+            appendDate(out, end, &begin, (asDays && endMonth) || emptyEnd);
         }
     }
 }
