@@ -86,6 +86,8 @@ private Q_SLOTS:
         QTest::newRow("holiday: AND weekdays first") << QByteArray("Mo-Fr PH") << QByteArray("PH Mo-Fr");
         QTest::newRow("holiday: AND lists") << QByteArray("PH,SH Sa,Su") << QByteArray("PH,SH Sa,Su");
         QTest::newRow("holiday: AND sequence") << QByteArray("SH Mo-Fr,PH Sa") << QByteArray("SH Mo-Fr,PH Sa");
+        QTest::newRow("holiday: AND operand going on with the same holidays") << QByteArray("SH Tu, SH Th 15:00-18:00")
+                                                                              << QByteArray("SH Tu,SH Th 15:00-18:00");
         QTest::newRow("holiday: mixed list") << QByteArray("Sa,Su,PH off") << QByteArray("Sa,Su,PH off");
 
         // Weeks.
@@ -235,6 +237,8 @@ private Q_SLOTS:
         QTest::newRow("former: years in a date list") << QByteArray("2023e2013") << QByteArray("2023 Jan-Dec,2013 Jan-Dec");
         QTest::newRow("former: day of a year in a date list") << QByteArray("2023e2020e31")
                                                               << QByteArray("2023 Jan-Dec,2020 Jan-Dec,2020 Jan 31");
+        QTest::newRow("former: days of a year in a date list") << QByteArray("2023e2020e31e2012021202")
+                                                               << QByteArray("2023 Jan-Dec,2020 Jan-Dec,2020 Jan 31,2020 Jan 2012021202");
         QTest::newRow("former: day 0 after a weekday of a month") << QByteArray("Mar Su[-1]-0OctTu-Fr: 11:00-17:00")
                                                                  << QByteArray("Mar Su[-1]-00,Oct Tu-Fr 11:00-17:00");
         QTest::newRow("former: whole month to a day") << QByteArray("Jun 0-Aug 31") << QByteArray("Jun 00-Aug 31");
@@ -258,6 +262,10 @@ private Q_SLOTS:
         QTest::newRow("former: AND combination after a weekday") << QByteArray("Sa, Su PH off") << QByteArray("Sa, PH Su off");
         QTest::newRow("former: AND combination after a range") << QByteArray("Fr-So, PH Fr,Sa 13:00-19:00")
                                                                << QByteArray("Fr-Su, PH Fr,Sa 13:00-19:00");
+        QTest::newRow("former: holiday before an AND combination") << QByteArray("SH, PH Sa-Su 06:30-19:00")
+                                                                   << QByteArray("SH, PH Sa-Su 06:30-19:00");
+        QTest::newRow("former: AND operand going on with other holidays") << QByteArray("SH Tu, PH Th 15:00-18:00")
+                                                                          << QByteArray("SH Tu, PH Th 15:00-18:00");
         QTest::newRow("former: holiday in an AND operand") << QByteArray("SH Mo-Su, PH 10:00-21:00") << QByteArray("SH Mo-Su, PH 10:00-21:00");
         QTest::newRow("former: AND combination with an offset") << QByteArray("Mo, PH +1 day Mo-Sa 00:00-01:00")
                                                                 << QByteArray("Mo, PH +1 day Mo-Sa 00:00-01:00");

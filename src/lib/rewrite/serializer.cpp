@@ -202,6 +202,16 @@ void appendWeekdayLists(QByteArray &out, const WeekdayRange *range)
     }
 }
 
+bool plainWeekdays(const WeekdayRange *range)
+{
+    for (; range; range = range->next.get()) {
+        if (range->holiday != WeekdayRange::NoHoliday || isAndElement(*range)) {
+            return false;
+        }
+    }
+    return true;
+}
+
 /// A weekday selector. Reading appends what follows an AND combination that starts a selector to its
 /// weekday operand, so holidays or combinations in that operand go on after it the same way.
 void appendWeekdaySelector(QByteArray &out, const WeekdayRange *head)
@@ -212,10 +222,21 @@ void appendWeekdaySelector(QByteArray &out, const WeekdayRange *head)
             operand = operand->next.get();
         }
         if (operand && operand != head->rhsAndSelector.get()) {
-            appendWeekdays(out, head->lhsAndSelector.get(), nullptr);
+            QByteArray holidays;
+            appendWeekdays(holidays, head->lhsAndSelector.get(), nullptr);
+            out += holidays;
             out += ' ';
             appendWeekdays(out, head->rhsAndSelector.get(), operand);
-            out += ", ";
+            // Combinations of the same holidays mean the same as one list of them ("SH Tu,SH Th").
+            bool sameHolidays = true;
+            for (const WeekdayRange *rest = operand; rest && sameHolidays; rest = rest->next.get()) {
+                QByteArray restHolidays;
+                if (isAndElement(*rest)) {
+                    appendWeekdays(restHolidays, rest->lhsAndSelector.get(), nullptr);
+                }
+                sameHolidays = restHolidays == holidays && plainWeekdays(rest->rhsAndSelector.get());
+            }
+            out += sameHolidays ? "," : ", ";
             appendWeekdayLists(out, operand);
             return;
         }
@@ -347,12 +368,13 @@ void appendDate(QByteArray &out, const Date &date, const Date *begin, bool zeroD
 }
 
 /// Whether @p range can be written as a bare day or day range after @p previous: the grammar then
-/// copies everything but the day from the previous element's end.
+/// copies everything but the day from the previous element's end. A previous day of no month is
+/// written as a day of January, so what follows it is written in full too.
 bool continuesDayList(const MonthdayRange &previous, const MonthdayRange &range)
 {
     const Date &last = previous.end;
     if (previous.begin.year != last.year || previous.begin.month != last.month || last.variableDate != Date::FixedDate
-        || hasOffset(last)) {
+        || hasOffset(last) || (last.month == 0 && last.day != 0)) {
         return false;
     }
     // A day of a dated month keeps its year and month written, as it always has.
