@@ -1,28 +1,51 @@
 // SPDX-License-Identifier: LGPL-2.1-or-later
 #include "corpus.h"
+#include "meaning.h"
 #include "openinghours.h"
-#include "roundtripexceptions.h"
 
 #include <QFile>
 #include <QTest>
 
 using namespace Vantor;
 
+#if defined(__SANITIZE_ADDRESS__)
+#define VANTOR_UNDER_ASAN 1
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+#define VANTOR_UNDER_ASAN 1
+#endif
+#endif
+
 class CorpusTest : public QObject
 {
     Q_OBJECT
 private Q_SLOTS:
+    // Every real value that parses has a normalized text that reads back with the same error, as the
+    // same text and, on every 20th value (VANTOR_FULL_CORPUS=1: every value), with the same meaning
+    // over a year; its simplified text is never empty and reads back with the same error. Under the
+    // address sanitizer a sparser sample keeps the run short.
     void replay()
     {
         QFile file(QStringLiteral(VANTOR_CORPUS));
         if (!file.open(QIODevice::ReadOnly)) {
             QSKIP("corpus not available");
         }
+        const bool everyValue = qEnvironmentVariableIntValue("VANTOR_FULL_CORPUS") != 0;
+#ifdef VANTOR_UNDER_ASAN
+        const int stride = 400;
+#else
+        const int stride = 20;
+#endif
         const QList<QByteArray> lines = file.readAll().split('\n');
         int replayed = 0;
         int parsed = 0;
-        int mismatches = 0;
-        QByteArrayList examples;
+        int compared = 0;
+        QByteArrayList failures;
+        auto fail = [&failures](const QByteArray &what, const QByteArray &expression, const QByteArray &text) {
+            if (failures.size() < 20) {
+                failures += what + ": " + expression + " -> " + text;
+            }
+        };
         for (qsizetype i = 0; i < lines.size(); ++i) {
             if (lines[i].isEmpty()) {
                 continue;
@@ -37,19 +60,31 @@ private Q_SLOTS:
             }
             ++parsed;
             QVERIFY(oh.error() != OpeningHours::EvaluationError);
+            const QByteArray simplified = oh.simplifiedExpression();
+            if (simplified.isEmpty()) {
+                fail("empty simplified text", expression, normalized);
+            } else if (OpeningHours(simplified, OpeningHours::IntervalMode).error() != oh.error()) {
+                fail("simplified text with another error", expression, simplified);
+            }
             const OpeningHours again(normalized, OpeningHours::IntervalMode);
-            if (again.normalizedExpression() != normalized && !mayNotRoundTrip(expression, OpeningHours::IntervalMode)) {
-                ++mismatches;
-                if (examples.size() < 20) {
-                    examples += expression + " -> " + normalized + " -> " + again.normalizedExpression();
+            if (again.error() != oh.error()) {
+                fail("normalized text with another error", expression, normalized);
+            } else if (again.normalizedExpression() != normalized) {
+                fail("normalized text reads back as another", expression, normalized + " -> " + again.normalizedExpression());
+            } else if (everyValue || parsed % stride == 0) {
+                ++compared;
+                const QStringList meaning = meaningOverYear(expression);
+                const QStringList readBack = meaningOverYear(normalized);
+                if (readBack != meaning) {
+                    fail("normalized text means something else", expression, normalized + ": " + firstDifferingLine(meaning, readBack).toUtf8());
                 }
             }
         }
-        qInfo("replayed %d values, %d parsed, %d without a stable normalized text outside the known exceptions", replayed, parsed, mismatches);
+        qInfo("replayed %d values, %d parsed, meaning compared for %d", replayed, parsed, compared);
         QVERIFY(replayed > 30000);
         // Most real values parse; a collapse here means the lexer or grammar lost a construct.
         QVERIFY(parsed * 10 > replayed * 6);
-        QVERIFY2(mismatches == 0, examples.join('\n').constData());
+        QVERIFY2(failures.isEmpty(), failures.join('\n').constData());
     }
 };
 
