@@ -248,6 +248,10 @@ private Q_SLOTS:
         QTest::newRow("former: weekday offset of easter") << QByteArray("easter-Fr") << QByteArray("easter -Fr");
         QTest::newRow("former: weekday offset of a range begin") << QByteArray("Tu-Su 14:00-17:00; easter - Su - Nov 1: Su 12:00-17:00")
                                                                  << QByteArray("Tu-Su 14:00-17:00; easter -Su-Nov 01: Su 12:00-17:00");
+        QTest::newRow("former: weekday offset of a dated month") << QByteArray("Mo-We2023 Jul 0 -Su 09:0 18:00")
+                                                                 << QByteArray("Mo-We, 2023 Jul 00 -Su 09:00,18:00");
+        QTest::newRow("former: day offset of a month") << QByteArray("Jul 0 -2 days") << QByteArray("Jul 00 -2 days");
+        QTest::newRow("former: weekday offset of a month alone") << QByteArray("Jul 00 -Su") << QByteArray("Jul Su[-1]-Jul Su[-1]");
         QTest::newRow("former: whole month to a weekday of it") << QByteArray("Mar 00-Mar Su[-1] 08:00")
                                                                 << QByteArray("Mar 00-Mar Su[-1] 08:00");
         QTest::newRow("former: weekday of a month to a date") << QByteArray("Dec Mo[2]-Dec 22 Mo-Fr 09:00-22:00")

@@ -283,10 +283,13 @@ bool hasOffset(const Date &date)
     return hasWeekdayOffset(date) || date.offset.dayOffset != 0;
 }
 
-/// A month without a day whose offset only the bracket form ("Mar Su[-1]") can carry.
-bool isOffsetMonth(const Date &date)
+/// A month without a day whose weekday offset is written in the bracket form ("Mar Su[-1]"): the
+/// grammar reads it without a year of its own, as a range's begin or as an end in the begin's year.
+/// Other offsets of a month follow its day 0 ("2023 Jul 00 -Su", "Jul 00 -2 days").
+bool isOffsetMonth(const Date &date, const Date *begin = nullptr)
 {
-    return date.variableDate == Date::FixedDate && date.day == 0 && date.month != 0 && hasOffset(date);
+    return date.variableDate == Date::FixedDate && date.day == 0 && date.month != 0 && date.offset.weekday != 0
+        && date.offset.nthWeekday != 0 && date.year == (begin ? begin->year : 0);
 }
 
 /// The offset after a date with a day or after easter: the grammar reads a weekday as "+Su" or
@@ -356,11 +359,13 @@ void appendDate(QByteArray &out, const Date &date, const Date *begin, bool zeroD
             out += monthName(date.month);
         }
     }
-    if ((date.day != 0 && !(begin && date == *begin)) || zeroDay) {
+    const bool bracketOffset = isOffsetMonth(date, begin);
+    const bool offsetAfterDay = date.month != 0 && date.day == 0 && hasOffset(date) && !bracketOffset;
+    if ((date.day != 0 && !(begin && date == *begin)) || zeroDay || offsetAfterDay) {
         part();
         appendDay(out, date.day);
     }
-    if (isOffsetMonth(date)) {
+    if (bracketOffset) {
         appendMonthOffset(out, date);
     } else {
         appendDateOffset(out, date);
