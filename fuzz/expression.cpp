@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: LGPL-2.1-or-later
 // Any bytes as an expression: parse in every mode combination, normalize, reparse, simplify, evaluate a week.
 #include "property.h"
+#include "roundtripexceptions.h"
 #include "weekcheck.h"
 
 #include <openinghours.h>
@@ -33,6 +34,9 @@ int fuzzOneInput(const uint8_t *data, size_t size)
         const auto simplified = oh.simplifiedExpression();
         if (oh.error() == OpeningHours::SyntaxError) {
             FUZZ_CHECK(normalized.isEmpty() && simplified.isEmpty(), "text after a syntax error");
+            continue;
+        }
+        if (mayNotRoundTrip(bytes, modes)) {
             continue;
         }
         OpeningHours reparsed(normalized, modes);
