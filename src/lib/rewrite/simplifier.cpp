@@ -119,10 +119,16 @@ static int orderedEnd(const Timespan *span, int after)
 // of one type into a rule of another changes which rules they override. Two normal rules also
 // need times that stay within the day: in "Mo 20:00-02:00; Tu 20:00-02:00" the Tuesday rule
 // replaces the night from Monday, which one rule for both days would keep.
-static bool canMergeWeekdays(const Rule &previous, const Rule &current)
+// @p previousPlain caches hasOnlyPlainWeekdays() of the previous rule, whose chain grows with each merge.
+static bool canMergeWeekdays(const Rule &previous, const Rule &current, int &previousPlain)
 {
-    return previous.ruleType == current.ruleType && hasOnlyWeekdaysAndTimes(previous) && hasOnlyWeekdaysAndTimes(current)
-        && hasOnlyPlainWeekdays(previous) && hasOnlyPlainWeekdays(current) && sameStateAndNotes(previous, current)
+    if (previous.ruleType != current.ruleType || !hasOnlyWeekdaysAndTimes(previous) || !hasOnlyWeekdaysAndTimes(current)) {
+        return false;
+    }
+    if (previousPlain < 0) {
+        previousPlain = hasOnlyPlainWeekdays(previous) ? 1 : 0;
+    }
+    return previousPlain == 1 && hasOnlyPlainWeekdays(current) && sameStateAndNotes(previous, current)
         && sameTimes(previous.timeSelector.get(), current.timeSelector.get())
         && (current.ruleType != Rule::NormalRule || staysWithinDay(current.timeSelector.get()));
 }
@@ -164,12 +170,13 @@ static void mergeRules(std::vector<std::unique_ptr<Rule>> &rules, SimplifyScope 
     QByteArray weekdayText;
     int previousEnd = -1; // orderedEnd() of the previous rule's times, known with the weekday text
     bool weekdayTextKnown = false;
+    int previousPlain = -1; // whether the previous rule has only plain weekdays; -1 not known yet
     for (std::size_t cursor = 1; cursor < rules.size(); ++cursor) {
         Rule &previous = *rules[kept];
         Rule &current = *rules[cursor];
         bool merged = false;
         if (current.ruleType != Rule::FallbackRule) {
-            if (scope == SimplifyScope::All && canMergeWeekdays(previous, current)) {
+            if (scope == SimplifyScope::All && canMergeWeekdays(previous, current, previousPlain)) {
                 weekdayTail = appendKnowingTail(previous.weekdaySelector, weekdayTail, std::move(current.weekdaySelector));
                 weekdayTextKnown = false;
                 merged = true;
@@ -198,6 +205,7 @@ static void mergeRules(std::vector<std::unique_ptr<Rule>> &rules, SimplifyScope 
         timeTail = nullptr;
         weekdayTail = nullptr;
         weekdayTextKnown = false;
+        previousPlain = -1;
     }
     rules.resize(kept + 1);
 }
