@@ -252,6 +252,8 @@ private Q_SLOTS:
                                                                  << QByteArray("Mo-We, 2023 Jul 00 -Su 09:00,18:00");
         QTest::newRow("former: day offset of a month") << QByteArray("Jul 0 -2 days") << QByteArray("Jul 00 -2 days");
         QTest::newRow("former: weekday offset of a month alone") << QByteArray("Jul 00 -Su") << QByteArray("Jul Su[-1]-Jul Su[-1]");
+        QTest::newRow("former: weekday index 0 of a month") << QByteArray("Mar Su[-0]-0OctTu-Fr: 08:00-17:00")
+                                                            << QByteArray("Mar Su[-0]-00,Oct Tu-Fr 08:00-17:00");
         QTest::newRow("former: whole month to a weekday of it") << QByteArray("Mar 00-Mar Su[-1] 08:00")
                                                                 << QByteArray("Mar 00-Mar Su[-1] 08:00");
         QTest::newRow("former: weekday of a month to a date") << QByteArray("Dec Mo[2]-Dec 22 Mo-Fr 09:00-22:00")

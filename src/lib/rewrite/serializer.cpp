@@ -289,7 +289,7 @@ bool hasOffset(const Date &date)
 bool isOffsetMonth(const Date &date, const Date *begin = nullptr)
 {
     return date.variableDate == Date::FixedDate && date.day == 0 && date.month != 0 && date.offset.weekday != 0
-        && date.offset.nthWeekday != 0 && date.year == (begin ? begin->year : 0);
+        && date.year == (begin ? begin->year : 0);
 }
 
 /// The offset after a date with a day or after easter: the grammar reads a weekday as "+Su" or
@@ -309,12 +309,16 @@ void appendDateOffset(QByteArray &out, const Date &date)
     appendDayOffset(out, date.offset.dayOffset);
 }
 
-/// The bracket form of a month's weekday offset, with its day offset after it.
+/// The bracket form of a month's weekday offset, with its day offset after it. The grammar reads
+/// the index 0 only as "-0".
 void appendMonthOffset(QByteArray &out, const Date &date)
 {
     out += ' ';
     out += weekdayName(date.offset.weekday);
     out += '[';
+    if (date.offset.nthWeekday == 0) {
+        out += '-';
+    }
     appendPlain(out, date.offset.nthWeekday);
     out += ']';
     appendDayOffset(out, date.offset.dayOffset);
