@@ -24,7 +24,8 @@ private Q_SLOTS:
     // Every real value that parses has a normalized text that reads back with the same error, as the
     // same text and, on every 20th value (VANTOR_FULL_CORPUS=1: every value), with the same meaning
     // over a year; its simplified text is never empty and reads back with the same error. Under the
-    // address sanitizer a sparser sample keeps the run short.
+    // address sanitizer a sparser sample keeps the run short. Every value takes about ten minutes, so
+    // such a run also needs QTEST_FUNCTION_TIMEOUT raised above QtTest's five.
     void replay()
     {
         QFile file(QStringLiteral(VANTOR_CORPUS));
