@@ -233,6 +233,7 @@ private Q_SLOTS:
         QTest::newRow("former: date without the day offset before") << QByteArray("Mar 01 -1 day,Mar 31")
                                                                    << QByteArray("Mar 01 -1 day,Mar 31");
         QTest::newRow("former: days after a year") << QByteArray("2020,8000-9000 10:00-22:00") << QByteArray("2020,8000-9000 10:00-22:00");
+        QTest::newRow("former: days from 0 after a year") << QByteArray("4090,0-1") << QByteArray("4090,00-01");
         QTest::newRow("former: year after a date") << QByteArray("July 26, 1966") << QByteArray("Jul 26,1966 Jan-Dec");
         QTest::newRow("former: years in a date list") << QByteArray("2023e2013") << QByteArray("2023 Jan-Dec,2013 Jan-Dec");
         QTest::newRow("former: day of a year in a date list") << QByteArray("2023e2020e31")

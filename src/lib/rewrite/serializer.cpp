@@ -386,12 +386,14 @@ bool continuesDayList(const MonthdayRange &previous, const MonthdayRange &range)
         || hasOffset(last) || (last.month == 0 && last.day != 0)) {
         return false;
     }
-    // A day of a dated month keeps its year and month written, as it always has.
+    // A day of a dated month keeps its year and month written, as it always has; a day 0 alone is
+    // the whole month, written as such.
     auto sameButDay = [&last](const Date &date) {
         return date.variableDate == Date::FixedDate && date.year == last.year && date.month == last.month
-            && (date.year == 0 || date.month == 0) && !hasOffset(date) && date.day != 0;
+            && (date.year == 0 || date.month == 0) && !hasOffset(date);
     };
-    return sameButDay(range.begin) && sameButDay(range.end);
+    return sameButDay(range.begin) && sameButDay(range.end) && (range.begin.day != 0 || range.end.day != 0)
+        && (range.begin.day != 0 || range.begin.month == 0);
 }
 
 /// A whole month without an offset.
