@@ -383,7 +383,7 @@ bool continuesDayList(const MonthdayRange &previous, const MonthdayRange &range)
 {
     const Date &last = previous.end;
     if (previous.begin.year != last.year || previous.begin.month != last.month || last.variableDate != Date::FixedDate
-        || hasOffset(last) || (last.month == 0 && last.day != 0)) {
+        || hasOffset(last)) {
         return false;
     }
     // A day of a dated month keeps its year and month written, as it always has; a day 0 alone is
@@ -392,8 +392,7 @@ bool continuesDayList(const MonthdayRange &previous, const MonthdayRange &range)
         return date.variableDate == Date::FixedDate && date.year == last.year && date.month == last.month
             && (date.year == 0 || date.month == 0) && !hasOffset(date);
     };
-    return sameButDay(range.begin) && sameButDay(range.end) && (range.begin.day != 0 || range.end.day != 0)
-        && (range.begin.day != 0 || range.begin.month == 0);
+    return sameButDay(range.begin) && sameButDay(range.end) && (range.begin.day != 0 || range.begin.month == 0);
 }
 
 /// A whole month without an offset.
@@ -422,11 +421,13 @@ void appendMonthdays(QByteArray &out, const MonthdayRange *range)
 {
     const MonthdayRange *previous = nullptr;
     bool previousAsMonths = false; // the previous element, a whole year, was written as its months
+    bool previousInJanuary = false; // the previous element, days of no month, was written in January
     for (; range; previous = range, range = range->next.get()) {
         if (previous) {
             out += ',';
         }
-        if (previous && !previousAsMonths && continuesDayList(*previous, *range)) {
+        if (previous && !previousAsMonths && !previousInJanuary && continuesDayList(*previous, *range)) {
+            previousInJanuary = false;
             appendDay(out, range->begin.day);
             if (range->end.day != range->begin.day) {
                 out += '-';
@@ -437,12 +438,14 @@ void appendMonthdays(QByteArray &out, const MonthdayRange *range)
         // A first year before a dated element would read as a year selector ("2023,2013 Jan").
         const bool yearsFollow = !previous && range->next && range->next->begin.year != 0 && !continuesDayList(*range, *range->next);
         previousAsMonths = (previous || yearsFollow) && range->begin == range->end && isBareYear(range->begin);
+        previousInJanuary = false;
         if (previousAsMonths) {
             appendPlain(out, range->begin.year);
             out += " Jan-Dec";
             continue;
         }
         const Date begin = withMonthOfDay(range->begin);
+        previousInJanuary = begin.month != range->begin.month;
         const Date end = begin.month != range->begin.month ? withMonthOfDay(range->end) : range->end;
         // Months are read as a range of their own only beside each other, and with a year on the
         // end only when the begin has one too.
