@@ -264,6 +264,7 @@ private Q_SLOTS:
                                                                << QByteArray("Th,Su, 2022-2022 2022 Jan Th 13:00-16:30; off");
         QTest::newRow("former: one year before months of another") << QByteArray("Th2023Th2023 -2023 Jul 0 -2023 Jul 0")
                                                                    << QByteArray("Th, 2023 Th; 2023-2023 Jul 00-2023 Jul 00");
+        QTest::newRow("former: colon after an empty comment") << QByteArray("\"x\"\"\":\"x\"\"\":") << QByteArray("\"x\"; \"\": \"x\"");
         QTest::newRow("former: single week with a step") << QByteArray("week 2- 2/52 Sa 10:00-14:00")
                                                          << QByteArray("week 02-02/52 Sa 10:00-14:00");
         QTest::newRow("former: AND combination after a weekday") << QByteArray("Sa, Su PH off") << QByteArray("Sa, PH Su off");

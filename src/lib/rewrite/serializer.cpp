@@ -527,6 +527,10 @@ QByteArray Vantor::toExpression(const Rule &rule)
         out += '"';
     }
     if (rule.colonAfterWideRangeSelector) {
+        // An empty comment before the colon is still written: a colon alone does not read back.
+        if (out.isEmpty()) {
+            out += "\"\"";
+        }
         out += ':';
     }
     if (rule.weekdaySelector) {
