@@ -12,6 +12,17 @@
 
 using namespace Vantor;
 
+namespace {
+// The context that holiday and sun rules need, so that they reach evaluation too.
+// The context that holiday and sun rules need, so that they reach evaluation too.
+void giveContext(OpeningHours &oh, const QByteArray &zone)
+{
+    oh.setLocation(52.52f, 13.405f);
+    oh.setRegion(u"DE-BE");
+    oh.setTimeZone(QTimeZone(zone));
+}
+}
+
 int fuzzOneInput(const uint8_t *data, size_t size)
 {
     if (size > 64 * 1024) {
@@ -31,30 +42,32 @@ int fuzzOneInput(const uint8_t *data, size_t size)
             FUZZ_CHECK(normalized.isEmpty() && simplified.isEmpty(), "text after a syntax error");
             continue;
         }
-        const OpeningHours reparsed(normalized, modes);
-        const bool roundTrips = reparsed.normalizedExpression() == normalized;
-        FUZZ_CHECK(roundTrips || mayNotRoundTrip(bytes, modes), "normalized text does not round-trip:\n  %s\n  %s",
-                   normalized.constData(), reparsed.normalizedExpression().constData());
-
-        // Simplification starts from the normalized text, so it can only keep a meaning that survives it;
-        // the known exceptions are texts whose normalized form may read as something else.
-        if (modes != OpeningHours::IntervalMode || !roundTrips || mayNotRoundTrip(bytes, modes)) {
+        if (mayNotRoundTrip(bytes, modes)) {
             continue;
         }
-        // Give the context that holiday and sun rules need, so that they reach evaluation too.
-        oh.setLocation(52.52f, 13.405f);
-        oh.setRegion(u"DE-BE");
-        oh.setTimeZone(QTimeZone(setting.zone));
+        OpeningHours reparsed(normalized, modes);
+        FUZZ_CHECK(reparsed.error() == oh.error(), "normalized text has error %d instead of %d: %s", int(reparsed.error()),
+                   int(oh.error()), normalized.constData());
+        FUZZ_CHECK(reparsed.normalizedExpression() == normalized, "normalized text does not round-trip:\n  %s\n  %s",
+                   normalized.constData(), reparsed.normalizedExpression().constData());
+        if (modes != OpeningHours::IntervalMode) {
+            continue;
+        }
+        FUZZ_CHECK(!simplified.isEmpty() || normalized.isEmpty(), "simplified text is empty for %s", normalized.constData());
+        giveContext(oh, setting.zone);
         if (oh.error() != OpeningHours::NoError) {
             continue;
         }
         checkWalk(oh, QTimeZone(setting.zone), setting.from, 8);
         const auto week = checkedWeek(oh);
+        giveContext(reparsed, setting.zone);
+        FUZZ_CHECK(reparsed.error() == OpeningHours::NoError, "normalized text has error %d in context: %s", int(reparsed.error()),
+                   normalized.constData());
+        FUZZ_CHECK(sameStatesAndComments(week, checkedWeek(reparsed)), "normalized text means something else:\n  %s",
+                   normalized.constData());
 
         OpeningHours simple(simplified, OpeningHours::IntervalMode);
-        simple.setLocation(52.52f, 13.405f);
-        simple.setRegion(u"DE-BE");
-        simple.setTimeZone(QTimeZone(setting.zone));
+        giveContext(simple, setting.zone);
         FUZZ_CHECK(simple.error() == OpeningHours::NoError, "simplified text has error %d: %s", int(simple.error()), simplified.constData());
         FUZZ_CHECK(sameIntervals(week, checkedWeek(simple)), "simplified text means something else:\n  %s\n  %s",
                    normalized.constData(), simplified.constData());

@@ -72,4 +72,36 @@ inline bool sameIntervals(const std::vector<Vantor::Interval> &lhs, const std::v
     return true;
 }
 
+/// The same intervals, with their comments, once neighbours alike in state and comment are joined:
+/// what a text and a spelling of the same rules must both give.
+inline bool sameStatesAndComments(const std::vector<Vantor::Interval> &lhs, const std::vector<Vantor::Interval> &rhs)
+{
+    auto join = [](const std::vector<Vantor::Interval> &intervals) {
+        std::vector<Vantor::Interval> out;
+        for (const auto &iv : intervals) {
+            if (!out.empty() && out.back().state() == iv.state() && out.back().comment() == iv.comment() && out.back().end() == iv.begin()
+                && !out.back().hasOpenEndTime()) {
+                out.back().setEnd(iv.end());
+                out.back().setOpenEndTime(iv.hasOpenEndTime());
+            } else {
+                out.push_back(iv);
+            }
+        }
+        return out;
+    };
+    const auto a = join(lhs);
+    const auto b = join(rhs);
+    if (a.size() != b.size()) {
+        return false;
+    }
+    for (size_t i = 0; i < a.size(); ++i) {
+        const bool last = i + 1 == a.size();
+        if (a[i].state() != b[i].state() || a[i].comment() != b[i].comment() || a[i].hasOpenEndTime() != b[i].hasOpenEndTime()
+            || (i > 0 && a[i].begin() != b[i].begin()) || (!last && a[i].end() != b[i].end())) {
+            return false;
+        }
+    }
+    return true;
+}
+
 #endif

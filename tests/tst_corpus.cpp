@@ -1,5 +1,6 @@
 // SPDX-License-Identifier: LGPL-2.1-or-later
 #include "corpus.h"
+#include "meaning.h"
 #include "openinghours.h"
 #include "roundtripexceptions.h"
 
@@ -11,21 +12,46 @@
 
 using namespace Vantor;
 
+#if defined(__SANITIZE_ADDRESS__)
+#define VANTOR_UNDER_ASAN 1
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+#define VANTOR_UNDER_ASAN 1
+#endif
+#endif
+
 class CorpusTest : public QObject
 {
     Q_OBJECT
 private Q_SLOTS:
+    // Every real value that parses has a normalized text that reads back with the same error, as the
+    // same text and, on every 20th value (VANTOR_FULL_CORPUS=1: every value), with the same meaning
+    // over a year; its simplified text is never empty and reads back with the same error. Under the
+    // address sanitizer a sparser sample keeps the run short. Every value takes about ten minutes, so
+    // such a run also needs QTEST_FUNCTION_TIMEOUT raised above QtTest's five.
     void replay()
     {
         QFile file(QStringLiteral(VANTOR_CORPUS));
         if (!file.open(QIODevice::ReadOnly)) {
             QSKIP("corpus not available");
         }
+        const bool everyValue = qEnvironmentVariableIntValue("VANTOR_FULL_CORPUS") != 0;
+#ifdef VANTOR_UNDER_ASAN
+        const int stride = 400;
+#else
+        const int stride = 20;
+#endif
         const QList<QByteArray> lines = file.readAll().split('\n');
         int replayed = 0;
         int parsed = 0;
-        int mismatches = 0;
-        QByteArrayList examples;
+        int compared = 0;
+        int exempt = 0;
+        QByteArrayList failures;
+        auto fail = [&failures](const QByteArray &what, const QByteArray &expression, const QByteArray &text) {
+            if (failures.size() < 20) {
+                failures += what + ": " + expression + " -> " + text;
+            }
+        };
         for (qsizetype i = 0; i < lines.size(); ++i) {
             if (lines[i].isEmpty()) {
                 continue;
@@ -40,19 +66,35 @@ private Q_SLOTS:
             }
             ++parsed;
             QVERIFY(oh.error() != OpeningHours::EvaluationError);
+            const QByteArray simplified = oh.simplifiedExpression();
+            if (simplified.isEmpty()) {
+                fail("empty simplified text", expression, normalized);
+            } else if (OpeningHours(simplified, OpeningHours::IntervalMode).error() != oh.error()) {
+                fail("simplified text with another error", expression, simplified);
+            }
+            if (mayNotRoundTrip(expression, OpeningHours::IntervalMode)) {
+                ++exempt;
+                continue;
+            }
             const OpeningHours again(normalized, OpeningHours::IntervalMode);
-            if (again.normalizedExpression() != normalized && !mayNotRoundTrip(expression, OpeningHours::IntervalMode)) {
-                ++mismatches;
-                if (examples.size() < 20) {
-                    examples += expression + " -> " + normalized + " -> " + again.normalizedExpression();
+            if (again.error() != oh.error()) {
+                fail("normalized text with another error", expression, normalized);
+            } else if (again.normalizedExpression() != normalized) {
+                fail("normalized text reads back as another", expression, normalized + " -> " + again.normalizedExpression());
+            } else if (everyValue || parsed % stride == 0) {
+                ++compared;
+                const QStringList meaning = meaningOverYear(expression);
+                const QStringList readBack = meaningOverYear(normalized);
+                if (readBack != meaning) {
+                    fail("normalized text means something else", expression, normalized + ": " + firstDifferingLine(meaning, readBack).toUtf8());
                 }
             }
         }
-        qInfo("replayed %d values, %d parsed, %d without a stable normalized text outside the known exceptions", replayed, parsed, mismatches);
+        qInfo("replayed %d values, %d parsed, %d without a spelling, meaning compared for %d", replayed, parsed, exempt, compared);
         QVERIFY(replayed > 30000);
         // Most real values parse; a collapse here means the lexer or grammar lost a construct.
         QVERIFY(parsed * 10 > replayed * 6);
-        QVERIFY2(mismatches == 0, examples.join('\n').constData());
+        QVERIFY2(failures.isEmpty(), failures.join('\n').constData());
     }
 
     // Forgiving readings added later never change what a value that parsed before reads as: the
@@ -94,8 +136,9 @@ private Q_SLOTS:
                 block += lines[i] + " -> " + errors.valueToKey(oh.error()) + ' ' + oh.normalizedExpression();
             }
             if (corpusBlockDigest(hash) != fields[0] && changed.size() < 3) {
+                // The digest of the block as it reads now, for recording a deliberate change of spelling.
                 changed += "block of lines " + QByteArray::number(first + 1) + " to " + QByteArray::number(first + corpusBaselineBlock)
-                    + " reads differently now:\n" + block.join('\n');
+                    + " reads differently now (digest " + corpusBlockDigest(hash) + "):\n" + block.join('\n');
             }
         }
         QVERIFY2(changed.isEmpty(), changed.join("\n\n").constData());

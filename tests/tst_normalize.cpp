@@ -1,4 +1,5 @@
 // SPDX-License-Identifier: LGPL-2.1-or-later
+#include "meaning.h"
 #include "openinghours.h"
 
 #include <QTest>
@@ -44,7 +45,7 @@ private Q_SLOTS:
         QTest::newRow("time: end at midnight") << QByteArray("Mo 18:00-00:00") << QByteArray("Mo 18:00-24:00");
         QTest::newRow("time: start at midnight") << QByteArray("Mo 00:00-02:00") << QByteArray("Mo 00:00-02:00");
         QTest::newRow("time: past midnight") << QByteArray("Fr 22:00-26:30") << QByteArray("Fr 22:00-26:30");
-        QTest::newRow("time: 48 as end") << QByteArray("10:00-48:00") << QByteArray("10:00-24:00");
+        QTest::newRow("time: 48 as end") << QByteArray("10:00-48:00") << QByteArray("10:00-48:00");
         QTest::newRow("time: open end") << QByteArray("10:00+") << QByteArray("10:00+");
         QTest::newRow("time: range with open end") << QByteArray("10:00-12:00+") << QByteArray("10:00-12:00+");
         QTest::newRow("time: point in time") << QByteArray("Mo 10:00") << QByteArray("Mo 10:00");
@@ -85,6 +86,8 @@ private Q_SLOTS:
         QTest::newRow("holiday: AND weekdays first") << QByteArray("Mo-Fr PH") << QByteArray("PH Mo-Fr");
         QTest::newRow("holiday: AND lists") << QByteArray("PH,SH Sa,Su") << QByteArray("PH,SH Sa,Su");
         QTest::newRow("holiday: AND sequence") << QByteArray("SH Mo-Fr,PH Sa") << QByteArray("SH Mo-Fr,PH Sa");
+        QTest::newRow("holiday: AND operand going on with the same holidays") << QByteArray("SH Tu, SH Th 15:00-18:00")
+                                                                              << QByteArray("SH Tu,SH Th 15:00-18:00");
         QTest::newRow("holiday: mixed list") << QByteArray("Sa,Su,PH off") << QByteArray("Sa,Su,PH off");
 
         // Weeks.
@@ -113,8 +116,8 @@ private Q_SLOTS:
         QTest::newRow("date: easter") << QByteArray("easter -2 days") << QByteArray("easter -2 days");
         QTest::newRow("date: whitsun") << QByteArray("whitsun") << QByteArray("easter +49 days");
         QTest::newRow("date: year easter") << QByteArray("2024 easter") << QByteArray("2024 easter");
-        QTest::newRow("date: weekday offset") << QByteArray("Dec 25 +Su") << QByteArray("Dec 25 Su[1]");
-        QTest::newRow("date: weekday offset backwards") << QByteArray("Dec 25 -Sa") << QByteArray("Dec 25 Sa[-1]");
+        QTest::newRow("date: weekday offset") << QByteArray("Dec 25 +Su") << QByteArray("Dec 25 +Su");
+        QTest::newRow("date: weekday offset backwards") << QByteArray("Dec 25 -Sa") << QByteArray("Dec 25 -Sa");
         QTest::newRow("date: day offset") << QByteArray("Dec 24 +1 day") << QByteArray("Dec 24 +1 day");
         QTest::newRow("date: nth weekday of month range") << QByteArray("Mar Su[-1]-Oct Su[-1]") << QByteArray("Mar Su[-1]-Oct Su[-1]");
         QTest::newRow("date: with times") << QByteArray("Dec 24 10:00-14:00") << QByteArray("Dec 24 10:00-14:00");
@@ -354,33 +357,86 @@ private Q_SLOTS:
         QVERIFY(oh.simplifiedExpression().isEmpty());
     }
 
-    // Texts that the writing rules produce but the grammar reads differently; kept here so that a
-    // change to either side shows up.
-    void knownNonRoundTrips_data()
+    // Shapes whose normalized text used to read back as another rule, or not at all: each is now
+    // written in full, or in the nearest spelling that reads back to the same rule and meaning.
+    void formerExceptions_data()
     {
         QTest::addColumn<QByteArray>("input");
         QTest::addColumn<QByteArray>("normalized");
-        QTest::newRow("month left out before a range into the next month") << QByteArray("Dec 24-26,Dec 31-Jan 1")
-                                                                           << QByteArray("Dec 24-26,31-Jan 01");
-        QTest::newRow("year written again for a date without one") << QByteArray("2022 Mar 7,Mar 10-11")
-                                                                   << QByteArray("2022 Mar 07,10-11");
-        QTest::newRow("AND element after a weekday") << QByteArray("Sa, Su PH off") << QByteArray("Sa,PH Su off");
-        QTest::newRow("day 0 beside easter") << QByteArray("easter-0Fr 7:00") << QByteArray("easter- Fr 07:00");
-        QTest::newRow("date of a year alone") << QByteArray("Mo-SuSu2022a2022 2022 ") << QByteArray("Mo-Su,Su, 2022 2022");
-        QTest::newRow("year selector before a date without a year") << QByteArray("Th2023Th2023 -2023 Jul 0 -2023 Jul 0")
-                                                                    << QByteArray("Th, 2023 Th; 2023 Jul-2023 Jul");
-        QTest::newRow("year selector before a dated month") << QByteArray("JeSu2022a2022 2022 Jan Th 13:00-16:30; off")
-                                                            << QByteArray("Th,Su, 2022 2022 Jan Th 13:00-16:30; off");
-        QTest::newRow("day offset of the previous date") << QByteArray("Mar 01 -1 day,Mar 31") << QByteArray("Mar 01 -1 day,31");
+        QTest::newRow("former: range into the next month after a day list") << QByteArray("Dec 24-26,Dec 31-Jan 1")
+                                                                           << QByteArray("Dec 24-26,Dec 31-Jan 01");
+        QTest::newRow("former: range into the next month after days") << QByteArray("Apr 13,14,20-22,Apr 27-May 05,May-Sep 08:45-17:25")
+                                                                      << QByteArray("Apr 13,14,20-22,Apr 27-May 05,May-Sep 08:45-17:25");
+        QTest::newRow("former: date without the year of the date before") << QByteArray("2020 Dec 1,Dec 15")
+                                                                          << QByteArray("2020 Dec 01,Dec 15");
+        QTest::newRow("former: day range without the year before") << QByteArray("2022 Mar 7,Mar 10-11")
+                                                                   << QByteArray("2022 Mar 07,Mar 10-11");
+        QTest::newRow("former: days of a dated month") << QByteArray("2022 Mar 7,10-11") << QByteArray("2022 Mar 07,2022 Mar 10-11");
+        QTest::newRow("former: date without the day offset before") << QByteArray("Mar 01 -1 day,Mar 31")
+                                                                   << QByteArray("Mar 01 -1 day,Mar 31");
+        QTest::newRow("former: days after a year") << QByteArray("2020,8000-9000 10:00-22:00") << QByteArray("2020,8000-9000 10:00-22:00");
+        QTest::newRow("former: days from 0 after a year") << QByteArray("4090,0-1") << QByteArray("4090,00-01");
+        QTest::newRow("former: year after a date") << QByteArray("July 26, 1966") << QByteArray("Jul 26,1966 Jan-Dec");
+        QTest::newRow("whitsun with a weekday offset") << QByteArray("whitsun -Sa 11:00-12:00") << QByteArray("whitsun -Sa 11:00-12:00");
+        QTest::newRow("an end past the next midnight") << QByteArray("Mo-Fr 08:00-48:00") << QByteArray("Mo-Fr 08:00-48:00");
+        QTest::newRow("former: years in a date list") << QByteArray("2023e2013") << QByteArray("2023 Jan-Dec,2013 Jan-Dec");
+        QTest::newRow("former: day of a year in a date list") << QByteArray("2023e2020e31")
+                                                              << QByteArray("2023 Jan-Dec,2020 Jan-Dec,2020 Jan 31");
+        QTest::newRow("former: days of a year in a date list") << QByteArray("2023e2020e31e2012021202")
+                                                               << QByteArray("2023 Jan-Dec,2020 Jan-Dec,2020 Jan 31,2020 Jan 2012021202");
+        QTest::newRow("former: day 0 after a weekday of a month") << QByteArray("Mar Su[-1]-0OctTu-Fr: 11:00-17:00")
+                                                                 << QByteArray("Mar Su[-1]-00,Oct Tu-Fr 11:00-17:00");
+        QTest::newRow("former: whole month to a day") << QByteArray("Jun 0-Aug 31") << QByteArray("Jun 00-Aug 31");
+        QTest::newRow("former: day to a whole month") << QByteArray("Jun 01-Aug 0") << QByteArray("Jun 01-Aug 00");
+        QTest::newRow("former: day number no month has") << QByteArray("Apr 02200") << QByteArray("Apr 02200");
+        QTest::newRow("former: day 0 after easter") << QByteArray("easter-0Fr 7:00") << QByteArray("easter-00 Fr 07:00");
+        QTest::newRow("former: weekday offset of easter") << QByteArray("easter-Fr") << QByteArray("easter -Fr");
+        QTest::newRow("former: weekday offset of a range begin") << QByteArray("Tu-Su 14:00-17:00; easter - Su - Nov 1: Su 12:00-17:00")
+                                                                 << QByteArray("Tu-Su 14:00-17:00; easter -Su-Nov 01: Su 12:00-17:00");
+        QTest::newRow("former: weekday offset of a dated month") << QByteArray("Mo-We2023 Jul 0 -Su 09:0 18:00")
+                                                                 << QByteArray("Mo-We, 2023 Jul 00 -Su 09:00,18:00");
+        QTest::newRow("former: day offset of a month") << QByteArray("Jul 0 -2 days") << QByteArray("Jul 00 -2 days");
+        QTest::newRow("former: weekday offset of a month alone") << QByteArray("Jul 00 -Su") << QByteArray("Jul Su[-1]-Jul Su[-1]");
+        QTest::newRow("former: weekday index 0 of a month") << QByteArray("Mar Su[-0]-0OctTu-Fr: 08:00-17:00")
+                                                            << QByteArray("Mar Su[-0]-00,Oct Tu-Fr 08:00-17:00");
+        QTest::newRow("former: whole month to a weekday of it") << QByteArray("Mar 00-Mar Su[-1] 08:00")
+                                                                << QByteArray("Mar 00-Mar Su[-1] 08:00");
+        QTest::newRow("former: weekday of a month to a date") << QByteArray("Dec Mo[2]-Dec 22 Mo-Fr 09:00-22:00")
+                                                              << QByteArray("Dec Mo[2]-Dec 22 Mo-Fr 09:00-22:00");
+        QTest::newRow("former: one year before a year") << QByteArray("Mo-SuSu2022a2022 2022 ") << QByteArray("Mo-Su,Su, 2022-2022 2022");
+        QTest::newRow("former: one year before a dated month") << QByteArray("JeSu2022a2022 2022 Jan Th 13:00-16:30; off")
+                                                               << QByteArray("Th,Su, 2022-2022 2022 Jan Th 13:00-16:30; off");
+        QTest::newRow("former: one year before months of another") << QByteArray("Th2023Th2023 -2023 Jul 0 -2023 Jul 0")
+                                                                   << QByteArray("Th, 2023 Th; 2023-2023 Jul 00-2023 Jul 00");
+        QTest::newRow("former: colon after an empty comment") << QByteArray("\"x\"\"\":\"x\"\"\":") << QByteArray("\"x\"; \"\": \"x\"");
+        QTest::newRow("former: single week with a step") << QByteArray("week 2- 2/52 Sa 10:00-14:00")
+                                                         << QByteArray("week 02-02/52 Sa 10:00-14:00");
+        QTest::newRow("former: AND combination after a weekday") << QByteArray("Sa, Su PH off") << QByteArray("Sa, PH Su off");
+        QTest::newRow("former: AND combination after a range") << QByteArray("Fr-So, PH Fr,Sa 13:00-19:00")
+                                                               << QByteArray("Fr-Su, PH Fr,Sa 13:00-19:00");
+        QTest::newRow("former: holiday before an AND combination") << QByteArray("SH, PH Sa-Su 06:30-19:00")
+                                                                   << QByteArray("SH, PH Sa-Su 06:30-19:00");
+        QTest::newRow("former: AND operand going on with other holidays") << QByteArray("SH Tu, PH Th 15:00-18:00")
+                                                                          << QByteArray("SH Tu, PH Th 15:00-18:00");
+        QTest::newRow("former: holiday in an AND operand") << QByteArray("SH Mo-Su, PH 10:00-21:00") << QByteArray("SH Mo-Su, PH 10:00-21:00");
+        QTest::newRow("former: AND combination with an offset") << QByteArray("Mo, PH +1 day Mo-Sa 00:00-01:00")
+                                                                << QByteArray("Mo, PH +1 day Mo-Sa 00:00-01:00");
+        QTest::newRow("former: rules joined in part") << QByteArray("Su, PH 11:00-12:00; Su, PH 14:30-17:00")
+                                                      << QByteArray("Su,PH 11:00-12:00,14:30-17:00");
+        QTest::newRow("former: rules joined in part, then times") << QByteArray("Su 09:00-15:00; Su, 09:00-15:00; PH off")
+                                                                  << QByteArray("Su 09:00-15:00,09:00-15:00; PH off");
     }
-    void knownNonRoundTrips()
+    void formerExceptions()
     {
         QFETCH(QByteArray, input);
         QFETCH(QByteArray, normalized);
-        const OpeningHours oh(input, bothModes);
+        OpeningHours oh(input);
+        QVERIFY2(oh.error() != OpeningHours::SyntaxError, input.constData());
         QCOMPARE(oh.normalizedExpression(), normalized);
-        const OpeningHours again(normalized, bothModes);
-        QVERIFY(again.normalizedExpression() != normalized);
+        OpeningHours again(normalized);
+        QCOMPARE(again.error(), oh.error());
+        QCOMPARE(again.normalizedExpression(), normalized);
+        QCOMPARE(meaningOverYear(normalized), meaningOverYear(input));
     }
 };
 

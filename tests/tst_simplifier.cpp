@@ -1,5 +1,6 @@
 // SPDX-License-Identifier: LGPL-2.1-or-later
 #include "corpus.h"
+#include "meaning.h"
 #include "openinghours.h"
 #include "openinghours_p.h"
 #include "rewrite/simplifier_p.h"
@@ -275,6 +276,14 @@ private Q_SLOTS:
         QTest::newRow("month: only the first element") << QByteArray("Jan 01-31,Mar 01-31") << QByteArray("Jan,Mar 01-31");
         QTest::newRow("month: two months") << QByteArray("Jan 01-Feb 29") << QByteArray("Jan 01-Feb 29");
 
+        QTest::newRow("apart: holiday beside weekdays") << QByteArray("Tu-Sa 11:00-23:00; Su,PH 11:00-23:00; Mo off")
+                                                        << QByteArray("Tu-Sa 11:00-23:00; Su,PH 11:00-23:00; Mo off");
+        QTest::newRow("apart: holiday in the earlier rule") << QByteArray("Sa,PH 10:00-12:00; Su 10:00-12:00")
+                                                            << QByteArray("Sa,PH 10:00-12:00; Su 10:00-12:00");
+        QTest::newRow("text: dates that used to break") << QByteArray("Tu-Su 14:00-17:00; easter - Su - Nov 1: Su 12:00-17:00")
+                                                        << QByteArray("Tu-Su 14:00-17:00; easter -Su-Nov 01: Su 12:00-17:00");
+        QTest::newRow("text: AND combination after a weekday") << QByteArray("Sa, Su PH off") << QByteArray("Sa, PH Su off");
+
         QTest::newRow("nothing: empty") << QByteArray("") << QByteArray("");
         QTest::newRow("nothing: syntax error") << QByteArray("Mo 10:00-12:00 ]]") << QByteArray("");
         QTest::newRow("nothing: 24/7") << QByteArray("24/7") << QByteArray("24/7");
@@ -455,6 +464,29 @@ private Q_SLOTS:
                 qWarning("stepping through %d skips a change: %s", year, qPrintable(firstDifference(expected.lines, actual.lines)));
             }
         }
+    }
+
+    // The simplified text keeps states and comments over a year in a region with holidays, one of
+    // them on a Saturday (8 March 2025 in Berlin).
+    void sameHoursWithHolidays_data()
+    {
+        QTest::addColumn<QByteArray>("expression");
+        QTest::newRow("holiday rule after weekdays") << QByteArray("Tu-Sa 11:00-23:00; Su,PH 11:00-23:00; Mo off");
+        QTest::newRow("holiday rule after a weekday range") << QByteArray("Mo-Fr 05:45-22:54; Sa-Su,PH 05:45-22:54");
+        QTest::newRow("holiday in the earlier rule") << QByteArray("Sa,PH 10:00-12:00; Su 10:00-12:00");
+        QTest::newRow("weekdays merged beside holidays") << QByteArray("Mo 09:00-17:00; Tu 09:00-17:00; Sa,PH 10:00-12:00; PH off");
+        QTest::newRow("AND combination after a weekday") << QByteArray("Mo-Fr 08:00-18:00; Sa, Su PH 10:00-12:00");
+    }
+    void sameHoursWithHolidays()
+    {
+        QFETCH(QByteArray, expression);
+        const OpeningHours original(expression);
+        const QByteArray simplified = original.simplifiedExpression();
+        QVERIFY(!simplified.isEmpty());
+        QCOMPARE(OpeningHours(simplified).error(), original.error());
+        const QStringList expected = meaningOverYear(expression);
+        const QStringList actual = meaningOverYear(simplified);
+        QVERIFY2(actual == expected, qPrintable(firstDifferingLine(expected, actual) + QLatin1String(" for ") + QString::fromUtf8(simplified)));
     }
 
     // The same over the real-world values that simplification changes and that can be evaluated,

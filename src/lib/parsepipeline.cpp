@@ -340,7 +340,8 @@ void OpeningHoursPrivate::mergeAdjacentRules()
     std::size_t out = 0;
     ChainTails tails;
     for (std::size_t in = 1; in < rules.size(); ++in) {
-        switch (mergePair(*rules[out], *rules[in], tails)) {
+        const Merge merge = mergePair(*rules[out], *rules[in], tails);
+        switch (merge) {
         case Merge::IntoPrevious:
             rules[in].reset();
             break;
@@ -356,6 +357,22 @@ void OpeningHoursPrivate::mergeAdjacentRules()
             }
             tails = ChainTails();
             break;
+        }
+        // A rule joined from parts may now match the rule before it, as it does when its text is
+        // read again; without this look back the two would override each other instead.
+        while (merge != Merge::None && out > 0) {
+            ChainTails previousTails;
+            const Merge back = mergePair(*rules[out - 1], *rules[out], previousTails);
+            if (back == Merge::None) {
+                break;
+            }
+            if (back == Merge::IntoPrevious) {
+                rules[out].reset();
+            } else {
+                rules[out - 1] = std::move(rules[out]);
+            }
+            --out;
+            tails = ChainTails();
         }
     }
     rules.resize(out + 1);

@@ -74,7 +74,8 @@ void appendTime(QByteArray &out, const Time &time, bool isEnd)
 {
     static const char *const events[] = {"", "dawn", "sunrise", "sunset", "dusk"};
     if (time.event == Time::NoEvent) {
-        if (isEnd && time.minute == 0 && (time.hour == 0 || time.hour == 24 || time.hour == 48)) {
+        // An end of 48:00 stays as written: it lasts into the second day, which 24:00 does not.
+        if (isEnd && time.minute == 0 && (time.hour == 0 || time.hour == 24)) {
             out += "24:00";
             return;
         }
@@ -129,17 +130,18 @@ void appendTimespans(QByteArray &out, const Timespan *span)
     }
 }
 
-void appendWeekdays(QByteArray &out, const WeekdayRange *range)
+/// The elements from @p range up to @p stop (not included) as one list.
+void appendWeekdays(QByteArray &out, const WeekdayRange *range, const WeekdayRange *stop)
 {
-    for (bool first = true; range; range = range->next.get(), first = false) {
+    for (bool first = true; range != stop; range = range->next.get(), first = false) {
         if (!first) {
             out += ',';
         }
         if (range->lhsAndSelector && range->rhsAndSelector) {
             // The operands are plain holiday and weekday chains; this recursion is one level deep.
-            appendWeekdays(out, range->lhsAndSelector.get());
+            appendWeekdays(out, range->lhsAndSelector.get(), nullptr);
             out += ' ';
-            appendWeekdays(out, range->rhsAndSelector.get());
+            appendWeekdays(out, range->rhsAndSelector.get(), nullptr);
             continue;
         }
         switch (range->holiday) {
@@ -177,6 +179,72 @@ void appendWeekdays(QByteArray &out, const WeekdayRange *range)
     }
 }
 
+bool isAndElement(const WeekdayRange &range)
+{
+    return range.lhsAndSelector && range.rhsAndSelector;
+}
+
+/// The chain from @p range in lists of one kind: the grammar reads plain weekdays and holidays in
+/// one list and AND combinations in another, so where the kind changes the chain goes on as an
+/// additional rule (", "), which reading joins back into one chain.
+void appendWeekdayLists(QByteArray &out, const WeekdayRange *range)
+{
+    while (range) {
+        const bool andKind = isAndElement(*range);
+        const WeekdayRange *stop = range->next.get();
+        while (stop && isAndElement(*stop) == andKind) {
+            stop = stop->next.get();
+        }
+        appendWeekdays(out, range, stop);
+        if (stop) {
+            out += ", ";
+        }
+        range = stop;
+    }
+}
+
+bool plainWeekdays(const WeekdayRange *range)
+{
+    for (; range; range = range->next.get()) {
+        if (range->holiday != WeekdayRange::NoHoliday || isAndElement(*range)) {
+            return false;
+        }
+    }
+    return true;
+}
+
+/// A weekday selector. Reading appends what follows an AND combination that starts a selector to its
+/// weekday operand, so holidays or combinations in that operand go on after it the same way.
+void appendWeekdaySelector(QByteArray &out, const WeekdayRange *head)
+{
+    if (isAndElement(*head) && !head->next) {
+        const WeekdayRange *operand = head->rhsAndSelector.get();
+        while (operand && operand->holiday == WeekdayRange::NoHoliday && !isAndElement(*operand)) {
+            operand = operand->next.get();
+        }
+        if (operand && operand != head->rhsAndSelector.get()) {
+            QByteArray holidays;
+            appendWeekdays(holidays, head->lhsAndSelector.get(), nullptr);
+            out += holidays;
+            out += ' ';
+            appendWeekdays(out, head->rhsAndSelector.get(), operand);
+            // Combinations of the same holidays mean the same as one list of them ("SH Tu,SH Th").
+            bool sameHolidays = true;
+            for (const WeekdayRange *rest = operand; rest && sameHolidays; rest = rest->next.get()) {
+                QByteArray restHolidays;
+                if (isAndElement(*rest)) {
+                    appendWeekdays(restHolidays, rest->lhsAndSelector.get(), nullptr);
+                }
+                sameHolidays = restHolidays == holidays && plainWeekdays(rest->rhsAndSelector.get());
+            }
+            out += sameHolidays ? "," : ", ";
+            appendWeekdayLists(out, operand);
+            return;
+        }
+    }
+    appendWeekdayLists(out, head);
+}
+
 void appendWeeks(QByteArray &out, const Week *week)
 {
     for (bool first = true; week; week = week->next.get(), first = false) {
@@ -184,7 +252,8 @@ void appendWeeks(QByteArray &out, const Week *week)
             out += ',';
         }
         appendTwoDigit(out, week->beginWeek);
-        if (week->endWeek != week->beginWeek) {
+        // The grammar reads a step only after a range, so a single week keeps its range to keep it.
+        if (week->endWeek != week->beginWeek || week->interval >= 2) {
             out += '-';
             appendTwoDigit(out, week->endWeek);
         }
@@ -195,44 +264,43 @@ void appendWeeks(QByteArray &out, const Week *week)
     }
 }
 
-void appendDate(QByteArray &out, const Date &date, const Date &reference, const MonthdayRange &previous)
+/// A day of the month; one that no month has may have four digits, which must still read as a day.
+void appendDay(QByteArray &out, int day)
 {
-    if (date.variableDate == Date::Easter) {
-        if (date.year != 0) {
-            appendPlain(out, date.year);
-            out += ' ';
-        }
-        out += "easter";
+    if (day >= 1000 && day <= 9999 && classifyFourDigits(day) != FourDigits::Integer) {
+        appendNumber(out, day, 5);
     } else {
-        bool empty = true;
-        auto part = [&]() {
-            if (!empty) {
-                out += ' ';
-            }
-            empty = false;
-        };
-        const bool writeYear = date.year != 0
-            && (date.year != reference.year || (date.day != 0 && date.month != 0 && date.month != reference.month));
-        if (writeYear) {
-            part();
-            appendPlain(out, date.year);
-        }
-        if (date.month != 0) {
-            const bool monthFromContext = date.month == reference.month
-                || (reference.month == 0 && previous.begin.month == date.month && previous.end.month == date.month);
-            // A whole month (day 0) has nothing but its month to write: leaving it out would drop the element.
-            const bool skipMonth = !writeYear && monthFromContext && date.offset.dayOffset == 0 && date.offset.weekday == 0 && date.day != 0;
-            if (!skipMonth) {
-                part();
-                out += monthName(date.month);
-            }
-        }
-        if (date.day != 0 && !(date == reference)) {
-            part();
-            appendTwoDigit(out, date.day);
-        }
+        appendTwoDigit(out, day);
     }
-    if (date.offset.nthWeekday != 0) {
+}
+
+bool hasWeekdayOffset(const Date &date)
+{
+    return date.offset.weekday != 0 || date.offset.nthWeekday != 0;
+}
+
+bool hasOffset(const Date &date)
+{
+    return hasWeekdayOffset(date) || date.offset.dayOffset != 0;
+}
+
+/// A month without a day whose weekday offset is written in the bracket form ("Mar Su[-1]"): the
+/// grammar reads it without a year of its own, as a range's begin or as an end in the begin's year.
+/// Other offsets of a month follow its day 0 ("2023 Jul 00 -Su", "Jul 00 -2 days").
+bool isOffsetMonth(const Date &date, const Date *begin = nullptr)
+{
+    return date.variableDate == Date::FixedDate && date.day == 0 && date.month != 0 && date.offset.weekday != 0
+        && date.year == (begin ? begin->year : 0);
+}
+
+/// The offset after a date with a day or after easter: the grammar reads a weekday as "+Su" or
+/// "-Su" there, while "Su[1]" after a date is a weekday selector of its own.
+void appendDateOffset(QByteArray &out, const Date &date)
+{
+    if (date.offset.nthWeekday == 1 || date.offset.nthWeekday == -1) {
+        out += date.offset.nthWeekday > 0 ? " +" : " -";
+        out += weekdayName(date.offset.weekday);
+    } else if (date.offset.nthWeekday != 0) {
         out += ' ';
         out += weekdayName(date.offset.weekday);
         out += '[';
@@ -242,18 +310,167 @@ void appendDate(QByteArray &out, const Date &date, const Date &reference, const 
     appendDayOffset(out, date.offset.dayOffset);
 }
 
+/// The bracket form of a month's weekday offset, with its day offset after it. The grammar reads
+/// the index 0 only as "-0".
+void appendMonthOffset(QByteArray &out, const Date &date)
+{
+    out += ' ';
+    out += weekdayName(date.offset.weekday);
+    out += '[';
+    if (date.offset.nthWeekday == 0) {
+        out += '-';
+    }
+    appendPlain(out, date.offset.nthWeekday);
+    out += ']';
+    appendDayOffset(out, date.offset.dayOffset);
+}
+
+/// @p date written in full, or, as the end of a range (@p begin set), without what the grammar
+/// fills in from the begin. With @p zeroDay a whole month is written with the day 0, as the grammar
+/// reads a month beside a date only in that form.
+void appendDate(QByteArray &out, const Date &date, const Date *begin, bool zeroDay = false)
+{
+    if (date.variableDate == Date::Easter) {
+        if (date.year != 0) {
+            appendPlain(out, date.year);
+            out += ' ';
+        }
+        // "whitsun -Sa" has no spelling with easter: the grammar takes a weekday offset or a day
+        // offset after a date, not both.
+        if (date.offset.dayOffset == 49 && date.offset.nthWeekday != 0) {
+            out += "whitsun";
+            Date weekdayOnly = date;
+            weekdayOnly.offset.dayOffset = 0;
+            appendDateOffset(out, weekdayOnly);
+            return;
+        }
+        out += "easter";
+        appendDateOffset(out, date);
+        return;
+    }
+    bool empty = true;
+    auto part = [&]() {
+        if (!empty) {
+            out += ' ';
+        }
+        empty = false;
+    };
+    const int referenceYear = begin ? begin->year : 0;
+    const int referenceMonth = begin ? begin->month : 0;
+    const bool writeYear = date.year != 0
+        && (date.year != referenceYear || (date.day != 0 && date.month != 0 && date.month != referenceMonth));
+    if (writeYear) {
+        part();
+        appendPlain(out, date.year);
+    }
+    if (date.month != 0) {
+        // A whole month (day 0) has nothing but its month to write: leaving it out would drop the element.
+        // After a month with a bracket offset the grammar takes the end as written, without filling it.
+        const bool skipMonth = !writeYear && date.month == referenceMonth && !hasOffset(date) && date.day != 0
+            && !(begin && isOffsetMonth(*begin));
+        if (!skipMonth) {
+            part();
+            out += monthName(date.month);
+        }
+    }
+    const bool bracketOffset = isOffsetMonth(date, begin);
+    const bool offsetAfterDay = date.month != 0 && date.day == 0 && hasOffset(date) && !bracketOffset;
+    if ((date.day != 0 && !(begin && date == *begin)) || zeroDay || offsetAfterDay) {
+        part();
+        appendDay(out, date.day);
+    }
+    if (bracketOffset) {
+        appendMonthOffset(out, date);
+    } else {
+        appendDateOffset(out, date);
+    }
+}
+
+/// Whether @p range can be written as a bare day or day range after @p previous: the grammar then
+/// copies everything but the day from the previous element's end. A previous day of no month is
+/// written as a day of January, so what follows it is written in full too.
+bool continuesDayList(const MonthdayRange &previous, const MonthdayRange &range)
+{
+    const Date &last = previous.end;
+    if (previous.begin.year != last.year || previous.begin.month != last.month || last.variableDate != Date::FixedDate
+        || hasOffset(last)) {
+        return false;
+    }
+    // A day of a dated month keeps its year and month written, as it always has; a day 0 alone is
+    // the whole month, written as such.
+    auto sameButDay = [&last](const Date &date) {
+        return date.variableDate == Date::FixedDate && date.year == last.year && date.month == last.month
+            && (date.year == 0 || date.month == 0) && !hasOffset(date);
+    };
+    return sameButDay(range.begin) && sameButDay(range.end) && (range.begin.day != 0 || range.begin.month == 0);
+}
+
+/// A whole month without an offset.
+bool isPlainMonth(const Date &date)
+{
+    return date.variableDate == Date::FixedDate && date.month != 0 && date.day == 0 && !hasOffset(date);
+}
+
+/// A whole year as an element after another one: the grammar reads a bare year only first.
+bool isBareYear(const Date &date)
+{
+    return date.variableDate == Date::FixedDate && date.year != 0 && date.month == 0 && date.day == 0 && !hasOffset(date);
+}
+
+/// A day of no month, which only a day list after a year gives: evaluation takes it as a day of
+/// January, and so does the nearest spelling of it.
+Date withMonthOfDay(Date date)
+{
+    if (date.variableDate == Date::FixedDate && date.month == 0 && date.day != 0) {
+        date.month = 1;
+    }
+    return date;
+}
+
 void appendMonthdays(QByteArray &out, const MonthdayRange *range)
 {
-    const MonthdayRange none;
-    const MonthdayRange *previous = &none;
+    const MonthdayRange *previous = nullptr;
+    bool previousAsMonths = false; // the previous element, a whole year, was written as its months
+    bool previousInJanuary = false; // the previous element, days of no month, was written in January
     for (; range; previous = range, range = range->next.get()) {
-        if (previous != &none) {
+        if (previous) {
             out += ',';
         }
-        appendDate(out, range->begin, none.begin, *previous);
-        if (range->end != range->begin) {
+        if (previous && !previousAsMonths && !previousInJanuary && continuesDayList(*previous, *range)) {
+            previousInJanuary = false;
+            appendDay(out, range->begin.day);
+            if (range->end.day != range->begin.day) {
+                out += '-';
+                appendDay(out, range->end.day);
+            }
+            continue;
+        }
+        // A first year before a dated element would read as a year selector ("2023,2013 Jan").
+        const bool yearsFollow = !previous && range->next && range->next->begin.year != 0 && !continuesDayList(*range, *range->next);
+        previousAsMonths = (previous || yearsFollow) && range->begin == range->end && isBareYear(range->begin);
+        previousInJanuary = false;
+        if (previousAsMonths) {
+            appendPlain(out, range->begin.year);
+            out += " Jan-Dec";
+            continue;
+        }
+        const Date begin = withMonthOfDay(range->begin);
+        previousInJanuary = begin.month != range->begin.month;
+        const Date end = begin.month != range->begin.month ? withMonthOfDay(range->end) : range->end;
+        // Months are read as a range of their own only beside each other, and with a year on the
+        // end only when the begin has one too.
+        const bool beginMonth = isPlainMonth(begin);
+        const bool endMonth = isPlainMonth(end);
+        const bool asDays = begin != end && (beginMonth != endMonth || (beginMonth && begin.year == 0 && end.year != 0));
+        appendDate(out, begin, nullptr, asDays && beginMonth);
+        // A month with a bracket offset alone would read as a month and a weekday selector.
+        if (end != begin || isOffsetMonth(begin)) {
             out += '-';
-            appendDate(out, range->end, range->begin, *previous);
+            // An end of nothing but the day 0 after easter or a month with a bracket offset, which the
+            // grammar does not fill, still needs that day to be read.
+            const bool emptyEnd = end.variableDate == Date::FixedDate && end.year == 0 && end.month == 0 && end.day == 0
+                && begin.year == 0 && (begin.month == 0 || isOffsetMonth(begin));
+            appendDate(out, end, &begin, (asDays && endMonth) || emptyEnd);
         }
     }
 }
@@ -297,6 +514,13 @@ QByteArray Vantor::toExpression(const Rule &rule)
     if (rule.yearSelector) {
         out.clear();
         appendYears(out, rule.yearSelector.get());
+        // One plain year before dates would read as the year of the first date; as a range of one
+        // year it stays a year selector.
+        const YearRange &year = *rule.yearSelector;
+        if (rule.monthdaySelector && !year.next && year.end == year.begin && year.interval < 2) {
+            out += '-';
+            appendPlain(out, year.end);
+        }
     }
     if (rule.monthdaySelector) {
         space();
@@ -313,11 +537,15 @@ QByteArray Vantor::toExpression(const Rule &rule)
         out += '"';
     }
     if (rule.colonAfterWideRangeSelector) {
+        // An empty comment before the colon is still written: a colon alone does not read back.
+        if (out.isEmpty()) {
+            out += "\"\"";
+        }
         out += ':';
     }
     if (rule.weekdaySelector) {
         space();
-        appendWeekdays(out, rule.weekdaySelector.get());
+        appendWeekdaySelector(out, rule.weekdaySelector.get());
     }
     if (rule.timeSelector) {
         space();
@@ -351,7 +579,7 @@ QByteArray Vantor::toExpression(const Rule &rule)
 QByteArray Vantor::toExpression(const WeekdayRange &range)
 {
     QByteArray out;
-    appendWeekdays(out, &range);
+    appendWeekdaySelector(out, &range);
     return out;
 }
 

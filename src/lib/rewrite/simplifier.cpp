@@ -20,16 +20,22 @@ QByteArray OpeningHours::simplifiedExpression() const
     const QByteArray normalized = normalizedExpression();
     // Reading a text joins adjacent normal rules whose weekdays are written alike, while apart
     // the later one replaces the earlier. Rewritten weekdays can make two such rules alike, so a
-    // result must read back as itself; otherwise the weekdays stay as they were.
+    // result must read back as itself, with the same error; otherwise the weekdays stay as they
+    // were, and failing that the normalized text is the answer.
     for (const SimplifyScope scope : {SimplifyScope::All, SimplifyScope::KeepWeekdays}) {
         OpeningHours copy(normalized, IntervalMode);
+        const Error error = copy.error();
+        if (error == SyntaxError) {
+            break;
+        }
         simplifyRules(*copy.d, scope);
         const QByteArray text = copy.normalizedExpression();
-        if (OpeningHours(text, IntervalMode).normalizedExpression() == text) {
+        const OpeningHours readBack(text, IntervalMode);
+        if (readBack.error() == error && readBack.normalizedExpression() == text && text.isEmpty() == normalized.isEmpty()) {
             return text;
         }
     }
-    return OpeningHours(normalized, IntervalMode).normalizedExpression();
+    return normalized;
 }
 
 // Chain equality leaves out `pointInTime`, but "10:00" is a point and "10:00-10:00" a whole day.
@@ -58,9 +64,16 @@ static bool hasOnlyWeekdaysAndTimes(const Rule &rule)
     return rule.selectorCount() == 2 && rule.timeSelector && rule.weekdaySelector;
 }
 
-static bool startsWithPlainWeekday(const Rule &rule)
+// Holidays anywhere in the chain keep rules apart: where a holiday falls on a day of the other rule,
+// the rule written later decides whether the interval carries the holiday's name.
+static bool hasOnlyPlainWeekdays(const Rule &rule)
 {
-    return rule.weekdaySelector->holiday == WeekdayRange::NoHoliday && !rule.weekdaySelector->lhsAndSelector;
+    for (const WeekdayRange *range = rule.weekdaySelector.get(); range; range = range->next.get()) {
+        if (range->holiday != WeekdayRange::NoHoliday || range->lhsAndSelector || range->rhsAndSelector) {
+            return false;
+        }
+    }
+    return true;
 }
 
 // Fixed clock times that begin and end on the same day, before or at midnight; the whole chain,
@@ -106,10 +119,16 @@ static int orderedEnd(const Timespan *span, int after)
 // of one type into a rule of another changes which rules they override. Two normal rules also
 // need times that stay within the day: in "Mo 20:00-02:00; Tu 20:00-02:00" the Tuesday rule
 // replaces the night from Monday, which one rule for both days would keep.
-static bool canMergeWeekdays(const Rule &previous, const Rule &current)
+// @p previousPlain caches hasOnlyPlainWeekdays() of the previous rule, whose chain grows with each merge.
+static bool canMergeWeekdays(const Rule &previous, const Rule &current, int &previousPlain)
 {
-    return previous.ruleType == current.ruleType && hasOnlyWeekdaysAndTimes(previous) && hasOnlyWeekdaysAndTimes(current)
-        && startsWithPlainWeekday(previous) && startsWithPlainWeekday(current) && sameStateAndNotes(previous, current)
+    if (previous.ruleType != current.ruleType || !hasOnlyWeekdaysAndTimes(previous) || !hasOnlyWeekdaysAndTimes(current)) {
+        return false;
+    }
+    if (previousPlain < 0) {
+        previousPlain = hasOnlyPlainWeekdays(previous) ? 1 : 0;
+    }
+    return previousPlain == 1 && hasOnlyPlainWeekdays(current) && sameStateAndNotes(previous, current)
         && sameTimes(previous.timeSelector.get(), current.timeSelector.get())
         && (current.ruleType != Rule::NormalRule || staysWithinDay(current.timeSelector.get()));
 }
@@ -151,12 +170,13 @@ static void mergeRules(std::vector<std::unique_ptr<Rule>> &rules, SimplifyScope 
     QByteArray weekdayText;
     int previousEnd = -1; // orderedEnd() of the previous rule's times, known with the weekday text
     bool weekdayTextKnown = false;
+    int previousPlain = -1; // whether the previous rule has only plain weekdays; -1 not known yet
     for (std::size_t cursor = 1; cursor < rules.size(); ++cursor) {
         Rule &previous = *rules[kept];
         Rule &current = *rules[cursor];
         bool merged = false;
         if (current.ruleType != Rule::FallbackRule) {
-            if (scope == SimplifyScope::All && canMergeWeekdays(previous, current)) {
+            if (scope == SimplifyScope::All && canMergeWeekdays(previous, current, previousPlain)) {
                 weekdayTail = appendKnowingTail(previous.weekdaySelector, weekdayTail, std::move(current.weekdaySelector));
                 weekdayTextKnown = false;
                 merged = true;
@@ -185,6 +205,7 @@ static void mergeRules(std::vector<std::unique_ptr<Rule>> &rules, SimplifyScope 
         timeTail = nullptr;
         weekdayTail = nullptr;
         weekdayTextKnown = false;
+        previousPlain = -1;
     }
     rules.resize(kept + 1);
 }
