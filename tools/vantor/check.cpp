@@ -4,10 +4,13 @@
 #include "terminal.h"
 
 #include <QElapsedTimer>
+#include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QList>
+#include <QMetaEnum>
 
+#include <algorithm>
 #include <atomic>
 #include <chrono>
 #include <condition_variable>
@@ -18,21 +21,73 @@
 #include <vector>
 
 using namespace VantorTool;
+using Vantor::Warning;
 
 namespace {
+
+// Where a value fails and what a careful mapper would change, only made when printed.
+struct Diagnosis {
+    int errorPosition = -1;
+    int errorLength = 0;
+    QString errorMessage;
+    QList<Warning> warnings;
+};
 
 struct Checked {
     OpeningHours::Error error = OpeningHours::Null;
     QByteArray normalized;
     QByteArray simplified;
+    Diagnosis diagnosis;
 };
+
+Diagnosis diagnose(const OpeningHours &oh, bool withWarnings)
+{
+    if (!withWarnings && oh.error() != OpeningHours::SyntaxError && oh.error() != OpeningHours::Null) {
+        return {};
+    }
+    return {oh.errorPosition(), oh.errorLength(), oh.errorMessage(), withWarnings ? oh.warnings() : QList<Warning>()};
+}
+
+/// The value, a caret line under bytes [position, position + length) and the message, indented.
+QByteArray caretBlock(const QByteArray &expression, int position, int length, const QString &message)
+{
+    // Carets count characters as printed, so escaped control bytes and UTF-8 keep the columns.
+    const auto width = [](const QByteArray &bytes) { return static_cast<int>(QString::fromUtf8(printable(bytes)).toUcs4().size()); };
+    const QByteArray indent(12, ' ');
+    const int column = width(expression.left(position));
+    const int carets = std::max(1, width(expression.mid(position, length)));
+    return indent + printable(expression) + '\n' + indent + QByteArray(column, ' ') + QByteArray(carets, '^') + '\n' + indent
+        + printable(message.toUtf8()) + '\n';
+}
+
+QJsonObject diagnosisJson(const Diagnosis &diagnosis)
+{
+    const QMetaEnum kinds = QMetaEnum::fromType<Warning::Kind>();
+    QJsonArray warnings;
+    for (const Warning &w : diagnosis.warnings) {
+        warnings.append(QJsonObject{
+            {QStringLiteral("kind"), QString::fromLatin1(kinds.valueToKey(w.kind()))},
+            {QStringLiteral("position"), w.position()},
+            {QStringLiteral("length"), w.length()},
+            {QStringLiteral("message"), w.message()},
+            {QStringLiteral("suggestion"), w.suggestion()},
+        });
+    }
+    return {
+        {QStringLiteral("error_position"), diagnosis.errorPosition},
+        {QStringLiteral("error_length"), diagnosis.errorLength},
+        {QStringLiteral("error_message"), diagnosis.errorMessage.isNull() ? QJsonValue() : QJsonValue(diagnosis.errorMessage)},
+        {QStringLiteral("warnings"), warnings},
+    };
+}
 
 /// One value per thread: separately constructed values share no state.
 class Checker
 {
 public:
-    explicit Checker(const Context &context)
+    Checker(const Context &context, bool withWarnings)
         : m_modes(context.modes)
+        , m_withWarnings(withWarnings)
     {
         context.applyTo(m_oh);
     }
@@ -40,36 +95,46 @@ public:
     Checked check(const QByteArray &expression)
     {
         m_oh.setExpression(expression, m_modes);
-        return {m_oh.error(), m_oh.normalizedExpression(), m_oh.simplifiedExpression()};
+        return {m_oh.error(), m_oh.normalizedExpression(), m_oh.simplifiedExpression(), diagnose(m_oh, m_withWarnings)};
     }
 
 private:
     OpeningHours m_oh;
     OpeningHours::Modes m_modes;
+    bool m_withWarnings;
 };
 
 class Report
 {
 public:
-    explicit Report(bool json)
+    Report(bool json, bool warnings)
         : m_json(json)
+        , m_warnings(warnings)
     {
     }
+
+    /// Warnings are made for --json and --warnings only: they cost a second parse of every value.
+    bool wantsWarnings() const { return m_json || m_warnings; }
 
     void print(const QByteArray &expression, const Checked &result)
     {
         ++m_counts[result.error];
         if (m_json) {
-            const QJsonObject object{
+            QJsonObject object{
                 {QStringLiteral("expression"), QString::fromUtf8(expression)},
                 {QStringLiteral("error"), QString::fromLatin1(errorName(result.error))},
                 {QStringLiteral("normalized"), QString::fromUtf8(result.normalized)},
                 {QStringLiteral("simplified"), QString::fromUtf8(result.simplified)},
             };
+            const QJsonObject diagnosis = diagnosisJson(result.diagnosis);
+            for (auto it = diagnosis.begin(); it != diagnosis.end(); ++it) {
+                object.insert(it.key(), it.value());
+            }
             writeLine(stdout, QJsonDocument(object).toJson(QJsonDocument::Compact));
             return;
         }
         QByteArray text = "input:      " + printable(expression) + "\nerror:      " + errorName(result.error) + '\n';
+        text += diagnosisText(expression, result.diagnosis);
         if (!result.normalized.isEmpty()) {
             text += "normalized: " + printable(result.normalized) + '\n';
         }
@@ -107,9 +172,26 @@ public:
     }
 
 private:
+    static QByteArray diagnosisText(const QByteArray &expression, const Diagnosis &diagnosis)
+    {
+        QByteArray text;
+        if (diagnosis.errorPosition >= 0) {
+            text += caretBlock(expression, diagnosis.errorPosition, diagnosis.errorLength, diagnosis.errorMessage);
+        }
+        for (const Warning &w : diagnosis.warnings) {
+            QString message = w.message();
+            if (!w.suggestion().isEmpty()) {
+                message += QStringLiteral(" → ") + w.suggestion().trimmed();
+            }
+            text += "warning:\n" + caretBlock(expression, w.position(), w.length(), message);
+        }
+        return text;
+    }
+
     static constexpr int errorCount = OpeningHours::EvaluationError + 1;
     qsizetype m_counts[errorCount] = {};
     bool m_json;
+    bool m_warnings;
 };
 
 /// A line of standard input without its line ending; blank lines hold no expression.
@@ -153,7 +235,7 @@ void checkAll(const QList<QByteArray> &values, const Context &context, int jobs,
     ProgressBar progress(values.size(), 2000);
 
     if (jobs <= 1 || chunkCount <= 1) {
-        Checker checker(context);
+        Checker checker(context, report.wantsWarnings());
         for (qsizetype i = 0; i < values.size(); ++i) {
             report.print(values[i], checker.check(values[i]));
             if (i % chunkSize == 0) {
@@ -178,7 +260,7 @@ void checkAll(const QList<QByteArray> &values, const Context &context, int jobs,
     const qsizetype window = 16 * jobs;
 
     const auto work = [&] {
-        Checker checker(context);
+        Checker checker(context, report.wantsWarnings());
         for (qsizetype c = nextChunk++; c < chunkCount; c = nextChunk++) {
             {
                 std::unique_lock<std::mutex> lock(mutex);
@@ -243,14 +325,14 @@ Outcome VantorTool::runCheck(const Arguments &args)
         }
     }
 
-    Report report(args.isSet("json"));
+    Report report(args.isSet("json"), args.isSet("warnings"));
     QElapsedTimer clock;
     clock.start();
     if (!args.positional().isEmpty()) {
         checkAll(args.positional(), context, jobs, report);
     } else if (isTerminal(stdin)) {
         // Someone typing values gets each answer at once.
-        Checker checker(context);
+        Checker checker(context, report.wantsWarnings());
         char *buffer = nullptr;
         size_t capacity = 0;
         ssize_t length;

@@ -17,11 +17,15 @@ static const Command commands[] = {
     {"check",
      "vantor check [OPTIONS] [EXPR...]\n"
      "  Checks each expression, or each line of standard input when none is given, and prints\n"
-     "  its error code, normalized and simplified text. Exit status 0 when every value is NoError.\n"
-     "  --json               one JSON object per line: expression, error, normalized, simplified\n"
+     "  its error code, normalized and simplified text, and for a value that does not parse the\n"
+     "  value with a caret line under the failing part and what is wrong there.\n"
+     "  Exit status 0 when every value is NoError.\n"
+     "  --json               one JSON object per line: expression, error, normalized, simplified,\n"
+     "                       error_position, error_length, error_message (byte offsets) and warnings\n"
+     "  --warnings           also print each warning (a replaced spelling, a supplied separator, ...)\n"
      "  --mode MODE          interval (default), point or both\n"
      "  --jobs N             check on N threads; the output keeps the input order\n",
-     {{"json", false}, {"mode", true}, {"region", true}, {"location", true}, {"jobs", true}},
+     {{"json", false}, {"warnings", false}, {"mode", true}, {"region", true}, {"location", true}, {"jobs", true}},
      runCheck},
     {"week",
      "vantor week EXPR [OPTIONS]\n"
