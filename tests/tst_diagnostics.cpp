@@ -46,14 +46,14 @@ private Q_SLOTS:
         QTest::addColumn<QString>("message");
 
         QTest::newRow("unknown word: alone") << QByteArray("foo") << 0 << 3
-            << QStringLiteral("unexpected “foo” at the start; expected a state, “24/7”, a year, a time, “(”, a holiday, “week”, a date, a weekday, a month, a number or a comment");
+            << QStringLiteral("unexpected “foo” at the start; expected a time, a weekday, a month, a holiday, a date, a year, a number, “24/7”, “(”, “week”, a state or a comment");
         QTest::newRow("unknown word: after a time") << QByteArray("Mo-Fr 08:00-18:00 xyz") << 18 << 3
-            << QStringLiteral("unexpected “xyz” after a time; expected a state, “24/7”, a year, a time, “(”, a holiday, “week”, a date, a weekday, a month, a number or a comment");
+            << QStringLiteral("unexpected “xyz” after a time; expected “+”, “/”, a comma, a state, a comment, a rule separator or the end of the value");
         QTest::newRow("unknown word: after a weekday") << QByteArray("Mo 10:00-12:00; Tu foo") << 19 << 3
-            << QStringLiteral("unexpected “foo” after a weekday; expected a state, “24/7”, a year, a time, “(”, a holiday, “week”, a date, a weekday, a month, a number or a comment");
+            << QStringLiteral("unexpected “foo” after a weekday; expected a time, a holiday, a number, “-”, “/”, “:”, “[”, “(”, a comma, a state, a comment, a rule separator or the end of the value");
         QTest::newRow("time out of range: hour") << QByteArray("Mo 49:00-50:00") << 3 << 5 << QStringLiteral("the time “49:00” is out of range");
         QTest::newRow("time out of range: minute") << QByteArray("Mo 10:60-12:00") << 3 << 5 << QStringLiteral("the time “10:60” is out of range");
-        QTest::newRow("unbalanced: bracket") << QByteArray("Mo[1 10:00-12:00") << 5 << 2 << QStringLiteral("unexpected “10” after a number; expected a comma or “]”");
+        QTest::newRow("unbalanced: bracket") << QByteArray("Mo[1 10:00-12:00") << 5 << 2 << QStringLiteral("unexpected “10” after a number; expected “-”, “]” or a comma");
         QTest::newRow("unbalanced: parenthesis") << QByteArray("(sunset-01:00-18:00") << 13 << 1 << QStringLiteral("unexpected “-” after a time; expected “)”");
         QTest::newRow("unbalanced: quote") << QByteArray("Mo 10:00-12:00 \"open") << 15 << 1 << QStringLiteral("this quotation mark opens a comment that is never closed");
         QTest::newRow("selector in the wrong place: month after the times") << QByteArray("Mo 10:00 Jan") << 9 << 3
@@ -61,13 +61,13 @@ private Q_SLOTS:
         QTest::newRow("selector in the wrong place: nth out of range") << QByteArray("Mo[7] 10:00-12:00") << 3 << 1
             << QStringLiteral("“7” is not an occurrence of a weekday in a month (1 to 5, or -1 to -5 from the end)");
         QTest::newRow("trailing garbage: after a rule") << QByteArray("Mo 10:00-12:00 ]") << 15 << 1
-            << QStringLiteral("unexpected “]” after a time; expected the end of the value, a rule separator or “/”");
+            << QStringLiteral("unexpected “]” after a time; expected “+”, “/”, a comma, a state, a comment, a rule separator or the end of the value");
         QTest::newRow("trailing garbage: ends too early") << QByteArray("Mo 10:00-12:00; Tu 10:") << 22 << 0
             << QStringLiteral("the value ends too early after “:”; expected a time or a number");
         QTest::newRow("empty value") << QByteArray("") << 0 << 0 << QStringLiteral("the value is empty");
         QTest::newRow("empty value: spaces only") << QByteArray("   ") << 0 << 0 << QStringLiteral("the value is empty");
         QTest::newRow("byte offsets: after Cyrillic") << QByteArray("Пн 10:00-12:00 xyz") << 17 << 3
-            << QStringLiteral("unexpected “xyz” after a time; expected a state, “24/7”, a year, a time, “(”, a holiday, “week”, a date, a weekday, a month, a number or a comment");
+            << QStringLiteral("unexpected “xyz” after a time; expected “+”, “/”, a comma, a state, a comment, a rule separator or the end of the value");
     }
 
     void rejected()

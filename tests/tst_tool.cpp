@@ -289,7 +289,7 @@ private Q_SLOTS:
                                     "error:      SyntaxError\n"
                                     "            Mo-Fr 08:00-\n"
                                     "                        ^\n"
-                                    "            the value ends too early after “-”; expected a time, “(” or a number\n"
+                                    "            the value ends too early after “-”; expected a time, a number or “(”\n"
                                     "\n"
                                     "input:      Mo \"a\\x1b[2Jb\" 10:00-12:00\n";
         QVERIFY2(run.out.startsWith(expected), run.out.constData());

@@ -12,6 +12,7 @@
 
 #include <algorithm>
 #include <climits>
+#include <cstring>
 #include <utility>
 
 using namespace Vantor;
@@ -365,12 +366,46 @@ QString describe(int token)
     return wordText(wordOf(token));
 }
 
-/// "a time, a comma or a rule separator": each word once, in the order of the token numbers.
+int wordOrder(int token)
+{
+    switch (wordOf(token)) {
+    case Word::Time:
+        return 0;
+    case Word::Weekday:
+        return 1;
+    case Word::Month:
+        return 2;
+    case Word::Holiday:
+        return 3;
+    case Word::Date:
+        return 4;
+    case Word::Year:
+        return 5;
+    case Word::Number:
+        return 6;
+    case Word::Literal:
+        return 7;
+    case Word::Comma:
+        return 8;
+    case Word::State:
+        return 9;
+    case Word::Comment:
+        return 10;
+    case Word::RuleSeparator:
+        return 11;
+    case Word::End:
+        return 12;
+    }
+    return 13;
+}
+
+/// "a time, a comma or a rule separator": each word once, in the order given.
 QString expectedList(const std::vector<int> &expected)
 {
     QStringList words;
     for (int token : expected) {
-        if (token == T_INVALID) {
+        // Other spellings of ":" would only repeat it, and "h" after a time does not read as one.
+        if (token == T_INVALID || token == T_ALT_TIME_SEP || token == T_ALT_TIME_SEP_OR_SUFFIX) {
             continue;
         }
         const QString text = describe(token);
@@ -446,6 +481,61 @@ std::vector<ClockTime> clockTimes(const std::vector<Token> &tokens)
     return times;
 }
 
+// A spelling of each token kind, with what must stand before it so that it lexes as that kind.
+struct Sample {
+    int token;
+    const char *text;
+};
+constexpr Sample samples[] = {
+    {T_NORMAL_RULE_SEPARATOR, " ;"}, {T_ADDITIONAL_RULE_SEPARATOR, " , "}, {T_FALLBACK_SEPARATOR, " ||"}, {T_STATE, " open"},
+    {T_24_7, " 24/7"}, {T_YEAR, " 2030"}, {T_PLUS, " +"}, {T_MINUS, " -"}, {T_SLASH, " /"}, {T_COLON, " :"}, {T_COMMA, ","},
+    {T_ALT_TIME_SEP, " ."}, {T_ALT_TIME_SEP_OR_SUFFIX, " h"}, {T_ALT_TIME_AM, " 9am"}, {T_ALT_TIME_PM, " 5pm"},
+    {T_4DIGIT_TIME, " 1000"}, {T_ALT_RANGE_SEP, " bis"}, {T_EVENT, " sunset"}, {T_LBRACKET, " ["}, {T_RBRACKET, " ]"},
+    {T_LPAREN, " ("}, {T_RPAREN, " )"}, {T_PH, " PH"}, {T_SH, " SH"}, {T_KEYWORD_DAY, " day"}, {T_KEYWORD_WEEK, " week"},
+    {T_EASTER, " easter"}, {T_WHITSUN, " whitsun"}, {T_WEEKDAY, " Mo"}, {T_MONTH, " Jan"}, {T_INTEGER, " 1"},
+    {T_COMMENT, " \"c\""},
+};
+
+/// Whether one run over @p text reports no syntax error before byte @p from.
+bool parsesUpTo(const QByteArray &text, int from)
+{
+    OpeningHoursPrivate scratch;
+    DiagnosticRecorder recorder;
+    recorder.text = text;
+    recorder.beginRun(0);
+    scratch.recorder = &recorder;
+    Lexer lexer;
+    if (!lexer.isValid()) {
+        return false;
+    }
+    lexer.setInput(text.constData(), static_cast<int>(text.size()));
+    vantorparse(&scratch, lexer.scanner());
+    scratch.recorder = nullptr;
+    const auto &error = recorder.runs.back().error;
+    return error.type != DiagnosticRecorder::RunError::Syntax || error.range.begin >= from;
+}
+
+/// The tokens that could stand at @p position of the run from @p offset: the automaton's own
+/// list stops at the first state without a default reduction, so each kind is tried in turn.
+std::vector<int> continuations(const QByteArray &text, int offset, int position)
+{
+    std::vector<int> expected;
+    const QByteArray prefix = text.mid(offset, position - offset);
+    const int end = static_cast<int>(prefix.size());
+    for (const Sample &sample : samples) {
+        // A byte no token starts with ends the sample, so a separator at the very end still counts.
+        const QByteArray trial = prefix + sample.text + '\x01';
+        const int at = end + static_cast<int>(std::strspn(sample.text, " "));
+        if (parsesUpTo(trial, at + 1)) {
+            expected.push_back(sample.token);
+        }
+    }
+    if (parsesUpTo(prefix, end + 1)) {
+        expected.push_back(0);
+    }
+    return expected;
+}
+
 void explainFailure(Diagnostics &out, const DiagnosticRecorder &recorder, const std::vector<Token> &tokens)
 {
     const QByteArray &text = recorder.text;
@@ -489,7 +579,20 @@ void explainFailure(Diagnostics &out, const DiagnosticRecorder &recorder, const 
             }
         }
         const QString found = quoted(text.mid(range.begin, range.end - range.begin));
-        const QString expected = expectedList(error->expected);
+        // The earliest run that failed at this place sees the most of what stands before it.
+        int offset = recorder.runs.back().offset;
+        for (auto run = recorder.runs.rbegin(); run != recorder.runs.rend(); ++run) {
+            if (run->error.type == DiagnosticRecorder::RunError::Syntax && run->error.range.begin == error->range.begin) {
+                offset = run->offset;
+            }
+        }
+        std::vector<int> candidates = continuations(text, offset, atEnd ? static_cast<int>(text.size()) : range.begin);
+        if (candidates.empty()) {
+            candidates = error->expected;
+        }
+        // The words users know come in a fixed order, whatever the token numbers.
+        std::stable_sort(candidates.begin(), candidates.end(), [](int a, int b) { return wordOrder(a) < wordOrder(b); });
+        const QString expected = expectedList(candidates);
         QString after = before ? describe(before->kind) : QString();
         for (const auto &time : clockTimes(tokens)) {
             if (before && before->begin >= time.range.begin && before->end <= time.range.end) {
