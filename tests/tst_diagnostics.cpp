@@ -162,6 +162,29 @@ private Q_SLOTS:
         QCOMPARE(oh.stringIndex(position), index);
     }
 
+    void translated_data()
+    {
+        QTest::addColumn<QByteArray>("language");
+        QTest::addColumn<QByteArray>("expression");
+        QTest::addColumn<QString>("message");
+
+        QTest::newRow("de: rejected") << QByteArray("de") << QByteArray("Mo-Fr 08:00-") << QStringLiteral("Der Wert endet zu früh (davor: „-“); erwartet: eine Uhrzeit, eine Zahl oder „(“");
+        QTest::newRow("fr: rejected") << QByteArray("fr") << QByteArray("Mo 49:00") << QStringLiteral("l’heure « 49:00 » est hors limites");
+        QTest::newRow("ja: warning") << QByteArray("ja") << QByteArray("月 10:00-12:00") << QStringLiteral("「月」は「Mo」として読まれます");
+        QTest::newRow("ru: warning") << QByteArray("ru") << QByteArray("Mo 10:00-12:00;") << QStringLiteral("разделитель в конце отбрасывается");
+    }
+
+    void translated()
+    {
+        QFETCH(QByteArray, language);
+        QFETCH(QByteArray, expression);
+        QFETCH(QString, message);
+        LanguageScope scope(language);
+        const OpeningHours oh(expression);
+        const QString actual = oh.error() == OpeningHours::SyntaxError ? oh.errorMessage() : oh.warnings().value(0).message();
+        QCOMPARE(actual, message);
+    }
+
     void sharedAndRefreshed()
     {
         OpeningHours oh(QByteArray("Montag 10:00-12:00"));

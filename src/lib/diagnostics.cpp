@@ -66,11 +66,6 @@ void DiagnosticRecorder::joined(const Rule *survivor, const Rule *gone)
 
 namespace {
 
-QString tr(const char *text)
-{
-    return Glossa::translate(Domain, text).toString();
-}
-
 QString quoted(const QByteArray &bytes)
 {
     return QString::fromUtf8(bytes);
@@ -296,29 +291,29 @@ QString wordText(Word word)
 {
     switch (word) {
     case Word::RuleSeparator:
-        return tr("a rule separator");
+        return Glossa::translate(Domain, "a rule separator").toString();
     case Word::Weekday:
-        return tr("a weekday");
+        return Glossa::translate(Domain, "a weekday").toString();
     case Word::Month:
-        return tr("a month");
+        return Glossa::translate(Domain, "a month").toString();
     case Word::Time:
-        return tr("a time");
+        return Glossa::translate(Domain, "a time").toString();
     case Word::Number:
-        return tr("a number");
+        return Glossa::translate(Domain, "a number").toString();
     case Word::Year:
-        return tr("a year");
+        return Glossa::translate(Domain, "a year").toString();
     case Word::Comma:
-        return tr("a comma");
+        return Glossa::translate(Domain, "a comma").toString();
     case Word::State:
-        return tr("a state");
+        return Glossa::translate(Domain, "a state").toString();
     case Word::Comment:
-        return tr("a comment");
+        return Glossa::translate(Domain, "a comment").toString();
     case Word::Holiday:
-        return tr("a holiday");
+        return Glossa::translate(Domain, "a holiday").toString();
     case Word::Date:
-        return tr("a date");
+        return Glossa::translate(Domain, "a date").toString();
     case Word::End:
-        return tr("the end of the value");
+        return Glossa::translate(Domain, "the end of the value").toString();
     case Word::Literal:
         break;
     }
@@ -361,7 +356,7 @@ const char *literalText(int token)
 QString describe(int token)
 {
     if (const char *literal = literalText(token)) {
-        return QStringLiteral("“%1”").arg(QLatin1String(literal));
+        return Glossa::translate(Domain, "“%1”").arg(QLatin1String(literal)).toString();
     }
     return wordText(wordOf(token));
 }
@@ -560,7 +555,7 @@ void explainFailure(Diagnostics &out, const DiagnosticRecorder &recorder, const 
     if (!error) {
         out.errorPosition = 0;
         out.errorLength = static_cast<int>(text.size());
-        out.errorMessage = tr("this value cannot be read as opening hours");
+        out.errorMessage = Glossa::translate(Domain, "this value cannot be read as opening hours").toString();
         return;
     }
     ByteRange range = error->range;
@@ -602,7 +597,7 @@ void explainFailure(Diagnostics &out, const DiagnosticRecorder &recorder, const 
         if (!atEnd && error->token == T_INVALID && text.at(range.begin) == '"') {
             out.errorPosition = range.begin;
             out.errorLength = 1;
-            out.errorMessage = tr("this quotation mark opens a comment that is never closed");
+            out.errorMessage = Glossa::translate(Domain, "this quotation mark opens a comment that is never closed").toString();
             return;
         }
         Glossa::Message message = atEnd
@@ -616,7 +611,7 @@ void explainFailure(Diagnostics &out, const DiagnosticRecorder &recorder, const 
             message.arg(found);
         }
         if (before || atEnd) {
-            message.arg(before ? after : tr("the start"));
+            message.arg(before ? after : Glossa::translate(Domain, "the start").toString());
         }
         if (!expected.isEmpty()) {
             message.arg(expected);
@@ -750,10 +745,10 @@ void spellingWarnings(std::vector<Pending> &out, const QByteArray &text, const s
             const bool typographicSpace = word == "\xC2\xA0" || word == "\xE2\x80\xAF" || word == "\xE3\x80\x80";
             if (word == ";" || word == ",") {
                 if (i == tokens.size()) {
-                    out.push_back({Warning::TrailingSeparator, {k, end}, tr("the separator at the end is left out"), QString()});
+                    out.push_back({Warning::TrailingSeparator, {k, end}, Glossa::translate(Domain, "the separator at the end is left out").toString(), QString()});
                 }
             } else if (typographicSpace) {
-                out.push_back({Warning::ReplacedSpelling, {k, end}, tr("a typographic space is read as a space"), QStringLiteral(" ")});
+                out.push_back({Warning::ReplacedSpelling, {k, end}, Glossa::translate(Domain, "a typographic space is read as a space").toString(), QStringLiteral(" ")});
             } else {
                 out.push_back({Warning::ReplacedSpelling, {k, end}, Glossa::translate(Domain, "“%1” is left out").arg(quoted(word)).toString(), QString()});
             }
@@ -920,7 +915,7 @@ Diagnostics Vantor::diagnose(const OpeningHoursPrivate &d)
     }
     if (d.error == OpeningHours::Null && given.trimmed().isEmpty()) {
         out.errorPosition = 0;
-        out.errorMessage = tr("the value is empty");
+        out.errorMessage = Glossa::translate(Domain, "the value is empty").toString();
         return out;
     }
 
@@ -938,7 +933,7 @@ Diagnostics Vantor::diagnose(const OpeningHoursPrivate &d)
     if (probe.rules.empty()) {
         out.errorPosition = 0;
         out.errorLength = static_cast<int>(given.size());
-        out.errorMessage = tr("the value holds no rule");
+        out.errorMessage = Glossa::translate(Domain, "the value holds no rule").toString();
         return out;
     }
 
