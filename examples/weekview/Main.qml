@@ -22,7 +22,7 @@ Window {
 
     function errorText(error) {
         switch (error) {
-        case OpeningHours.SyntaxError: return qsTr("The expression does not parse.")
+        case OpeningHours.SyntaxError: return qsTr("The expression does not parse: %1").arg(window.openingHours.errorMessage)
         case OpeningHours.MissingRegion: return qsTr("Public holidays need a region.")
         case OpeningHours.MissingLocation: return qsTr("Sunrise and sunset need a location.")
         case OpeningHours.IncompatibleMode: return qsTr("The expression describes points in time, not opening hours.")
@@ -60,6 +60,22 @@ Window {
                 font.pixelSize: 15
                 clip: true
                 focus: true
+
+                // A red line under the part of the text where the expression stops parsing.
+                Rectangle {
+                    objectName: "errorUnderline"
+                    readonly property var hours: window.openingHours
+                    readonly property bool failed: hours.error === OpeningHours.SyntaxError
+                    // contentWidth makes the places follow the text's layout, which comes after the text.
+                    readonly property rect from: input.contentWidth, input.positionToRectangle(failed ? hours.stringIndex(hours.errorPosition) : 0)
+                    readonly property rect to: input.contentWidth, input.positionToRectangle(failed ? hours.stringIndex(hours.errorPosition + hours.errorLength) : 0)
+                    visible: failed
+                    x: from.x
+                    y: from.y + from.height
+                    width: Math.max(to.x - from.x, 6)
+                    height: 2
+                    color: "#c62828"
+                }
             }
         }
 
