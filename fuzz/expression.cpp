@@ -10,6 +10,27 @@
 
 using namespace Vantor;
 
+namespace {
+/// Diagnostics stay inside the text, always say something, and never change what the parse decided.
+void checkDiagnostics(const OpeningHours &oh, const QByteArray &bytes)
+{
+    const OpeningHours::Error error = oh.error();
+    const int size = static_cast<int>(bytes.size());
+    const int position = oh.errorPosition();
+    const bool failed = error == OpeningHours::SyntaxError || error == OpeningHours::Null;
+    FUZZ_CHECK(failed == (position >= 0), "error position %d for error %d", position, int(error));
+    if (failed) {
+        FUZZ_CHECK(position + oh.errorLength() <= size && oh.errorLength() >= 0 && !oh.errorMessage().isEmpty(),
+                   "error %d+%d outside %d bytes or without a message", position, oh.errorLength(), size);
+    }
+    for (const Warning &w : oh.warnings()) {
+        FUZZ_CHECK(w.position() >= 0 && w.length() >= 0 && w.position() + w.length() <= size && !w.message().isEmpty(),
+                   "warning %d+%d outside %d bytes or without a message", w.position(), w.length(), size);
+    }
+    FUZZ_CHECK(oh.error() == error, "asking for diagnostics changed the error");
+}
+}
+
 int fuzzOneInput(const uint8_t *data, size_t size)
 {
     if (size > 64 * 1024) {
@@ -21,6 +42,9 @@ int fuzzOneInput(const uint8_t *data, size_t size)
                                             OpeningHours::IntervalMode | OpeningHours::PointInTimeMode, {}};
     for (const auto modes : modeSets) {
         OpeningHours oh(bytes, modes);
+        if (modes == OpeningHours::IntervalMode) {
+            checkDiagnostics(oh, bytes);
+        }
         const auto normalized = oh.normalizedExpression();
         const auto simplified = oh.simplifiedExpression();
         if (oh.error() == OpeningHours::SyntaxError) {

@@ -9,6 +9,7 @@
 #include <glossa/message.h>
 
 #include <QDate>
+#include <QHash>
 
 #include <algorithm>
 #include <climits>
@@ -27,6 +28,7 @@ void DiagnosticRecorder::beginReading(const char *data, int length, bool romance
     restarts.clear();
     joins.clear();
     ruleRanges.clear();
+    successor.clear();
     pendingRule = {};
     mixedDayLanguages = false;
 }
@@ -44,6 +46,19 @@ ByteRange DiagnosticRecorder::inReading(const SourceLocation &location) const
     return {begin, std::max(begin, clamp(offset + location.lastColumn - 1))};
 }
 
+const Rule *DiagnosticRecorder::finalRule(const Rule *rule) const
+{
+    std::vector<const Rule *> path;
+    for (auto it = successor.find(rule); it != successor.end(); it = successor.find(rule)) {
+        path.push_back(rule);
+        rule = it->second;
+    }
+    for (const Rule *step : path) {
+        successor[step] = rule;
+    }
+    return rule;
+}
+
 void DiagnosticRecorder::ruleAdded(const Rule *rule)
 {
     ruleRanges[rule] = pendingRule;
@@ -54,11 +69,7 @@ void DiagnosticRecorder::joined(const Rule *survivor, const Rule *gone)
     const ByteRange a = ruleRanges[survivor];
     const ByteRange b = ruleRanges[gone];
     const ByteRange both{std::min(a.begin, b.begin), std::max(a.end, b.end)};
-    for (Join &join : joins) {
-        if (join.survivor == gone) {
-            join.survivor = survivor;
-        }
-    }
+    successor[gone] = survivor;
     joins.push_back({survivor, both});
     ruleRanges[survivor] = both;
     ruleRanges.erase(gone);
@@ -91,7 +102,8 @@ std::vector<Token> readingTokens(const DiagnosticRecorder &recorder)
         if (!lexer.isValid()) {
             break;
         }
-        lexer.setInput(recorder.text.constData() + offset, length - offset);
+        // Each run's own stretch and a little beyond, so that many restarts do not lex the rest each time.
+        lexer.setInput(recorder.text.constData() + offset, std::min(length, next + 64) - offset);
         lexer.setRomanceReading(recorder.romance);
         ParserValue value{};
         SourceLocation location{1, 1, 1, 1};
@@ -765,7 +777,7 @@ void restartWarnings(std::vector<Pending> &out, const DiagnosticRecorder &record
     for (const auto &restart : recorder.restarts) {
         // The written stand-ins for a separator ("/", a comma without a space) are part of what is replaced.
         int begin = restart.position;
-        auto it = std::find_if(tokens.begin(), tokens.end(), [&](const Token &t) { return t.begin >= restart.position; });
+        auto it = std::lower_bound(tokens.begin(), tokens.end(), restart.position, [](const Token &t, int position) { return t.begin < position; });
         const int tokenEnd = it != tokens.end() ? it->end : restart.position;
         while (it != tokens.begin()) {
             const Token &previous = *(it - 1);
@@ -817,10 +829,19 @@ void ruleWarnings(std::vector<Pending> &out, const DiagnosticRecorder &recorder,
     const auto part = [&](ByteRange range) { return quoted(text.mid(range.begin, range.end - range.begin)); };
     const auto inside = [](ByteRange inner, ByteRange outer) { return inner.begin >= outer.begin && inner.end <= outer.end; };
 
+    // One warning per rule that took others in, over all of the text they were written in.
+    std::unordered_map<const Rule *, ByteRange> joinedRanges;
     for (const auto &join : recorder.joins) {
-        const auto it = std::find_if(parsed.rules.begin(), parsed.rules.end(), [&](const auto &r) { return r.get() == join.survivor; });
-        const QString joinedText = it != parsed.rules.end() ? quoted(toExpression(**it)) : QString();
-        out.push_back({Warning::MergedRules, join.range, Glossa::translate(Domain, "these rules are read as one rule: “%1”").arg(joinedText).toString(), joinedText});
+        const Rule *holder = recorder.finalRule(join.survivor);
+        const auto [it, added] = joinedRanges.try_emplace(holder, join.range);
+        it->second = {std::min(it->second.begin, join.range.begin), std::max(it->second.end, join.range.end)};
+    }
+    for (const auto &rule : parsed.rules) {
+        const auto it = joinedRanges.find(rule.get());
+        if (it != joinedRanges.end()) {
+            const QString joinedText = quoted(toExpression(*rule));
+            out.push_back({Warning::MergedRules, it->second, Glossa::translate(Domain, "these rules are read as one rule: “%1”").arg(joinedText).toString(), joinedText});
+        }
     }
 
     const int thisYear = QDate::currentDate().year();
@@ -828,6 +849,21 @@ void ruleWarnings(std::vector<Pending> &out, const DiagnosticRecorder &recorder,
     for (auto &rule : parsed.rules) {
         days.push_back(daysOf(*rule));
     }
+    // The last normal rule for each set of days, and the last one for every day.
+    QHash<QByteArray, std::size_t> lastNormal;
+    std::size_t lastEveryDay = 0;
+    bool hasEveryDay = false;
+    for (std::size_t r = 0; r < parsed.rules.size(); ++r) {
+        if (parsed.rules[r]->ruleType == Rule::NormalRule) {
+            lastNormal[days[r]] = r;
+            if (days[r].isEmpty()) {
+                lastEveryDay = r;
+                hasEveryDay = true;
+            }
+        }
+    }
+    std::size_t timeCursor = 0;
+    std::size_t tokenCursor = 0;
     for (std::size_t r = 0; r < parsed.rules.size(); ++r) {
         const Rule &rule = *parsed.rules[r];
         const ByteRange range = rangeOf(&rule);
@@ -839,11 +875,16 @@ void ruleWarnings(std::vector<Pending> &out, const DiagnosticRecorder &recorder,
             if ((span->begin.hour * 60 + span->begin.minute) % 1440 != (span->end.hour * 60 + span->end.minute) % 1440) {
                 continue;
             }
+            // Spans come in text order, so the search goes on from the last one found.
             ByteRange where = range;
-            for (std::size_t t = 0; t + 1 < times.size(); ++t) {
-                if (inside(times[t].range, range) && times[t].hour == span->begin.hour && times[t].minute == span->begin.minute
-                    && times[t + 1].hour == span->end.hour && times[t + 1].minute == span->end.minute) {
+            while (timeCursor < times.size() && times[timeCursor].range.begin < range.begin) {
+                ++timeCursor;
+            }
+            for (std::size_t t = timeCursor; t + 1 < times.size() && times[t].range.end <= range.end; ++t) {
+                if (times[t].hour == span->begin.hour && times[t].minute == span->begin.minute
+                    && times[t + 1].hour == span->end.hour && times[t + 1].minute == span->end.minute && inside(times[t + 1].range, range)) {
                     where = {times[t].range.begin, times[t + 1].range.end};
+                    timeCursor = t + 2;
                     break;
                 }
             }
@@ -856,10 +897,14 @@ void ruleWarnings(std::vector<Pending> &out, const DiagnosticRecorder &recorder,
                     continue;
                 }
                 ByteRange where = range;
-                for (std::size_t t = 0; t + 1 < tokens.size(); ++t) {
+                while (tokenCursor < tokens.size() && tokens[tokenCursor].begin < range.begin) {
+                    ++tokenCursor;
+                }
+                for (std::size_t t = tokenCursor; t + 1 < tokens.size() && tokens[t].end <= range.end; ++t) {
                     if (tokens[t].kind == T_MONTH && tokens[t].number == date->month && tokens[t + 1].kind == T_INTEGER
                         && tokens[t + 1].number == date->day && inside({tokens[t].begin, tokens[t + 1].end}, range)) {
                         where = {tokens[t].begin, tokens[t + 1].end};
+                        tokenCursor = t + 2;
                         break;
                     }
                 }
@@ -890,15 +935,15 @@ void ruleWarnings(std::vector<Pending> &out, const DiagnosticRecorder &recorder,
         }
 
         if (rule.ruleType == Rule::NormalRule) {
-            for (std::size_t later = r + 1; later < parsed.rules.size(); ++later) {
-                const Rule &next = *parsed.rules[later];
-                if (next.ruleType == Rule::NormalRule && (days[later].isEmpty() || days[later] == days[r])) {
-                    const ByteRange nextRange = rangeOf(&next);
-                    out.push_back({Warning::ReplacedRule, range,
-                                   Glossa::translate(Domain, "the rule “%1” is replaced on all of its days by the later rule “%2”").arg(part(range)).arg(part(nextRange)).toString(),
-                                   QString()});
-                    break;
-                }
+            std::size_t later = lastNormal.value(days[r]);
+            if (hasEveryDay && lastEveryDay > r && (later <= r || lastEveryDay < later)) {
+                later = lastEveryDay;
+            }
+            if (later > r) {
+                const ByteRange nextRange = rangeOf(parsed.rules[later].get());
+                out.push_back({Warning::ReplacedRule, range,
+                               Glossa::translate(Domain, "the rule “%1” is replaced on all of its days by the later rule “%2”").arg(part(range)).arg(part(nextRange)).toString(),
+                               QString()});
             }
         }
     }

@@ -58,6 +58,7 @@ public:
     std::vector<Restart> restarts;
     std::vector<Join> joins;
     std::unordered_map<const Rule *, ByteRange> ruleRanges;
+    mutable std::unordered_map<const Rule *, const Rule *> successor; // a joined rule to the one that took it in
     ByteRange pendingRule;
     bool mixedDayLanguages = false;
 
@@ -65,6 +66,8 @@ public:
     void ruleAdded(const Rule *rule);
     /// @p survivor now holds what @p gone held; @p gone is about to disappear.
     void joined(const Rule *survivor, const Rule *gone);
+    /// The rule that finally holds what @p rule held.
+    const Rule *finalRule(const Rule *rule) const;
 };
 
 /// What OpeningHours reports about its expression when asked.
