@@ -197,6 +197,19 @@ private Q_SLOTS:
         QCOMPARE(copy.error(), OpeningHours::SyntaxError);
     }
 
+    void keepsItsOwnText()
+    {
+        // Diagnostics are made later from the text kept by the value, never from the caller's bytes.
+        QByteArray storage("Mo 49:00");
+        const OpeningHours raw(QByteArray::fromRawData(storage.constData(), storage.size()));
+        QByteArray shared("Mo 49:00");
+        const OpeningHours owned(shared);
+        storage[3] = '1';
+        shared[3] = '1';
+        QCOMPARE(raw.errorMessage(), QStringLiteral("the time “49:00” is out of range"));
+        QCOMPARE(owned.errorMessage(), QStringLiteral("the time “49:00” is out of range"));
+    }
+
     void corpus()
     {
         QFile file(QStringLiteral(VANTOR_CORPUS));

@@ -39,6 +39,13 @@ OpeningHours &OpeningHours::operator=(OpeningHours &&) noexcept = default;
 
 void OpeningHours::setExpression(const QByteArray &expression, Modes modes)
 {
+    // An array that owns its bytes is shared rather than copied for the diagnostics; one over
+    // raw data may not outlive the caller's bytes, so the parse copies it.
+    if (expression.capacity() > 0 && d->expression.constData() != expression.constData()) {
+        d->expression = expression;
+        d->setExpression(d->expression.constData(), static_cast<unsigned int>(d->expression.size()), modes);
+        return;
+    }
     // An array without data still parses as the empty text.
     setExpression(expression.constData() ? expression.constData() : "", static_cast<unsigned int>(expression.size()), modes);
 }

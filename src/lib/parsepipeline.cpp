@@ -94,7 +94,9 @@ void Vantor::rejectRun(OpeningHoursPrivate *context, const SourceLocation &locat
 void OpeningHoursPrivate::setExpression(const char *data, unsigned int size, OpeningHours::Modes newModes)
 {
     modes = newModes;
-    expression = QByteArray(data, static_cast<qsizetype>(size));
+    if (expression.constData() != data || expression.size() != static_cast<qsizetype>(size)) {
+        expression = QByteArray(data, static_cast<qsizetype>(size));
+    }
     diagnostics.reset();
     while (!rules.empty()) {
         rules.pop_back();
