@@ -64,6 +64,8 @@ private Q_SLOTS:
             << QStringLiteral("unexpected “]” after a time; expected “+”, “/”, a comma, a state, a comment, a rule separator or the end of the value");
         QTest::newRow("trailing garbage: ends too early") << QByteArray("Mo 10:00-12:00; Tu 10:") << 22 << 0
             << QStringLiteral("the value ends too early after “:”; expected a time or a number");
+        QTest::newRow("furthest failure: after a restart") << QByteArray("Mo-Su; PH 07:00--23:00") << 16 << 1
+            << QStringLiteral("unexpected “-” after “-”; expected a time, a number or “(”");
         QTest::newRow("empty value") << QByteArray("") << 0 << 0 << QStringLiteral("the value is empty");
         QTest::newRow("empty value: spaces only") << QByteArray("   ") << 0 << 0 << QStringLiteral("the value is empty");
         QTest::newRow("byte offsets: after Cyrillic") << QByteArray("Пн 10:00-12:00 xyz") << 17 << 3
@@ -105,6 +107,7 @@ private Q_SLOTS:
         QTest::newRow("merged rules") << QByteArray("Mo 10:00-12:00; 14:00-16:00") << QStringList{"MergedRules@0+27"} << QStringLiteral("Mo 10:00-12:00,14:00-16:00");
         QTest::newRow("empty span: midnight") << QByteArray("24:00-00:00") << QStringList{"EmptySpan@0+11"} << QString();
         QTest::newRow("empty span: same time") << QByteArray("Mo 08:00-09:00,10:00-10:00") << QStringList{"EmptySpan@15+11"} << QString();
+        QTest::newRow("empty span: not the whole day") << QByteArray("Mo 00:00-24:00") << QStringList() << QString();
         QTest::newRow("date that does not exist") << QByteArray("Feb 30 10:00-12:00") << QStringList{"InvalidDate@0+6"} << QString();
         QTest::newRow("never applies: past years") << QByteArray("2010-2012 Mo 10:00-12:00") << QStringList{"NeverApplies@0+24"} << QString();
         QTest::newRow("never applies: week number") << QByteArray("week 54 Mo 10:00-12:00") << QStringList{"NeverApplies@0+22"} << QString();

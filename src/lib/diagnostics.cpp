@@ -546,10 +546,12 @@ std::vector<int> continuations(const QByteArray &text, int offset, int position)
 void explainFailure(Diagnostics &out, const DiagnosticRecorder &recorder, const std::vector<Token> &tokens)
 {
     const QByteArray &text = recorder.text;
+    // The run that got furthest failed closest to the mistake: a restart may begin before it.
+    // At one place the last run says best why the value fails.
     const DiagnosticRecorder::RunError *error = nullptr;
-    for (auto run = recorder.runs.rbegin(); run != recorder.runs.rend() && !error; ++run) {
-        if (run->error.type != DiagnosticRecorder::RunError::None) {
-            error = &run->error;
+    for (const auto &run : recorder.runs) {
+        if (run.error.type != DiagnosticRecorder::RunError::None && (!error || run.error.range.begin >= error->range.begin)) {
+            error = &run.error;
         }
     }
     if (recorder.mixedDayLanguages) {
@@ -872,7 +874,10 @@ void ruleWarnings(std::vector<Pending> &out, const DiagnosticRecorder &recorder,
             if (span->pointInTime || span->begin.event != Time::NoEvent || span->end.event != Time::NoEvent) {
                 continue;
             }
-            if ((span->begin.hour * 60 + span->begin.minute) % 1440 != (span->end.hour * 60 + span->end.minute) % 1440) {
+            // "10:00-10:00" and "24:00-00:00"; "00:00-24:00" is the whole day.
+            const int begin = span->begin.hour * 60 + span->begin.minute;
+            const int end = span->end.hour * 60 + span->end.minute;
+            if (begin != end && begin != end + 1440) {
                 continue;
             }
             // Spans come in text order, so the search goes on from the last one found.
