@@ -14,12 +14,30 @@ using namespace Vantor;
 
 namespace {
 // The context that holiday and sun rules need, so that they reach evaluation too.
-// The context that holiday and sun rules need, so that they reach evaluation too.
 void giveContext(OpeningHours &oh, const QByteArray &zone)
 {
     oh.setLocation(52.52f, 13.405f);
     oh.setRegion(u"DE-BE");
     oh.setTimeZone(QTimeZone(zone));
+}
+
+/// Diagnostics stay inside the text, always say something, and never change what the parse decided.
+void checkDiagnostics(const OpeningHours &oh, const QByteArray &bytes)
+{
+    const OpeningHours::Error error = oh.error();
+    const int size = static_cast<int>(bytes.size());
+    const int position = oh.errorPosition();
+    const bool failed = error == OpeningHours::SyntaxError || error == OpeningHours::Null;
+    FUZZ_CHECK(failed == (position >= 0), "error position %d for error %d", position, int(error));
+    if (failed) {
+        FUZZ_CHECK(position + oh.errorLength() <= size && oh.errorLength() >= 0 && !oh.errorMessage().isEmpty(),
+                   "error %d+%d outside %d bytes or without a message", position, oh.errorLength(), size);
+    }
+    for (const Warning &w : oh.warnings()) {
+        FUZZ_CHECK(w.position() >= 0 && w.length() >= 0 && w.position() + w.length() <= size && !w.message().isEmpty(),
+                   "warning %d+%d outside %d bytes or without a message", w.position(), w.length(), size);
+    }
+    FUZZ_CHECK(oh.error() == error, "asking for diagnostics changed the error");
 }
 }
 
@@ -36,6 +54,9 @@ int fuzzOneInput(const uint8_t *data, size_t size)
                                             OpeningHours::IntervalMode | OpeningHours::PointInTimeMode, {}};
     for (const auto modes : modeSets) {
         OpeningHours oh(bytes, modes);
+        if (modes == OpeningHours::IntervalMode) {
+            checkDiagnostics(oh, bytes);
+        }
         const auto normalized = oh.normalizedExpression();
         const auto simplified = oh.simplifiedExpression();
         if (oh.error() == OpeningHours::SyntaxError) {

@@ -193,16 +193,27 @@ private Q_SLOTS:
         QFETCH(QByteArray, language);
         const LanguageScope scope(language);
         const QList<SourceMessage> messages = templateMessages();
-        QCOMPARE(messages.size(), 20);
+        // 20 for the current-state sentences, 43 for the diagnostics.
+        QCOMPARE(messages.size(), 63);
         const QString comment = QStringLiteral("⟨note⟩");
         for (const SourceMessage &message : messages) {
             const bool hasComment = message.singular.contains("(%") || message.plural.contains("%2");
             if (message.plural.isEmpty()) {
                 auto text = Glossa::translate("vantor", message.singular.constData());
+                // Diagnostics number their arguments from %1; each must survive translation.
+                QStringList markers;
                 if (hasComment) {
                     text.arg(comment);
+                } else {
+                    for (int n = 1; message.singular.contains("%" + QByteArray::number(n)); ++n) {
+                        markers.append(QStringLiteral("⟨%1⟩").arg(n));
+                        text.arg(markers.constLast());
+                    }
                 }
                 const QString result = text.toString();
+                for (const QString &marker : markers) {
+                    QVERIFY2(result.contains(marker), qPrintable(result));
+                }
                 // Rendering bound the domain; gettext returns the source pointer itself when untranslated.
                 const char *translated = dgettext("vantor", message.singular.constData());
                 QVERIFY2(translated != message.singular.constData(), message.singular.constData());

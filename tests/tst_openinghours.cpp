@@ -83,8 +83,9 @@ private Q_SLOTS:
         const auto &mo = OpeningHours::staticMetaObject;
         QCOMPARE(mo.className(), "Vantor::OpeningHours");
 
-        const char *names[] = {"error", "normalizedExpression", "latitude", "longitude", "region", "timeZone"};
-        const bool writable[] = {false, false, true, true, true, true};
+        const char *names[] = {"error", "normalizedExpression", "latitude", "longitude", "region", "timeZone",
+                               "errorPosition", "errorLength", "errorMessage", "warnings"};
+        const bool writable[] = {false, false, true, true, true, true, false, false, false, false};
         QCOMPARE(mo.propertyCount() - mo.propertyOffset(), int(std::size(names)));
         for (int i = 0; i < int(std::size(names)); ++i) {
             const auto prop = mo.property(mo.propertyOffset() + i);
@@ -93,7 +94,8 @@ private Q_SLOTS:
             QVERIFY(!prop.hasNotifySignal());
         }
 
-        const char *methods[] = {"setLocation(float,float)", "interval(QDateTime)", "nextInterval(Vantor::Interval)"};
+        const char *methods[] = {"setLocation(float,float)", "interval(QDateTime)", "nextInterval(Vantor::Interval)",
+                                 "characterColumn(int)", "stringIndex(int)"};
         QCOMPARE(mo.methodCount() - mo.methodOffset(), int(std::size(methods)));
         for (int i = 0; i < int(std::size(methods)); ++i) {
             QCOMPARE(mo.method(mo.methodOffset() + i).methodSignature(), QByteArray(methods[i]));

@@ -4,6 +4,7 @@
 #include <Vantor/version.h>
 
 #include <QJsonDocument>
+#include <QJsonArray>
 #include <QJsonObject>
 #include <QMetaEnum>
 #include <QProcess>
@@ -316,7 +317,8 @@ private Q_SLOTS:
         const QList<QJsonObject> objects = jsonLines(fromArgument.out);
         QCOMPARE(objects.size(), 1);
         const QJsonObject &object = objects[0];
-        QCOMPARE(object.keys(), (QStringList{"error", "expression", "line", "message", "normalized", "simplified"}));
+        QCOMPARE(object.keys(), (QStringList{"error", "error_length", "error_message", "error_position", "expression", "line", "message",
+                                             "normalized", "simplified", "warnings"}));
         QCOMPARE(object.value(QLatin1String("line")).toInt(), 1);
         QCOMPARE(object.value(QLatin1String("message")).toString().isEmpty(), error == "NoError");
         QCOMPARE(object.value(QLatin1String("expression")).toString().toUtf8(), expression);
@@ -328,6 +330,39 @@ private Q_SLOTS:
         const OpeningHours reference(expression);
         QCOMPARE(errorName(reference.error()), error);
         QCOMPARE(reference.normalizedExpression(), normalized);
+        QCOMPARE(object.value(QLatin1String("error_position")).toInt(), reference.errorPosition());
+        QCOMPARE(object.value(QLatin1String("error_length")).toInt(), reference.errorLength());
+        QCOMPARE(object.value(QLatin1String("error_message")).toString(), reference.errorMessage());
+        QCOMPARE(object.value(QLatin1String("error_message")).isNull(), reference.errorMessage().isNull());
+        const QJsonArray warnings = object.value(QLatin1String("warnings")).toArray();
+        QCOMPARE(warnings.size(), reference.warnings().size());
+        for (qsizetype i = 0; i < warnings.size(); ++i) {
+            const QJsonObject w = warnings.at(i).toObject();
+            QCOMPARE(w.keys(), (QStringList{"kind", "length", "message", "position", "suggestion"}));
+            QCOMPARE(w.value(QLatin1String("position")).toInt(), reference.warnings().at(i).position());
+            QCOMPARE(w.value(QLatin1String("length")).toInt(), reference.warnings().at(i).length());
+            QCOMPARE(w.value(QLatin1String("suggestion")).toString(), reference.warnings().at(i).suggestion());
+        }
+    }
+
+    void warningsOutput()
+    {
+        const Run plain = runTool({"check", "Montag 10:00-12:00"});
+        QVERIFY2(!plain.out.contains("warning:"), plain.out.constData());
+        const Run run = runTool({"check", "--warnings", "Пн 10:00-12:00;"});
+        QCOMPARE(run.status, 0);
+        const QByteArray expected = "input:      Пн 10:00-12:00;\n"
+                                    "error:      NoError\n"
+                                    "warning:\n"
+                                    "            Пн 10:00-12:00;\n"
+                                    "            ^^\n"
+                                    "            “Пн” is read as “Mo” → Mo\n"
+                                    "warning:\n"
+                                    "            Пн 10:00-12:00;\n"
+                                    "                          ^\n"
+                                    "            the separator at the end is left out\n"
+                                    "normalized: Mo 10:00-12:00\n";
+        QVERIFY2(run.out.startsWith(expected), run.out.constData());
     }
 
     void textOutput()
@@ -341,6 +376,9 @@ private Q_SLOTS:
                                     "\n"
                                     "input:      Mo-Fr 08:00-\n"
                                     "error:      SyntaxError\n"
+                                    "            Mo-Fr 08:00-\n"
+                                    "                        ^\n"
+                                    "            the value ends too early after “-”; expected a time, a number or “(”\n"
                                     "\n"
                                     "input:      Mo \"a\\x1b[2Jb\" 10:00-12:00\n";
         QVERIFY2(run.out.startsWith(expected), run.out.constData());
@@ -701,7 +739,7 @@ private Q_SLOTS:
         QTest::newRow("commands") << QStringList{""} << QStringList{"--help", "--version", "-V", "check", "help", "jsonld", "now", "week"};
         QTest::newRow("option of check") << QStringList{"check", "--st"} << QStringList{"--strict"};
         QTest::newRow("short and long file option") << QStringList{"check", "Mo", "-"}
-                                                    << QStringList{"--file", "--help", "--jobs", "--json", "--location", "--mode", "--region", "--strict", "-f"};
+                                                    << QStringList{"--file", "--help", "--jobs", "--json", "--location", "--mode", "--region", "--strict", "--warnings", "-f"};
         QTest::newRow("option of now") << QStringList{"now", "24/7", "--a"} << QStringList{"--at"};
         QTest::newRow("no option of another command") << QStringList{"week", "--st"} << QStringList();
         QTest::newRow("mode values") << QStringList{"check", "--mode", "p"} << QStringList{"point"};
@@ -821,7 +859,7 @@ private Q_SLOTS:
         }
         in.write("\nTu 10:00-12:00\n");
         in.close();
-        const Run run = runShell(QStringLiteral("ulimit -v 500000; \"$0\" check --json --jobs %1 < '%2'").arg(jobs, in.fileName()));
+        const Run run = runShell(QStringLiteral("ulimit -v 800000; \"$0\" check --json --jobs %1 < '%2'").arg(jobs, in.fileName()));
         QCOMPARE(run.status, 1);
         const QList<QJsonObject> objects = jsonLines(run.out);
         QCOMPARE(objects.size(), 3);

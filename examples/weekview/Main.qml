@@ -39,7 +39,7 @@ Window {
 
     function errorText(error: int): string {
         switch (error) {
-        case OpeningHours.SyntaxError: return qsTr("The expression does not parse.")
+        case OpeningHours.SyntaxError: return qsTr("The expression does not parse: %1").arg(window.openingHours.errorMessage)
         case OpeningHours.MissingRegion: return qsTr("Public holidays need a region.")
         case OpeningHours.MissingLocation: return qsTr("Sunrise and sunset need a location.")
         case OpeningHours.IncompatibleMode: return qsTr("The expression describes points in time, not opening hours.")
@@ -93,7 +93,13 @@ Window {
 
     // A labelled one-line text field.
     component Field: Row {
+        id: field
         property alias label: caption.text
+        // The stretch of the text to underline, as string indices; none while underlineFrom is -1.
+        property int underlineFrom: -1
+        property int underlineTo: -1
+        property string underlineObjectName
+        property color underlineColor: "#b00020"
         property alias text: input.text
         property alias inputWidth: frame.width
         property alias inputObjectName: input.objectName
@@ -129,6 +135,41 @@ Window {
                 selectByMouse: true
                 activeFocusOnTab: true
                 clip: true
+
+                // A line under the part of the text that is wrong (string indices), when there is one.
+                Rectangle {
+                    id: underline
+                    objectName: field.underlineObjectName
+                    visible: field.underlineFrom >= 0
+                    height: 2
+                    color: field.underlineColor
+
+                    // Placed once the text is laid out: positions asked for before that are all 0.
+                    function place() {
+                        const from = input.positionToRectangle(Math.max(field.underlineFrom, 0))
+                        const to = input.positionToRectangle(Math.max(field.underlineTo, 0))
+                        x = from.x
+                        y = from.y + from.height
+                        width = Math.max(to.x - from.x, 6)
+                    }
+                    Timer {
+                        id: placeLater
+                        interval: 0
+                        onTriggered: underline.place()
+                    }
+                    Component.onCompleted: placeLater.restart()
+                    Connections {
+                        target: input
+                        function onTextChanged() { placeLater.restart() }
+                        function onContentWidthChanged() { placeLater.restart() }
+                        function onWidthChanged() { placeLater.restart() }
+                    }
+                    Connections {
+                        target: field
+                        function onUnderlineFromChanged() { placeLater.restart() }
+                        function onUnderlineToChanged() { placeLater.restart() }
+                    }
+                }
             }
         }
     }
@@ -147,6 +188,11 @@ Window {
             inputFocus: true
             inputWidth: column.width - x - 48
             text: "Mo-Fr 08:00-12:00,13:00-18:00; Sa 10:00-sunset; PH off"
+            readonly property bool failed: window.openingHours.error === OpeningHours.SyntaxError
+            underlineObjectName: "errorUnderline"
+            underlineColor: window.errorColor
+            underlineFrom: failed ? window.openingHours.stringIndex(window.openingHours.errorPosition) : -1
+            underlineTo: failed ? window.openingHours.stringIndex(window.openingHours.errorPosition + window.openingHours.errorLength) : -1
         }
 
         Row {

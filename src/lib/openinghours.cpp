@@ -2,6 +2,8 @@
 #include "openinghours.h"
 #include "openinghours_p.h"
 
+#include <algorithm>
+
 using namespace Vantor;
 
 /*!
@@ -37,6 +39,13 @@ OpeningHours &OpeningHours::operator=(OpeningHours &&) noexcept = default;
 
 void OpeningHours::setExpression(const QByteArray &expression, Modes modes)
 {
+    // An array that owns its bytes is shared rather than copied for the diagnostics; one over
+    // raw data may not outlive the caller's bytes, so the parse copies it.
+    if (expression.capacity() > 0 && d->expression.constData() != expression.constData()) {
+        d->expression = expression;
+        d->setExpression(d->expression.constData(), static_cast<unsigned int>(d->expression.size()), modes);
+        return;
+    }
     // An array without data still parses as the empty text.
     setExpression(expression.constData() ? expression.constData() : "", static_cast<unsigned int>(expression.size()), modes);
 }
@@ -109,4 +118,62 @@ QString OpeningHours::timeZoneId() const
 void OpeningHours::setTimeZoneId(const QString &id)
 {
     d->timeZone = QTimeZone(id.toUtf8());
+}
+
+/*!
+    \name Diagnostics
+    Where a value that does not parse goes wrong, and what a careful mapper would change in one
+    that does. They are made when first asked for, by parsing the expression once more with
+    recording switched on, and kept until the next setExpression(); a value nobody asks parses
+    as fast as without them. Like evaluation, asking writes the shared record, so copies must not
+    ask from several threads at once.
+
+    Positions and lengths count bytes of the expression exactly as given to setExpression(),
+    trailing white space included; characterColumn() and stringIndex() convert a position for
+    display.
+*/
+
+/// The byte offset of the part that makes the expression fail (its length at the end of the
+/// text for a value that ends too early, 0 for an empty value); -1 when it parses.
+int OpeningHours::errorPosition() const
+{
+    return d->diagnosticsOnce().errorPosition;
+}
+
+/// The number of bytes of the failing part, from errorPosition().
+int OpeningHours::errorLength() const
+{
+    return d->diagnosticsOnce().errorLength;
+}
+
+/// What is wrong, translated through the gettext domain "vantor"; null when the expression parses.
+QString OpeningHours::errorMessage() const
+{
+    return d->diagnosticsOnce().errorMessage;
+}
+
+/// The warnings about a value that parses, in the order of their positions; empty after a failure.
+QList<Warning> OpeningHours::warnings() const
+{
+    return d->diagnosticsOnce().warnings;
+}
+
+/// The number of characters (Unicode code points) of the expression before byte @p position.
+int OpeningHours::characterColumn(int position) const
+{
+    const QByteArray &text = d->expression;
+    const int end = std::clamp(position, 0, static_cast<int>(text.size()));
+    int column = 0;
+    for (int i = 0; i < end; ++i) {
+        column += (static_cast<unsigned char>(text[i]) & 0xC0) != 0x80;
+    }
+    return column;
+}
+
+/// The index into the expression decoded as a QString (UTF-16) of byte @p position, for text fields.
+int OpeningHours::stringIndex(int position) const
+{
+    const QByteArray &text = d->expression;
+    const int end = std::clamp(position, 0, static_cast<int>(text.size()));
+    return static_cast<int>(QString::fromUtf8(text.constData(), end).size());
 }

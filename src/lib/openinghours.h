@@ -4,6 +4,7 @@
 
 #include "interval.h"
 #include "vantor_export.h"
+#include "warning.h"
 
 #include <QByteArray>
 #include <QExplicitlySharedDataPointer>
@@ -32,6 +33,10 @@ class VANTOR_EXPORT OpeningHours
     Q_PROPERTY(float longitude READ longitude WRITE setLongitude)
     Q_PROPERTY(QString region READ region WRITE setRegion)
     Q_PROPERTY(QString timeZone READ timeZoneId WRITE setTimeZoneId)
+    Q_PROPERTY(int errorPosition READ errorPosition)
+    Q_PROPERTY(int errorLength READ errorLength)
+    Q_PROPERTY(QString errorMessage READ errorMessage)
+    Q_PROPERTY(QList<Vantor::Warning> warnings READ warnings)
 
 public:
     enum Mode {
@@ -82,6 +87,14 @@ public:
 
     Q_INVOKABLE Vantor::Interval interval(const QDateTime &dt) const;
     Q_INVOKABLE Vantor::Interval nextInterval(const Vantor::Interval &interval) const;
+
+    // Diagnostics, made by a second parse when first asked for (see openinghours.cpp).
+    int errorPosition() const;
+    int errorLength() const;
+    QString errorMessage() const;
+    QList<Vantor::Warning> warnings() const;
+    Q_INVOKABLE int characterColumn(int position) const;
+    Q_INVOKABLE int stringIndex(int position) const;
 
     static OpeningHours fromJsonLd(const QJsonObject &obj);
 

@@ -3,6 +3,7 @@
 #ifndef VANTOR_OPENINGHOURS_P_H
 #define VANTOR_OPENINGHOURS_P_H
 
+#include "diagnostics_p.h"
 #include "openinghours.h"
 #include "parser/rule_p.h"
 
@@ -29,6 +30,13 @@ public:
     // Parser context, called from the grammar's actions.
     void addRule(Rule *rule);
     void restartFrom(int column, int ruleType);
+    /// The location of the rule the grammar hands over next, kept only for diagnostics.
+    void locateRule(const SourceLocation &location)
+    {
+        if (recorder) {
+            recorder->pendingRule = recorder->inReading(location);
+        }
+    }
     bool hasRestartPosition() const { return restartPosition > 0; }
     void mergeAdjacentRules();
     // Recomputes `error` from the rules, modes, location and region.
@@ -48,6 +56,14 @@ public:
     // typical value, and only sun-relative times and timeZone() need it.
     std::optional<QTimeZone> timeZone;
     QTimeZone effectiveTimeZone() const { return timeZone ? *timeZone : QTimeZone::systemTimeZone(); }
+
+    // The expression as given, for diagnostics made when first asked for.
+    QByteArray expression;
+    std::unique_ptr<Diagnostics> diagnostics;
+    DiagnosticRecorder *recorder = nullptr;
+    // Set when reading the text ran out of memory; diagnostics then do not read it again.
+    bool outOfMemory = false;
+    const Diagnostics &diagnosticsOnce();
 
     // Parse pipeline only: the end of the last rule's time chain while recovery appends to it.
     Timespan *lastTimeTail = nullptr;

@@ -56,9 +56,49 @@ void Vantor::reportParseError(const SourceLocation *location, OpeningHoursPrivat
     context->error = OpeningHours::SyntaxError;
 }
 
+bool Vantor::isParseErrorLogged()
+{
+    return Log().isDebugEnabled();
+}
+
+void Vantor::reportSyntaxError(const SourceLocation *location, OpeningHoursPrivate *context, int unexpected,
+                               const int *expected, int count, const char *message)
+{
+    if (message) {
+        qCDebug(Log) << "PARSER ERROR:" << message << "at position" << location->firstColumn;
+    }
+    context->error = OpeningHours::SyntaxError;
+    if (DiagnosticRecorder *recorder = context->recorder; recorder && !recorder->runs.empty()) {
+        // The first error of a run is the one to explain; recovery may report more at the same token.
+        auto &error = recorder->runs.back().error;
+        if (error.type == DiagnosticRecorder::RunError::None) {
+            error.type = DiagnosticRecorder::RunError::Syntax;
+            error.range = recorder->inReading(*location);
+            error.token = unexpected;
+            error.expected.assign(expected, expected + count);
+        }
+    }
+}
+
+void Vantor::rejectRun(OpeningHoursPrivate *context, const SourceLocation &location, Rejection what)
+{
+    if (DiagnosticRecorder *recorder = context->recorder; recorder && !recorder->runs.empty()) {
+        auto &error = recorder->runs.back().error;
+        if (error.type == DiagnosticRecorder::RunError::None) {
+            error.type = DiagnosticRecorder::RunError::Rejected;
+            error.range = recorder->inReading(location);
+            error.rejection = what;
+        }
+    }
+}
+
 void OpeningHoursPrivate::setExpression(const char *data, unsigned int size, OpeningHours::Modes newModes)
 {
     modes = newModes;
+    if (expression.constData() != data || expression.size() != static_cast<qsizetype>(size)) {
+        expression = QByteArray(data, static_cast<qsizetype>(size));
+    }
+    diagnostics.reset();
     while (!rules.empty()) {
         rules.pop_back();
     }
@@ -81,6 +121,7 @@ void OpeningHoursPrivate::setExpression(const char *data, unsigned int size, Ope
         return;
     }
     const int length = static_cast<int>(size);
+    outOfMemory = false;
     try {
         parseText(data, length);
         if (error != OpeningHours::SyntaxError) {
@@ -102,6 +143,7 @@ void OpeningHoursPrivate::setExpression(const char *data, unsigned int size, Ope
         lastTimeTail = nullptr;
         lastTimeTailOwner = nullptr;
         error = OpeningHours::SyntaxError;
+        outOfMemory = true;
         qCWarning(Log) << "Out of memory while reading an expression of" << size << "bytes";
     }
 }
@@ -119,6 +161,10 @@ void OpeningHoursPrivate::parseText(const char *data, int length, bool romanceRe
     lastTimeTailOwner = nullptr;
     restartPosition = 0;
     unsigned spellings = 0;
+    if (recorder) {
+        recorder->beginReading(data, length, romanceReading);
+    }
+
     // One private copy serves every run: each run scans the rest of it in place, so restarting
     // after many missing separators does not copy the remaining text again each time.
     std::unique_ptr<char[]> buffer(new char[static_cast<std::size_t>(length) + 2]);
@@ -135,6 +181,9 @@ void OpeningHoursPrivate::parseText(const char *data, int length, bool romanceRe
         }
         lexer.setBuffer(buffer.get() + offset, length - offset);
         lexer.setRomanceReading(romanceReading);
+        if (recorder) {
+            recorder->beginRun(offset);
+        }
         const int result = vantorparse(this, lexer.scanner());
         if (lexer.hasFailed()) {
             qCWarning(Log) << "Out of memory while scanning an expression of" << length << "bytes";
@@ -155,6 +204,9 @@ void OpeningHoursPrivate::parseText(const char *data, int length, bool romanceRe
         }
         error = OpeningHours::NoError;
         initialRuleType = restartRuleType;
+        if (recorder) {
+            recorder->restarts.push_back({offset + column - 1, restartRuleType});
+        }
         restartPosition = 0;
         restartRuleType = 0;
         offset += column - 1;
@@ -165,6 +217,9 @@ void OpeningHoursPrivate::parseText(const char *data, int length, bool romanceRe
     const bool northern = spellings & Lexer::NorthernWeekday;
     if (spellings & (Lexer::TwoLetterSunday | Lexer::TwoLetterMa)) {
         if (romance && northern) {
+            if (recorder) {
+                recorder->mixedDayLanguages = true;
+            }
             error = OpeningHours::SyntaxError;
             return;
         }
@@ -173,6 +228,9 @@ void OpeningHoursPrivate::parseText(const char *data, int length, bool romanceRe
             return;
         }
         if ((spellings & Lexer::TwoLetterMa) && !romance && !northern) {
+            if (recorder) {
+                recorder->mixedDayLanguages = true;
+            }
             error = OpeningHours::SyntaxError;
             return;
         }
@@ -201,6 +259,10 @@ void OpeningHoursPrivate::addRule(Rule *newRule)
                 if (lastTimeTailOwner != &last) {
                     lastTimeTail = nullptr;
                 }
+                if (recorder) {
+                    recorder->ruleAdded(rule.get());
+                    recorder->joined(&last, rule.get());
+                }
                 appendTimes(last, std::move(rule->timeSelector), lastTimeTail);
                 lastTimeTailOwner = &last;
                 return;
@@ -217,6 +279,14 @@ void OpeningHoursPrivate::addRule(Rule *newRule)
     }
 
     recoveryPending = false;
+    if (recorder) {
+        if (error == OpeningHours::SyntaxError && !recorder->runs.empty()
+            && recorder->runs.back().error.type == DiagnosticRecorder::RunError::None) {
+            recorder->runs.back().error.type = DiagnosticRecorder::RunError::Join;
+            recorder->runs.back().error.range = recorder->pendingRule;
+        }
+        recorder->ruleAdded(rule.get());
+    }
     rules.push_back(std::move(rule));
 }
 
@@ -343,10 +413,16 @@ void OpeningHoursPrivate::mergeAdjacentRules()
         const Merge merge = mergePair(*rules[out], *rules[in], tails);
         switch (merge) {
         case Merge::IntoPrevious:
+            if (recorder) {
+                recorder->joined(rules[out].get(), rules[in].get());
+            }
             rules[in].reset();
             break;
         case Merge::IntoCurrent:
             // The joined weekday or month-day chain moved with its tail; the time chain is the later rule's own.
+            if (recorder) {
+                recorder->joined(rules[in].get(), rules[out].get());
+            }
             rules[out] = std::move(rules[in]);
             tails.time = nullptr;
             break;

@@ -7,6 +7,7 @@
 #include <interval.h>
 #include <intervalmodel.h>
 #include <openinghours.h>
+#include <warning.h>
 
 #include <QtQml/qqml.h>
 
@@ -19,6 +20,11 @@ class IntervalEnums : public Vantor::Interval
 };
 
 class OpeningHoursEnums : public Vantor::OpeningHours
+{
+    Q_GADGET
+};
+
+class WarningEnums : public Vantor::Warning
 {
     Q_GADGET
 };
@@ -52,6 +58,18 @@ namespace OpeningHoursEnumsForeign {
 Q_NAMESPACE
 QML_NAMED_ELEMENT(OpeningHours)
 QML_FOREIGN_NAMESPACE(OpeningHoursEnums)
+}
+
+struct WarningForeign {
+    Q_GADGET
+    QML_FOREIGN(Vantor::Warning)
+    QML_VALUE_TYPE(warning)
+};
+
+namespace WarningEnumsForeign {
+Q_NAMESPACE
+QML_NAMED_ELEMENT(Warning)
+QML_FOREIGN_NAMESPACE(WarningEnums)
 }
 
 #endif

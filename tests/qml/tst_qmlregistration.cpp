@@ -101,6 +101,8 @@ void TestQmlRegistration::types_data()
     QTest::newRow("value type: openingHours") << QStringLiteral("openingHours") << false;
     QTest::newRow("namespace: Interval") << QStringLiteral("Interval") << false;
     QTest::newRow("namespace: OpeningHours") << QStringLiteral("OpeningHours") << false;
+    QTest::newRow("value type: warning") << QStringLiteral("warning") << false;
+    QTest::newRow("namespace: Warning") << QStringLiteral("Warning") << false;
     QTest::newRow("object type: IntervalModel") << QStringLiteral("IntervalModel") << false;
     QTest::newRow("singleton: OpeningHoursParser") << QStringLiteral("OpeningHoursParser") << true;
     QTest::newRow("singleton: Display") << QStringLiteral("Display") << true;
@@ -128,6 +130,7 @@ void TestQmlRegistration::enumerations_data()
     QTest::newRow("OpeningHours: SyntaxError") << QByteArray("OpeningHours.SyntaxError") << 2;
     QTest::newRow("OpeningHours: EvaluationError") << QByteArray("OpeningHours.EvaluationError") << 7;
     QTest::newRow("OpeningHours: PointInTimeMode") << QByteArray("OpeningHours.PointInTimeMode") << 2;
+    QTest::newRow("Warning: MissingRuleSeparator") << QByteArray("Warning.MissingRuleSeparator") << 2;
 }
 
 void TestQmlRegistration::enumerations()

@@ -62,6 +62,37 @@ TestCase {
         compare(oh.error, OpeningHours.NoError)
     }
 
+    function test_diagnostics_data() {
+        return [
+            { tag: "rejected", expression: "Mo 49:00", position: 3, length: 5, message: "the time “49:00” is out of range", warnings: [] },
+            { tag: "warnings", expression: "Montag 10:00-12:00;", position: -1, length: 0, message: "",
+              warnings: [{ kind: Warning.ReplacedSpelling, position: 0, length: 6, suggestion: "Mo" },
+                         { kind: Warning.TrailingSeparator, position: 18, length: 1, suggestion: "" }] },
+        ]
+    }
+
+    function test_diagnostics(data) {
+        var oh = parse(data.expression)
+        compare(oh.errorPosition, data.position)
+        compare(oh.errorLength, data.length)
+        compare(oh.errorMessage, data.message)
+        compare(oh.warnings.length, data.warnings.length)
+        for (var i = 0; i < data.warnings.length; ++i) {
+            compare(oh.warnings[i].kind, data.warnings[i].kind)
+            compare(oh.warnings[i].position, data.warnings[i].position)
+            compare(oh.warnings[i].length, data.warnings[i].length)
+            compare(oh.warnings[i].suggestion, data.warnings[i].suggestion)
+            verify(oh.warnings[i].message.length > 0)
+        }
+    }
+
+    function test_stringIndex() {
+        var oh = parse("Пн xyz")
+        compare(oh.errorPosition, 5)
+        compare(oh.stringIndex(oh.errorPosition), 3)
+        compare(oh.characterColumn(oh.errorPosition), 3)
+    }
+
     function test_context() {
         var sun = OpeningHoursParser.parse("sunrise-sunset")
         compare(sun.error, OpeningHours.MissingLocation)

@@ -66,6 +66,8 @@ private Q_SLOTS:
     void palettes();
     void regionAndLocation_data();
     void regionAndLocation();
+    void errorUnderline_data();
+    void errorUnderline();
     void screenshot();
 
 private:
@@ -540,6 +542,47 @@ void TestWeekView::regionAndLocation()
     const auto model = qobject_cast<QAbstractItemModel *>(view.weekView->property("model").value<QObject *>());
     QVERIFY(model);
     QCOMPARE(model->rowCount(), error == 1 ? 7 : 0);
+}
+
+void TestWeekView::errorUnderline_data()
+{
+    QTest::addColumn<QString>("expression");
+    QTest::addColumn<int>("from");
+    QTest::addColumn<int>("to");
+    QTest::addColumn<QString>("message");
+
+    QTest::newRow("unknown word") << QStringLiteral("Mo-Fr 08:00-18:00 xyz") << 18 << 21 << QStringLiteral("unexpected “xyz” after a time");
+    QTest::newRow("after Cyrillic") << QStringLiteral("Пн 49:00") << 3 << 8 << QStringLiteral("the time “49:00” is out of range");
+    QTest::newRow("no error") << QStringLiteral("24/7") << -1 << -1 << QString();
+}
+
+void TestWeekView::errorUnderline()
+{
+    QFETCH(QString, expression);
+    QFETCH(int, from);
+    QFETCH(int, to);
+    QFETCH(QString, message);
+
+    const View view = load(expression, QDate(2024, 1, 8));
+    QVERIFY(view.window);
+    const auto input = view.window->findChild<QQuickItem *>(QStringLiteral("expressionInput"));
+    const auto underline = view.window->findChild<QQuickItem *>(QStringLiteral("errorUnderline"));
+    const auto errorText = view.window->findChild<QQuickItem *>(QStringLiteral("errorText"));
+    QVERIFY(input && underline && errorText);
+    QCOMPARE(underline->isVisible(), from >= 0);
+    if (from < 0) {
+        return;
+    }
+    QVERIFY2(errorText->property("text").toString().contains(message), qPrintable(errorText->property("text").toString()));
+    // The line runs under the failing characters (indices into the text, not bytes).
+    const auto xAt = [&](int index) {
+        QRectF rect;
+        QMetaObject::invokeMethod(input, "positionToRectangle", Q_RETURN_ARG(QRectF, rect), Q_ARG(int, index));
+        return rect.x();
+    };
+    // The line is placed once the text is laid out.
+    QTRY_COMPARE(underline->x(), xAt(from));
+    QTRY_COMPARE(underline->x() + underline->width(), xAt(to));
 }
 
 // Regenerates docs/weekview.png when VANTOR_WEEKVIEW_SCREENSHOT names the output file.

@@ -6,10 +6,13 @@
 #include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
+#include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QList>
+#include <QMetaEnum>
 
+#include <algorithm>
 #include <atomic>
 #include <chrono>
 #include <cerrno>
@@ -24,6 +27,7 @@
 #include <vector>
 
 using namespace VantorTool;
+using Vantor::Warning;
 
 namespace {
 
@@ -35,18 +39,74 @@ struct Input {
     bool blank = false; // a blank line holds no value, yet gives a row
 };
 
+// Where a value fails and what a careful mapper would change, only made when printed.
+struct Diagnosis {
+    int errorPosition = -1;
+    int errorLength = 0;
+    QString errorMessage;
+    QList<Warning> warnings;
+};
+
 struct Checked {
     OpeningHours::Error error = OpeningHours::Null;
     QByteArray normalized;
     QByteArray simplified;
+    Diagnosis diagnosis;
 };
+
+Diagnosis diagnose(const OpeningHours &oh, bool withWarnings)
+{
+    if (!withWarnings && oh.error() != OpeningHours::SyntaxError && oh.error() != OpeningHours::Null) {
+        return {};
+    }
+    return {oh.errorPosition(), oh.errorLength(), oh.errorMessage(), withWarnings ? oh.warnings() : QList<Warning>()};
+}
+
+/// The value, a caret line under bytes [position, position + length) and the message, indented.
+QByteArray caretBlock(const QByteArray &expression, int position, int length, const QString &message)
+{
+    // Carets count characters as printed, so escaped control bytes and UTF-8 keep the columns.
+    // Code points are the bytes that do not continue a UTF-8 sequence; counted in place, since a
+    // converted copy of a huge value may not fit in memory.
+    const auto width = [](const QByteArray &bytes) {
+        const QByteArray shown = printable(bytes);
+        return static_cast<int>(std::count_if(shown.cbegin(), shown.cend(), [](char c) { return (static_cast<unsigned char>(c) & 0xC0) != 0x80; }));
+    };
+    const QByteArray indent(12, ' ');
+    const int column = width(expression.left(position));
+    const int carets = std::max(1, width(expression.mid(position, length)));
+    return indent + printable(expression) + '\n' + indent + QByteArray(column, ' ') + QByteArray(carets, '^') + '\n' + indent
+        + printable(message.toUtf8()) + '\n';
+}
+
+QJsonObject diagnosisJson(const Diagnosis &diagnosis)
+{
+    const QMetaEnum kinds = QMetaEnum::fromType<Warning::Kind>();
+    QJsonArray warnings;
+    for (const Warning &w : diagnosis.warnings) {
+        warnings.append(QJsonObject{
+            {QStringLiteral("kind"), QString::fromLatin1(kinds.valueToKey(w.kind()))},
+            {QStringLiteral("position"), w.position()},
+            {QStringLiteral("length"), w.length()},
+            {QStringLiteral("message"), w.message()},
+            {QStringLiteral("suggestion"), w.suggestion()},
+        });
+    }
+    return {
+        {QStringLiteral("error_position"), diagnosis.errorPosition},
+        {QStringLiteral("error_length"), diagnosis.errorLength},
+        {QStringLiteral("error_message"), diagnosis.errorMessage.isNull() ? QJsonValue() : QJsonValue(diagnosis.errorMessage)},
+        {QStringLiteral("warnings"), warnings},
+    };
+}
 
 /// One value per thread: separately constructed values share no state.
 class Checker
 {
 public:
-    explicit Checker(const Context &context)
+    Checker(const Context &context, bool withWarnings)
         : m_modes(context.modes)
+        , m_withWarnings(withWarnings)
     {
         context.applyTo(m_oh);
     }
@@ -58,22 +118,34 @@ public:
         }
         const QByteArray &expression = input.expression;
         m_oh.setExpression(expression, m_modes);
-        return {m_oh.error(), m_oh.normalizedExpression(), m_oh.simplifiedExpression()};
+        Diagnosis diagnosis;
+        try {
+            diagnosis = diagnose(m_oh, m_withWarnings);
+        } catch (const std::bad_alloc &) {
+            // Explaining a value takes more memory than reading it; the value keeps its error.
+            diagnosis.errorMessage = QStringLiteral("out of memory while explaining the value");
+        }
+        return {m_oh.error(), m_oh.normalizedExpression(), m_oh.simplifiedExpression(), diagnosis};
     }
 
 private:
     OpeningHours m_oh;
     OpeningHours::Modes m_modes;
+    bool m_withWarnings;
 };
 
 class Report
 {
 public:
-    Report(bool json, bool strict)
+    Report(bool json, bool strict, bool warnings)
         : m_json(json)
         , m_strict(strict)
+        , m_warnings(warnings)
     {
     }
+
+    /// Warnings are made for --json and --warnings only: they cost a second parse of every value.
+    bool wantsWarnings() const { return m_json || m_warnings; }
 
     void print(const Input &input, const Checked &result)
     {
@@ -95,6 +167,10 @@ public:
             if (!input.file.isEmpty()) {
                 object.insert(QStringLiteral("file"), QFile::decodeName(input.file));
             }
+            const QJsonObject diagnosis = diagnosisJson(result.diagnosis);
+            for (auto it = diagnosis.begin(); it != diagnosis.end(); ++it) {
+                object.insert(it.key(), it.value());
+            }
             writeLine(stdout, QJsonDocument(object).toJson(QJsonDocument::Compact));
             return;
         }
@@ -102,6 +178,7 @@ public:
             return;
         }
         QByteArray text = "input:      " + printable(expression) + "\nerror:      " + errorName(result.error) + '\n';
+        text += diagnosisText(expression, result.diagnosis);
         if (!result.normalized.isEmpty()) {
             text += "normalized: " + printable(result.normalized) + '\n';
         }
@@ -154,11 +231,28 @@ public:
     }
 
 private:
+    static QByteArray diagnosisText(const QByteArray &expression, const Diagnosis &diagnosis)
+    {
+        QByteArray text;
+        if (diagnosis.errorPosition >= 0) {
+            text += caretBlock(expression, diagnosis.errorPosition, diagnosis.errorLength, diagnosis.errorMessage);
+        }
+        for (const Warning &w : diagnosis.warnings) {
+            QString message = w.message();
+            if (!w.suggestion().isEmpty()) {
+                message += QStringLiteral(" → ") + w.suggestion().trimmed();
+            }
+            text += "warning:\n" + caretBlock(expression, w.position(), w.length(), message);
+        }
+        return text;
+    }
+
     static constexpr int errorCount = OpeningHours::EvaluationError + 1;
     qsizetype m_counts[errorCount] = {};
     qsizetype m_blank = 0;
     bool m_json;
     bool m_strict;
+    bool m_warnings;
 };
 
 /// An input line without its line ending.
@@ -194,7 +288,7 @@ void checkAll(const QList<Input> &values, const Context &context, int jobs, Repo
     ProgressBar progress(values.size(), 2000);
 
     const auto checkInOrder = [&] {
-        Checker checker(context);
+        Checker checker(context, report.wantsWarnings());
         for (qsizetype i = 0; i < values.size(); ++i) {
             report.print(values[i], checker.check(values[i]));
             if (i % chunkSize == 0) {
@@ -223,7 +317,7 @@ void checkAll(const QList<Input> &values, const Context &context, int jobs, Repo
     const qsizetype window = 16 * jobs;
 
     const auto work = [&] {
-        Checker checker(context);
+        Checker checker(context, report.wantsWarnings());
         for (qsizetype c = nextChunk++; c < chunkCount; c = nextChunk++) {
             {
                 std::unique_lock<std::mutex> lock(mutex);
@@ -334,7 +428,7 @@ Outcome VantorTool::runCheck(const Arguments &args)
         jobs = std::min(jobs, static_cast<int>(std::max(1u, std::thread::hardware_concurrency())));
     }
 
-    Report report(args.isSet("json"), args.isSet("strict"));
+    Report report(args.isSet("json"), args.isSet("strict"), args.isSet("warnings"));
     QList<Input> inputs;
     for (const QByteArray &expression : args.positional()) {
         inputs.append({expression, {}, inputs.size() + 1, false});
@@ -372,7 +466,7 @@ Outcome VantorTool::runCheck(const Arguments &args)
         checkAll(inputs, context, jobs, report);
     } else if (isTerminal(stdin)) {
         // Someone typing values gets each answer at once.
-        Checker checker(context);
+        Checker checker(context, report.wantsWarnings());
         char *buffer = nullptr;
         size_t capacity = 0;
         ssize_t length;

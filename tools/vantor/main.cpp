@@ -20,15 +20,19 @@ static const Command commands[] = {
     {"check",
      "vantor check [OPTIONS] [EXPR...] [-f FILE...]\n"
      "  Checks each expression given, each line of each file, or else each line of standard input,\n"
-     "  and prints its error code, normalized and simplified text. Exit status 1 when some value is\n"
-     "  wrong; values that are fine but need a region or a location count as wrong with --strict only.\n"
+     "  and prints its error code, normalized and simplified text, and for a value that does not parse\n"
+     "  the value with a caret line under the failing part and what is wrong there. Exit status 1 when\n"
+     "  some value is wrong; values that are fine but need a region or a location count as wrong only\n"
+     "  with --strict.\n"
      "  -f, --file FILE      read one expression per line of FILE (- for standard input); repeatable\n"
      "  --json               one JSON object per input line: line, file, expression, error, message,\n"
-     "                       normalized, simplified (a blank line gives a row with the error Null)\n"
+     "                       normalized, simplified, error_position, error_length, error_message (byte\n"
+     "                       offsets) and warnings (a blank line gives a row with the error Null)\n"
+     "  --warnings           also print each warning (a replaced spelling, a supplied separator, ...)\n"
      "  --strict             values that need a region or a location make the exit status 1 too\n"
      "  --mode MODE          interval (default), point or both\n"
      "  --jobs N             check on N threads, at most one per core; the output keeps the input order\n",
-     {{"file", true, 'f'}, {"json", false}, {"strict", false}, {"mode", true}, {"region", true}, {"location", true}, {"jobs", true}},
+     {{"file", true, 'f'}, {"json", false}, {"warnings", false}, {"strict", false}, {"mode", true}, {"region", true}, {"location", true}, {"jobs", true}},
      runCheck},
     {"week",
      "vantor week EXPR [OPTIONS]\n"

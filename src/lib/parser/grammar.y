@@ -5,7 +5,7 @@
 %define api.prefix {vantor}
 %define api.value.type {union Vantor::ParserValue}
 %define api.location.type {Vantor::SourceLocation}
-%define parse.error verbose
+%define parse.error custom
 %locations
 %parse-param {Vantor::OpeningHoursPrivate *context} {void *scanner}
 %lex-param {void *scanner}
@@ -65,6 +65,9 @@ class OpeningHoursPrivate;
     } while (false)
 
 int vantorlex(Vantor::ParserValue *value, Vantor::SourceLocation *location, void *scanner);
+
+// A failed check in an action ends the run; the diagnostics learn where and what.
+#define REJECT(location, what) do { rejectRun(context, (location), Rejection::what); YYABORT; } while (false)
 
 static void vantorerror(Vantor::SourceLocation *location, Vantor::OpeningHoursPrivate *context, void *, const char *message)
 {
@@ -140,10 +143,10 @@ using namespace Vantor;
 %%
 
 Ruleset:
-    Rule                                        { context->addRule($1); }
-  | Ruleset T_NORMAL_RULE_SEPARATOR Rule        { context->addRule($3); }
-  | Ruleset T_ADDITIONAL_RULE_SEPARATOR Rule    { addRuleOfType(context, $3, Rule::AdditionalRule); }
-  | Ruleset T_FALLBACK_SEPARATOR Rule           { addRuleOfType(context, $3, Rule::FallbackRule); }
+    Rule                                        { context->locateRule(@1); context->addRule($1); }
+  | Ruleset T_NORMAL_RULE_SEPARATOR Rule        { context->locateRule(@3); context->addRule($3); }
+  | Ruleset T_ADDITIONAL_RULE_SEPARATOR Rule    { context->locateRule(@3); addRuleOfType(context, $3, Rule::AdditionalRule); }
+  | Ruleset T_FALLBACK_SEPARATOR Rule           { context->locateRule(@3); addRuleOfType(context, $3, Rule::FallbackRule); }
   | Ruleset T_SLASH error                       { if (context->hasRestartPosition()) YYERROR; recoverRuleList(context, @3.firstColumn, Rule::NormalRule); yyerrok; }
   | Ruleset error                               { if (context->hasRestartPosition()) YYERROR; recoverRuleList(context, @2.firstColumn, DeriveRuleType); yyerrok; }
 ;
@@ -264,9 +267,9 @@ NthSequence:
 ;
 
 NthEntry:
-    T_INTEGER                                   { if (!nthSingle($1, $$)) YYABORT; }
-  | T_INTEGER T_MINUS T_INTEGER                 { if (!nthRange($1, $3, $$)) YYABORT; }
-  | T_MINUS T_INTEGER                           { if (!nthFromEnd($2, $$)) YYABORT; }
+    T_INTEGER                                   { if (!nthSingle($1, $$)) REJECT(@$, Nth); }
+  | T_INTEGER T_MINUS T_INTEGER                 { if (!nthRange($1, $3, $$)) REJECT(@$, Nth); }
+  | T_MINUS T_INTEGER                           { if (!nthFromEnd($2, $$)) REJECT(@$, Nth); }
 ;
 
 DayOffset:
@@ -288,10 +291,10 @@ Week:
 MonthdaySelector:
     MonthdayRange                               { $$ = monthdaySelectors($1); }
   | MonthdaySelector T_COMMA MonthdayRangeAdditional { $$ = appendMonthday($1, $3); }
-  | MonthdaySelector T_COMMA T_INTEGER          { $$ = $1; if (!addDayRange($1, $3, $3)) YYABORT; }
-  | MonthdaySelector T_ADDITIONAL_RULE_SEPARATOR T_INTEGER { $$ = $1; if (!addDayRange($1, $3, $3)) YYABORT; }
-  | MonthdaySelector T_COMMA T_INTEGER T_MINUS T_INTEGER { $$ = $1; if (!addDayRange($1, $3, $5)) YYABORT; }
-  | MonthdaySelector T_ADDITIONAL_RULE_SEPARATOR T_INTEGER T_MINUS T_INTEGER { $$ = $1; if (!addDayRange($1, $3, $5)) YYABORT; }
+  | MonthdaySelector T_COMMA T_INTEGER          { $$ = $1; if (!addDayRange($1, $3, $3)) REJECT(@$, DayRange); }
+  | MonthdaySelector T_ADDITIONAL_RULE_SEPARATOR T_INTEGER { $$ = $1; if (!addDayRange($1, $3, $3)) REJECT(@$, DayRange); }
+  | MonthdaySelector T_COMMA T_INTEGER T_MINUS T_INTEGER { $$ = $1; if (!addDayRange($1, $3, $5)) REJECT(@$, DayRange); }
+  | MonthdaySelector T_ADDITIONAL_RULE_SEPARATOR T_INTEGER T_MINUS T_INTEGER { $$ = $1; if (!addDayRange($1, $3, $5)) REJECT(@$, DayRange); }
 ;
 
 MonthdayRange:
@@ -362,24 +365,24 @@ YearRange:
 ;
 
 YearRangeStandalone:
-    T_YEAR RangeSeparator T_YEAR                { if (!boundedYearRange($1, $3, 1, $$)) YYABORT; }
+    T_YEAR RangeSeparator T_YEAR                { if (!boundedYearRange($1, $3, 1, $$)) REJECT(@$, YearRange); }
   | T_YEAR T_SLASH T_INTEGER                    { $$ = yearRange($1, 0, $3); }
-  | T_YEAR RangeSeparator T_YEAR T_SLASH T_INTEGER { if (!boundedYearRange($1, $3, $5, $$)) YYABORT; }
+  | T_YEAR RangeSeparator T_YEAR T_SLASH T_INTEGER { if (!boundedYearRange($1, $3, $5, $$)) REJECT(@$, YearRange); }
   | T_YEAR T_PLUS                               { $$ = yearRange($1, 0, 1); }
 ;
 
 ExtendedHourMinute:
-    T_INTEGER T_COLON T_INTEGER                 { $$ = clockTime($1, $3); if (!checkTime($$)) YYABORT; }
-  | T_INTEGER T_ALT_TIME_SEP T_INTEGER          { $$ = clockTime($1, $3); if (!checkTime($$)) YYABORT; }
-  | T_INTEGER T_COLON T_INTEGER T_ALT_TIME_SEP_OR_SUFFIX { $$ = clockTime($1, $3); if (!checkTime($$)) YYABORT; }
-  | T_INTEGER T_ALT_TIME_SEP_OR_SUFFIX T_INTEGER { $$ = clockTime($1, $3); if (!checkTime($$)) YYABORT; }
-  | T_INTEGER T_ALT_TIME_SEP_OR_SUFFIX          { $$ = clockTime($1, 0); if (!checkTime($$)) YYABORT; }
-  | T_INTEGER T_COLON T_ALT_TIME_AM             { $$ = clockTime(amHour($1), $3); if (!checkTime($$)) YYABORT; }
-  | T_INTEGER T_ALT_TIME_SEP T_ALT_TIME_AM      { $$ = clockTime(amHour($1), $3); if (!checkTime($$)) YYABORT; }
-  | T_INTEGER T_COLON T_ALT_TIME_PM             { $$ = clockTime(pmHour($1), $3); if (!checkTime($$)) YYABORT; }
-  | T_INTEGER T_ALT_TIME_SEP T_ALT_TIME_PM      { $$ = clockTime(pmHour($1), $3); if (!checkTime($$)) YYABORT; }
-  | T_ALT_TIME_AM                               { $$ = clockTime(amHour($1), 0); if (!checkTime($$)) YYABORT; }
-  | T_ALT_TIME_PM                               { $$ = clockTime(pmHour($1), 0); if (!checkTime($$)) YYABORT; }
+    T_INTEGER T_COLON T_INTEGER                 { $$ = clockTime($1, $3); if (!checkTime($$)) REJECT(@$, Time); }
+  | T_INTEGER T_ALT_TIME_SEP T_INTEGER          { $$ = clockTime($1, $3); if (!checkTime($$)) REJECT(@$, Time); }
+  | T_INTEGER T_COLON T_INTEGER T_ALT_TIME_SEP_OR_SUFFIX { $$ = clockTime($1, $3); if (!checkTime($$)) REJECT(@$, Time); }
+  | T_INTEGER T_ALT_TIME_SEP_OR_SUFFIX T_INTEGER { $$ = clockTime($1, $3); if (!checkTime($$)) REJECT(@$, Time); }
+  | T_INTEGER T_ALT_TIME_SEP_OR_SUFFIX          { $$ = clockTime($1, 0); if (!checkTime($$)) REJECT(@$, Time); }
+  | T_INTEGER T_COLON T_ALT_TIME_AM             { $$ = clockTime(amHour($1), $3); if (!checkTime($$)) REJECT(@$, Time); }
+  | T_INTEGER T_ALT_TIME_SEP T_ALT_TIME_AM      { $$ = clockTime(amHour($1), $3); if (!checkTime($$)) REJECT(@$, Time); }
+  | T_INTEGER T_COLON T_ALT_TIME_PM             { $$ = clockTime(pmHour($1), $3); if (!checkTime($$)) REJECT(@$, Time); }
+  | T_INTEGER T_ALT_TIME_SEP T_ALT_TIME_PM      { $$ = clockTime(pmHour($1), $3); if (!checkTime($$)) REJECT(@$, Time); }
+  | T_ALT_TIME_AM                               { $$ = clockTime(amHour($1), 0); if (!checkTime($$)) REJECT(@$, Time); }
+  | T_ALT_TIME_PM                               { $$ = clockTime(pmHour($1), 0); if (!checkTime($$)) REJECT(@$, Time); }
   | T_4DIGIT_TIME                               { $$ = clockTime($1 / 100, $1 % 100); }
 ;
 
@@ -389,3 +392,44 @@ RangeSeparator:
 ;
 
 %%
+
+// The report of one syntax error: the debug line the log has always had, and, through the parser
+// context, the unexpected token and the tokens the automaton could have shifted instead.
+static int yyreport_syntax_error(const yypcontext_t *yyctx, Vantor::OpeningHoursPrivate *context, void *)
+{
+    static_assert(YYSYMBOL_T_NORMAL_RULE_SEPARATOR + 255 == T_NORMAL_RULE_SEPARATOR, "symbol kinds follow token numbers");
+    const auto tokenNumber = [](yysymbol_kind_t kind) { return kind == YYSYMBOL_YYEOF ? 0 : static_cast<int>(kind) + 255; };
+    const yysymbol_kind_t unexpected = yypcontext_token(yyctx);
+    yysymbol_kind_t expected[YYNTOKENS];
+    int count = unexpected == YYSYMBOL_YYEMPTY ? 0 : yypcontext_expected_tokens(yyctx, expected, YYNTOKENS);
+    if (count < 0) {
+        count = 0;
+    }
+    int expectedTokens[YYNTOKENS];
+    for (int i = 0; i < count; ++i) {
+        expectedTokens[i] = tokenNumber(expected[i]);
+    }
+    if (!Vantor::isParseErrorLogged()) {
+        Vantor::reportSyntaxError(yypcontext_location(yyctx), context, unexpected == YYSYMBOL_YYEMPTY ? -1 : tokenNumber(unexpected), expectedTokens, count, nullptr);
+        return 0;
+    }
+    // As Bison's own verbose messages: at most four expected tokens, quotes dropped from names.
+    const auto name = [](yysymbol_kind_t kind) {
+        std::string text = yysymbol_name(kind);
+        if (text.size() >= 2 && text.front() == '"' && text.back() == '"') {
+            text = text.substr(1, text.size() - 2);
+        }
+        return text;
+    };
+    std::string message = "syntax error";
+    if (unexpected != YYSYMBOL_YYEMPTY) {
+        message += ", unexpected " + name(unexpected);
+        if (count <= 4) {
+            for (int i = 0; i < count; ++i) {
+                message += (i == 0 ? ", expecting " : " or ") + name(expected[i]);
+            }
+        }
+    }
+    Vantor::reportSyntaxError(yypcontext_location(yyctx), context, unexpected == YYSYMBOL_YYEMPTY ? -1 : tokenNumber(unexpected), expectedTokens, count, message.c_str());
+    return 0;
+}
