@@ -3,7 +3,7 @@
 #include "property.h"
 #include "weekcheck.h"
 
-#include <openinghours.h>
+#include <Vantor/openinghours.h>
 
 #include <QJsonDocument>
 #include <QJsonObject>

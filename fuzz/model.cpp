@@ -2,8 +2,8 @@
 // An expression and a date range: the week model's rows, checked by Qt's model tester on every change.
 #include "property.h"
 
-#include <intervalmodel.h>
-#include <openinghours.h>
+#include <Vantor/intervalmodel.h>
+#include <Vantor/openinghours.h>
 
 #include <QAbstractItemModelTester>
 #include <QDate>

@@ -2,8 +2,8 @@
 #ifndef VANTOR_OPENINGHOURS_H
 #define VANTOR_OPENINGHOURS_H
 
-#include "interval.h"
-#include "vantor_export.h"
+#include <Vantor/interval.h>
+#include <Vantor/vantor_export.h>
 
 #include <QByteArray>
 #include <QExplicitlySharedDataPointer>

@@ -3,7 +3,7 @@
 #ifndef VANTOR_OPENINGHOURS_P_H
 #define VANTOR_OPENINGHOURS_P_H
 
-#include "openinghours.h"
+#include <Vantor/openinghours.h>
 #include "parser/rule_p.h"
 
 #include <feriale/holidayregion.h>

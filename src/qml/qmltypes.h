@@ -4,9 +4,9 @@
 
 // Registration declarations only: qmltyperegistrar turns them into the module's type registrations.
 
-#include <interval.h>
-#include <intervalmodel.h>
-#include <openinghours.h>
+#include <Vantor/interval.h>
+#include <Vantor/intervalmodel.h>
+#include <Vantor/openinghours.h>
 
 #include <QtQml/qqml.h>
 
