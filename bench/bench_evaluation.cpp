@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: LGPL-2.1-or-later
 // One week of intervals for every corpus expression that can be evaluated, on one thread.
 #include "corpus.h"
-#include "openinghours.h"
+#include <Vantor/openinghours.h>
 
 #include <QCoreApplication>
 #include <QDateTime>

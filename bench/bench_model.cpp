@@ -1,8 +1,8 @@
 // SPDX-License-Identifier: LGPL-2.1-or-later
 // Rebuild time of the week interval model over the most used values of the real-world corpus.
 #include "corpus.h"
-#include "intervalmodel.h"
-#include "openinghours.h"
+#include <Vantor/intervalmodel.h>
+#include <Vantor/openinghours.h>
 
 #include <QCoreApplication>
 #include <QElapsedTimer>

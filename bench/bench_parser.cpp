@@ -3,7 +3,7 @@
 // and parse time against input length. Run it with and without TZ set: every new value asks for
 // the system time zone, whose cost depends on that.
 #include "corpus.h"
-#include "openinghours.h"
+#include <Vantor/openinghours.h>
 
 #include <QElapsedTimer>
 #include <QFile>

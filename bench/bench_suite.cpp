@@ -4,7 +4,7 @@
 // peer comparison (bench/compare-peer) sets against the reference implementation, as JSON.
 
 #include "corpus.h"
-#include "openinghours.h"
+#include <Vantor/openinghours.h>
 
 #include <QCoreApplication>
 #include <QDateTime>

@@ -5,8 +5,8 @@
 // hash of the error codes and normalized texts of the values that parse, and which ones do not.
 
 #include "corpus.h"
-#include "interval.h"
-#include "openinghours.h"
+#include <Vantor/interval.h>
+#include <Vantor/openinghours.h>
 
 #include <QByteArrayList>
 #include <QCoreApplication>

@@ -6,7 +6,7 @@
 #include "walk.h"
 #include "weekcheck.h"
 
-#include <openinghours.h>
+#include <Vantor/openinghours.h>
 
 #include <QByteArray>
 

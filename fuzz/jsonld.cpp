@@ -4,7 +4,7 @@
 #include "roundtripexceptions.h"
 #include "weekcheck.h"
 
-#include <openinghours.h>
+#include <Vantor/openinghours.h>
 
 #include <QJsonArray>
 #include <QJsonDocument>

@@ -3,8 +3,8 @@
 #include "property.h"
 #include "walk.h"
 
-#include <intervalmodel.h>
-#include <openinghours.h>
+#include <Vantor/intervalmodel.h>
+#include <Vantor/openinghours.h>
 
 #include <QAbstractItemModelTester>
 #include <QDate>

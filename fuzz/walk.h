@@ -4,7 +4,7 @@
 
 #include "property.h"
 
-#include <openinghours.h>
+#include <Vantor/openinghours.h>
 
 #include <QDateTime>
 #include <QTimeZone>

@@ -2,7 +2,7 @@
 #ifndef VANTOR_MEANING_H
 #define VANTOR_MEANING_H
 
-#include "openinghours.h"
+#include <Vantor/openinghours.h>
 
 #include <QDateTime>
 #include <QStringList>

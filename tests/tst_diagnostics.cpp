@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: LGPL-2.1-or-later
 // Diagnostics: where a rejected value fails and why, and the warnings about a value that parses.
 #include "corpus.h"
-#include "openinghours.h"
+#include <Vantor/openinghours.h>
 #include "testutil.h"
 
 #include <QFile>

@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: LGPL-2.1-or-later
-#include "display.h"
+#include <Vantor/display.h>
 #include "testutil.h"
-#include "intervalmodel.h"
+#include <Vantor/intervalmodel.h>
 #include "presentation/display_p.h"
 
 #include <QMetaMethod>

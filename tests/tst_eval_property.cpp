@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: LGPL-2.1-or-later
 // Walking interval() and nextInterval() tiles time, and every point of a walked interval
 // evaluates to that interval's state.
-#include "openinghours.h"
+#include <Vantor/openinghours.h>
 
 #include <QFile>
 #include <QMetaEnum>

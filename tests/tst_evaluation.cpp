@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: LGPL-2.1-or-later
 // OpeningHours::interval and nextInterval on whole expressions.
 #include "evaluation/evaluation_p.h"
-#include "openinghours.h"
+#include <Vantor/openinghours.h>
 #include "testutil.h"
 
 #include <QFile>

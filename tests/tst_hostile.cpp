@@ -1,6 +1,6 @@
 // SPDX-License-Identifier: LGPL-2.1-or-later
 // Inputs that have broken parsers of this kind: each must finish with an error code or a result.
-#include "openinghours.h"
+#include <Vantor/openinghours.h>
 
 #include <QTest>
 

@@ -1,6 +1,6 @@
 // SPDX-License-Identifier: LGPL-2.1-or-later
-#include "display.h"
-#include "intervalmodel.h"
+#include <Vantor/display.h>
+#include <Vantor/intervalmodel.h>
 #include "presentation/intervalmodel_p.h"
 #include "testutil.h"
 

@@ -1,6 +1,6 @@
 // SPDX-License-Identifier: LGPL-2.1-or-later
 #include "meaning.h"
-#include "openinghours.h"
+#include <Vantor/openinghours.h>
 
 #include <QTest>
 

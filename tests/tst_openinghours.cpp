@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: LGPL-2.1-or-later
-#include "openinghours.h"
+#include <Vantor/openinghours.h>
 #include "testutil.h"
 
 #include <QMetaEnum>

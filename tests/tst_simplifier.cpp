@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: LGPL-2.1-or-later
 #include "corpus.h"
 #include "meaning.h"
-#include "openinghours.h"
+#include <Vantor/openinghours.h>
 #include "openinghours_p.h"
 #include "rewrite/simplifier_p.h"
 #include "testutil.h"

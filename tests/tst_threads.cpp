@@ -1,6 +1,6 @@
 // SPDX-License-Identifier: LGPL-2.1-or-later
 // Distinct values evaluated from several threads at once give what one thread gives.
-#include "openinghours.h"
+#include <Vantor/openinghours.h>
 
 #include <QFile>
 #include <QTest>

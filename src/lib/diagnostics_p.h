@@ -4,7 +4,7 @@
 #define VANTOR_DIAGNOSTICS_P_H
 
 #include "parser/parservalue_p.h"
-#include "warning.h"
+#include <Vantor/warning.h>
 
 #include <QByteArray>
 #include <QList>

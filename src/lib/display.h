@@ -2,8 +2,8 @@
 #ifndef VANTOR_DISPLAY_H
 #define VANTOR_DISPLAY_H
 
-#include "openinghours.h"
-#include "vantor_export.h"
+#include <Vantor/openinghours.h>
+#include <Vantor/vantor_export.h>
 
 #include <QMetaType>
 #include <QString>

@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: LGPL-2.1-or-later
-#include "interval.h"
+#include <Vantor/interval.h>
 #include "datetime_p.h"
 
 #include <QAtomicInt>

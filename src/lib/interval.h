@@ -2,7 +2,7 @@
 #ifndef VANTOR_INTERVAL_H
 #define VANTOR_INTERVAL_H
 
-#include "vantor_export.h"
+#include <Vantor/vantor_export.h>
 
 #include <QDateTime>
 #include <QExplicitlySharedDataPointer>

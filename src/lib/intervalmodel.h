@@ -2,9 +2,9 @@
 #ifndef VANTOR_INTERVALMODEL_H
 #define VANTOR_INTERVALMODEL_H
 
-#include "interval.h"
-#include "openinghours.h"
-#include "vantor_export.h"
+#include <Vantor/interval.h>
+#include <Vantor/openinghours.h>
+#include <Vantor/vantor_export.h>
 
 #include <QAbstractListModel>
 #include <QDate>

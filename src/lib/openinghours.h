@@ -2,9 +2,9 @@
 #ifndef VANTOR_OPENINGHOURS_H
 #define VANTOR_OPENINGHOURS_H
 
-#include "interval.h"
-#include "vantor_export.h"
-#include "warning.h"
+#include <Vantor/interval.h>
+#include <Vantor/vantor_export.h>
+#include <Vantor/warning.h>
 
 #include <QByteArray>
 #include <QExplicitlySharedDataPointer>

@@ -4,7 +4,7 @@
 #define VANTOR_OPENINGHOURS_P_H
 
 #include "diagnostics_p.h"
-#include "openinghours.h"
+#include <Vantor/openinghours.h>
 #include "parser/rule_p.h"
 
 #include <feriale/holidayregion.h>

@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: LGPL-2.1-or-later
-#include "warning.h"
+#include <Vantor/warning.h>
 
 #include <QSharedData>
 

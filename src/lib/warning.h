@@ -2,7 +2,7 @@
 #ifndef VANTOR_WARNING_H
 #define VANTOR_WARNING_H
 
-#include "vantor_export.h"
+#include <Vantor/vantor_export.h>
 
 #include <QList>
 #include <QMetaType>

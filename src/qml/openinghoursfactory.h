@@ -2,7 +2,7 @@
 #ifndef VANTOR_OPENINGHOURSFACTORY_H
 #define VANTOR_OPENINGHOURSFACTORY_H
 
-#include <openinghours.h>
+#include <Vantor/openinghours.h>
 
 #include <QMetaType>
 #include <QString>

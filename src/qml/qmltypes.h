@@ -4,10 +4,10 @@
 
 // Registration declarations only: qmltyperegistrar turns them into the module's type registrations.
 
-#include <interval.h>
-#include <intervalmodel.h>
-#include <openinghours.h>
-#include <warning.h>
+#include <Vantor/interval.h>
+#include <Vantor/intervalmodel.h>
+#include <Vantor/openinghours.h>
+#include <Vantor/warning.h>
 
 #include <QtQml/qqml.h>
 

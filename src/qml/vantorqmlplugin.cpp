@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: LGPL-2.1-or-later
 #include "openinghoursfactory.h"
 
-#include <display.h>
+#include <Vantor/display.h>
 
 #include <QCoreApplication>
 #include <QJSValue>

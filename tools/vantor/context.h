@@ -4,7 +4,7 @@
 
 #include "arguments.h"
 
-#include <openinghours.h>
+#include <Vantor/openinghours.h>
 
 #include <QByteArray>
 #include <QString>

@@ -3,8 +3,8 @@
 #include "context.h"
 #include "terminal.h"
 
-#include <display.h>
-#include <interval.h>
+#include <Vantor/display.h>
+#include <Vantor/interval.h>
 
 #include <QDateTime>
 #include <QLocale>

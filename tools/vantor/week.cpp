@@ -3,7 +3,7 @@
 #include "context.h"
 #include "terminal.h"
 
-#include <interval.h>
+#include <Vantor/interval.h>
 
 #include <QDate>
 #include <QDateTime>

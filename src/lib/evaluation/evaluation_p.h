@@ -3,7 +3,7 @@
 #ifndef VANTOR_EVALUATION_P_H
 #define VANTOR_EVALUATION_P_H
 
-#include "interval.h"
+#include <Vantor/interval.h>
 #include "parser/rule_p.h"
 
 #include <feriale/holiday.h>

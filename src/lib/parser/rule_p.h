@@ -3,7 +3,7 @@
 #ifndef VANTOR_RULE_P_H
 #define VANTOR_RULE_P_H
 
-#include "interval.h"
+#include <Vantor/interval.h>
 
 #include <QString>
 

@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: LGPL-2.1-or-later
-#include "display.h"
+#include <Vantor/display.h>
 #include "display_p.h"
 
 #include <glossa/message.h>

@@ -3,7 +3,7 @@
 #ifndef VANTOR_DISPLAY_P_H
 #define VANTOR_DISPLAY_P_H
 
-#include "openinghours.h"
+#include <Vantor/openinghours.h>
 
 #include <QDateTime>
 #include <QString>

@@ -1,8 +1,8 @@
 // SPDX-License-Identifier: LGPL-2.1-or-later
-#include "intervalmodel.h"
+#include <Vantor/intervalmodel.h>
 #include "intervalmodel_p.h"
 #include "datetime_p.h"
-#include "display.h"
+#include <Vantor/display.h>
 
 #include <QLocale>
 #include <QTime>

@@ -3,8 +3,8 @@
 #ifndef VANTOR_INTERVALMODEL_P_H
 #define VANTOR_INTERVALMODEL_P_H
 
-#include "interval.h"
-#include "openinghours.h"
+#include <Vantor/interval.h>
+#include <Vantor/openinghours.h>
 
 #include <QDate>
 #include <QDateTime>
