@@ -105,6 +105,8 @@ private Q_SLOTS:
         QTest::newRow("missing separator") << QByteArray("Mo 10:00-12:00 Tu 12:00-14:00") << QStringList{"MissingRuleSeparator@14+1"} << QStringLiteral("; ");
         QTest::newRow("missing separator: comma without space") << QByteArray("Mo 10:00-12:00,Tu 12:00-14:00") << QStringList{"MissingRuleSeparator@14+1"} << QStringLiteral(", ");
         QTest::newRow("merged rules") << QByteArray("Mo 10:00-12:00; 14:00-16:00") << QStringList{"MergedRules@0+27"} << QStringLiteral("Mo 10:00-12:00,14:00-16:00");
+        QTest::newRow("merged rules, joined again with the rule before") << QByteArray("Sa, Su, PH 09:00-12:00; Sa, Su, PH 15:00-17:00")
+                                                                        << QStringList{"MergedRules@0+46"} << QStringLiteral("Sa,Su,PH 09:00-12:00,15:00-17:00");
         QTest::newRow("empty span: midnight") << QByteArray("24:00-00:00") << QStringList{"EmptySpan@0+11"} << QString();
         QTest::newRow("empty span: same time") << QByteArray("Mo 08:00-09:00,10:00-10:00") << QStringList{"EmptySpan@15+11"} << QString();
         QTest::newRow("empty span: not the whole day") << QByteArray("Mo 00:00-24:00") << QStringList() << QString();

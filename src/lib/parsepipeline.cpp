@@ -443,8 +443,14 @@ void OpeningHoursPrivate::mergeAdjacentRules()
                 break;
             }
             if (back == Merge::IntoPrevious) {
+                if (recorder) {
+                    recorder->joined(rules[out - 1].get(), rules[out].get());
+                }
                 rules[out].reset();
             } else {
+                if (recorder) {
+                    recorder->joined(rules[out].get(), rules[out - 1].get());
+                }
                 rules[out - 1] = std::move(rules[out]);
             }
             --out;
