@@ -100,7 +100,14 @@ endif()
 # their headers declare visible).
 file(GLOB library ${libdir}/libVantor.so)
 check_run("nm" COMMAND ${NM} -D --defined-only -C ${library})
-string(REGEX MATCHALL "(Vantor|Feriale|Glossa)::[A-Za-z_]+" names "${out}")
+# Only the names symbols begin with count: a standard template instantiated over an internal type
+# ("std::...<Vantor::Rule const*, ...>") is visible because the standard library's namespace is.
+string(REGEX MATCHALL "[0-9a-f]+ [A-Za-z] (Vantor|Feriale|Glossa)::[A-Za-z_]+" symbols "${out}")
+set(names "")
+foreach(symbol IN LISTS symbols)
+    string(REGEX REPLACE "^[0-9a-f]+ [A-Za-z] " "" name "${symbol}")
+    list(APPEND names ${name})
+endforeach()
 list(REMOVE_DUPLICATES names)
 list(REMOVE_ITEM names Vantor::OpeningHours Vantor::Interval Vantor::IntervalModel Vantor::Display Vantor::Warning)
 if(names)
