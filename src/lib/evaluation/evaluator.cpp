@@ -848,10 +848,12 @@ Span Vantor::intervalAt(EvaluationContext &context, WallTime t, bool *gap)
 {
     Span result = Combination(context, t).resolve(gap);
     const auto &rules = context.d->rules;
-    if (!*gap || std::none_of(rules.begin(), rules.end(), [](const std::unique_ptr<Rule> &r) { return r->effectiveState() == Interval::Closed; })) {
+    if (result.state != Interval::Closed || result.openEndTime
+        || std::none_of(rules.begin(), rules.end(), [](const std::unique_ptr<Rule> &r) { return r->effectiveState() == Interval::Closed; })) {
         return result;
     }
-    // Closed until a rule next gives another state or comment: also through closed rules without one.
+    // Closed until something else holds: through what follows closed with the same comment, be it a
+    // closed rule or a stretch no rule covers, so that every time inside the stretch gives its end.
     for (WallTime x = result.end; x != OpenTime; x = result.end) {
         if (x - t > Horizon) {
             result.end = OpenTime;
@@ -859,7 +861,7 @@ Span Vantor::intervalAt(EvaluationContext &context, WallTime t, bool *gap)
         }
         bool nextGap = false;
         const Span next = Combination(context, x).resolve(&nextGap);
-        if (next.state != Interval::Closed || !next.comment.isEmpty()) {
+        if (next.state != Interval::Closed || next.comment != result.comment || next.openEndTime) {
             break;
         }
         result.end = next.end;
