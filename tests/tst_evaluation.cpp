@@ -304,6 +304,8 @@ private Q_SLOTS:
                                                                           << "2024-01-08T19:00" << "2024-01-08T19:00" << "2024-01-09T10:00" << Interval::Closed << "";
         QTest::newRow("closed: on through an overlapping rule of the same comment") << QByteArray("Mo-Fr 10:00-18:00; Mo-Fr 20:00-22:00 off \"x\"; Mo-Fr 21:00-23:00 off \"x\"")
                                                                        << none << "2024-01-08T20:30" << "2024-01-08T20:00" << "2024-01-08T23:00" << Interval::Closed << "x";
+        QTest::newRow("closed: the time no rule covers ends where a holiday of the same rule begins") << QByteArray("Mo-Sa 10:00-20:00; Su,PH off") << "DE"
+                                                                                       << "2024-03-30T21:00" << "2024-03-30T21:00" << "2024-04-01T00:00" << Interval::Closed << "";
         QTest::newRow("closed: not through another comment") << QByteArray("Mo-Fr 10:00-18:00; Mo-Fr 20:00-22:00 off \"x\"; Mo-Fr 22:00-23:00 off \"y\"")
                                                    << none << "2024-01-08T20:30" << "2024-01-08T20:00" << "2024-01-08T22:00" << Interval::Closed << "x";
 

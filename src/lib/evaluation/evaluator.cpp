@@ -714,10 +714,21 @@ WallTime Combination::nextClosedBegin(WallTime from, WallTime limit, bool commen
         if (!isClosedRule(rule(i))) {
             continue;
         }
+        // Spans without a comment are gone through: the stretch no rule covers runs on through them.
         QDate day;
-        const Span span = nextSpan(i, from, std::min(next, limit), &day);
-        if (span.isValid() && (!commentedOnly || !span.comment.isEmpty())) {
-            next = std::min(next, std::max(span.begin, from));
+        for (WallTime x = from; x < std::min(next, limit);) {
+            const Span span = nextSpan(i, x, std::min(next, limit), &day);
+            if (!span.isValid()) {
+                break;
+            }
+            if (!commentedOnly || !span.comment.isEmpty()) {
+                next = std::min(next, std::max(span.begin, x));
+                break;
+            }
+            if (span.end == OpenTime || span.end <= x) {
+                break;
+            }
+            x = span.end;
         }
     }
     return next;
