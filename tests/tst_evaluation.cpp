@@ -446,6 +446,13 @@ private Q_SLOTS:
                                                          << Interval::Open << true;
         QTest::newRow("late in the day: not past it") << QByteArray("22:00+") << "2024-01-09T00:30" << "2024-01-09T00:30" << "2024-01-09T22:00"
                                                       << Interval::Closed << false;
+        // An open end with no stretch left, on a later day than the one asked: the closed time runs on to what does open.
+        QTest::newRow("no stretch left: the day before") << QByteArray("Mo 10:00+,10:01-12:00") << "2024-01-07T12:00" << "2024-01-07T12:00"
+                                                         << "2024-01-08T10:01" << Interval::Closed << false;
+        QTest::newRow("no stretch left: its day") << QByteArray("Mo 10:00+,10:01-12:00") << "2024-01-08T09:00" << "2024-01-08T09:00"
+                                                  << "2024-01-08T10:01" << Interval::Closed << false;
+        QTest::newRow("a stretch of a minute: the day before") << QByteArray("Mo 10:00+,10:02-12:00") << "2024-01-07T12:00" << "2024-01-07T12:00"
+                                                               << "2024-01-08T10:00" << Interval::Closed << false;
         QTest::newRow("a range: its known part") << QByteArray("10:00-12:00+") << "2024-01-08T11:00" << "2024-01-08T10:00" << "2024-01-08T12:00"
                                                  << Interval::Open << false;
         QTest::newRow("a range: the guess after it") << QByteArray("10:00-12:00+") << "2024-01-08T12:00" << "2024-01-08T12:00"

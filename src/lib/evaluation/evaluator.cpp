@@ -225,7 +225,8 @@ private:
     void collectDayBefore(int layerLimit);
     void addDays(int i, const Span &run, const QDate &date, bool firstDay, int *current);
     void estimateOpenEnds();
-    WallTime nextOpening(int layerLimit, WallTime from, WallTime limit);
+    WallTime nextOpening(int layerLimit, WallTime from, WallTime limit, bool withEmptyMarks = false);
+    bool emptyMark(WallTime at);
     Span fill(const Piece &winner);
     Span gap();
     Span closedAtT() const;
@@ -595,14 +596,16 @@ void Combination::estimateOpenEnds()
 /*
     The first time at or after @p from, before @p limit, at which a rule of the layers before
     @p layerLimit opens a span that applies on its day; Never if there is none. Rules are looked
-    at in the order of their next spans, a rule taken over on a day moving on to the next day.
+    at in the order of their next spans, a rule taken over on a day moving on to the next day. An
+    open end time with no stretch left after it opens nothing, unless @p withEmptyMarks.
 */
-WallTime Combination::nextOpening(int layerLimit, WallTime from, WallTime limit)
+WallTime Combination::nextOpening(int layerLimit, WallTime from, WallTime limit, bool withEmptyMarks)
 {
     struct Candidate {
         WallTime begin;
         int rule;
         QDate day;
+        bool mark;
         bool operator<(const Candidate &other) const
         {
             // The earliest first; at the same time the later rule, which is the likelier owner.
@@ -614,7 +617,7 @@ WallTime Combination::nextOpening(int layerLimit, WallTime from, WallTime limit)
         QDate day;
         const Span next = nextSpan(i, at, limit, &day);
         if (next.isValid()) {
-            queue.push({std::max(next.begin, at), i, day});
+            queue.push({std::max(next.begin, at), i, day, isMark(next)});
         }
     };
     for (int i = 0; i < int(m_rules.size()) && m_layer[std::size_t(i)] < layerLimit; ++i) {
@@ -630,7 +633,11 @@ WallTime Combination::nextOpening(int layerLimit, WallTime from, WallTime limit)
         }
         const bool withTimes = bool(rule(next.rule).timeSelector);
         if (applies(next.rule, next.day, withTimes)) {
-            return next.begin;
+            if (!next.mark || withEmptyMarks || !emptyMark(next.begin)) {
+                return next.begin;
+            }
+            push(next.rule, next.begin + 1);
+            continue;
         }
         // Far enough to come after the next candidate: beyond that this rule need not be followed yet.
         const WallTime again = notApplyingUntil(next.rule, next.day, withTimes, queue.empty() ? limit : std::min(limit, queue.top().begin + 1));
@@ -639,6 +646,14 @@ WallTime Combination::nextOpening(int layerLimit, WallTime from, WallTime limit)
         }
     }
     return Never;
+}
+
+/// Whether the stretch after an open end time at @p at has nothing left of it, as estimateOpenEnds()
+/// finds for the days it collects: its day ends there, or another span opens within its first minute.
+bool Combination::emptyMark(WallTime at)
+{
+    const WallTime dayEnd = midnight(wallDate(at - 1)) + SecondsPerDay;
+    return at >= dayEnd || nextOpening(m_layerCount, at + 1, std::min(at + 120, dayEnd), true) != Never;
 }
 
 /// The winning span around t: it begins after what held before it and, in a later layer, ends
