@@ -453,6 +453,8 @@ private Q_SLOTS:
                                                   << "2024-01-08T10:01" << Interval::Closed << false;
         QTest::newRow("a stretch of a minute: the day before") << QByteArray("Mo 10:00+,10:02-12:00") << "2024-01-07T12:00" << "2024-01-07T12:00"
                                                                << "2024-01-08T10:00" << Interval::Closed << false;
+        QTest::newRow("a fallback up to an open end on a later day") << QByteArray("Sa 14:00+ || \"x\"") << "2024-01-04T12:00" << "2024-01-04T00:00"
+                                                                    << "2024-01-06T14:00" << Interval::Unknown << false;
         QTest::newRow("a range: its known part") << QByteArray("10:00-12:00+") << "2024-01-08T11:00" << "2024-01-08T10:00" << "2024-01-08T12:00"
                                                  << Interval::Open << false;
         QTest::newRow("a range: the guess after it") << QByteArray("10:00-12:00+") << "2024-01-08T12:00" << "2024-01-08T12:00"

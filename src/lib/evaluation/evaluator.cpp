@@ -225,7 +225,7 @@ private:
     void collectDayBefore(int layerLimit);
     void addDays(int i, const Span &run, const QDate &date, bool firstDay, int *current);
     void estimateOpenEnds();
-    WallTime nextOpening(int layerLimit, WallTime from, WallTime limit, bool withEmptyMarks = false);
+    WallTime nextOpening(int layerLimit, WallTime from, WallTime limit);
     bool emptyMark(WallTime at);
     Span fill(const Piece &winner);
     Span gap();
@@ -597,9 +597,9 @@ void Combination::estimateOpenEnds()
     The first time at or after @p from, before @p limit, at which a rule of the layers before
     @p layerLimit opens a span that applies on its day; Never if there is none. Rules are looked
     at in the order of their next spans, a rule taken over on a day moving on to the next day. An
-    open end time with no stretch left after it opens nothing, unless @p withEmptyMarks.
+    open end time with no stretch left after it opens nothing.
 */
-WallTime Combination::nextOpening(int layerLimit, WallTime from, WallTime limit, bool withEmptyMarks)
+WallTime Combination::nextOpening(int layerLimit, WallTime from, WallTime limit)
 {
     struct Candidate {
         WallTime begin;
@@ -633,7 +633,7 @@ WallTime Combination::nextOpening(int layerLimit, WallTime from, WallTime limit,
         }
         const bool withTimes = bool(rule(next.rule).timeSelector);
         if (applies(next.rule, next.day, withTimes)) {
-            if (!next.mark || withEmptyMarks || !emptyMark(next.begin)) {
+            if (!next.mark || !emptyMark(next.begin)) {
                 return next.begin;
             }
             push(next.rule, next.begin + 1);
@@ -653,7 +653,19 @@ WallTime Combination::nextOpening(int layerLimit, WallTime from, WallTime limit,
 bool Combination::emptyMark(WallTime at)
 {
     const WallTime dayEnd = midnight(wallDate(at - 1)) + SecondsPerDay;
-    return at >= dayEnd || nextOpening(m_layerCount, at + 1, std::min(at + 120, dayEnd), true) != Never;
+    if (at >= dayEnd) {
+        return true;
+    }
+    const WallTime limit = std::min(at + 120, dayEnd);
+    for (int i = 0; i < int(m_rules.size()); ++i) {
+        QDate written;
+        const Span next = isClosedRule(rule(i)) ? Span() : nextSpan(i, at + 1, limit, &written);
+        if (next.isValid() && next.begin > at && next.begin < limit && next.state != Interval::Closed
+            && applies(i, written, bool(rule(i).timeSelector))) {
+            return true;
+        }
+    }
+    return false;
 }
 
 /// The winning span around t: it begins after what held before it and, in a later layer, ends
