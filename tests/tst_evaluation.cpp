@@ -284,6 +284,11 @@ private Q_SLOTS:
         QTest::newRow("monthday: ends 31 April") << QByteArray("Apr 01-Apr 31") << none << "2025-04-30T12:00"
                                            << "2025-04-01T00:00" << "2025-05-01T00:00" << Interval::Open << "";
 
+        // Whole days of a rule begin after the last day another rule took over, however far back the run is looked at.
+        QTest::newRow("whole days: begin after a day taken over") << QByteArray("Mo-Fr,Sa-We; We, Mo-Fr \"x\"") << none << "2024-01-12T12:00"
+                                                                << "2024-01-12T00:00" << "2024-01-13T00:00" << Interval::Unknown << "x";
+        QTest::newRow("whole days: begin after a day taken over, a day before") << QByteArray("Mo-Fr,Sa-We; We, Mo-Fr \"x\"") << none << "2024-01-11T12:00"
+                                                                              << "2024-01-11T00:00" << "2024-01-13T00:00" << Interval::Unknown << "x";
         QTest::newRow("closed: covering") << QByteArray("Mo-Fr 08:00-18:00; We closed") << none << "2024-01-10T10:00"
                                 << "2024-01-10T00:00" << "2024-01-11T08:00" << Interval::Closed << "";
         QTest::newRow("closed: cuts the end") << QByteArray("Mo-Fr 08:00-18:00; Mo-Fr 12:00-13:00 off") << none << "2024-01-08T10:00"

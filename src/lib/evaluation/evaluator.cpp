@@ -534,6 +534,16 @@ void Combination::addDays(int i, const Span &run, const QDate &date, bool firstD
     }
     Span span = run;
     span.begin = firstDay ? run.begin : std::max(run.begin, dayBegin);
+    // The days begin again after the last one another rule took over, as they do within the window.
+    for (int back = 1; firstDay && span.begin < dayBegin && back <= MaximumReach; ++back) {
+        const QDate before = date.addDays(-back);
+        if (midnight(before) + SecondsPerDay <= span.begin) {
+            break;
+        }
+        if (i < owner(before)) {
+            span.begin = midnight(before) + SecondsPerDay;
+        }
+    }
     span.end = end;
     const WallTime shownFrom = i == 0 && m_alone ? OpenTime : m_dayBegin;
     m_pieces.push_back({std::move(span), i, m_layer[std::size_t(i)], -1, run.begin, shownFrom});
