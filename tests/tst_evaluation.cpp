@@ -289,6 +289,8 @@ private Q_SLOTS:
                                                                 << "2024-01-12T00:00" << "2024-01-13T00:00" << Interval::Unknown << "x";
         QTest::newRow("whole days: begin after a day taken over, a day before") << QByteArray("Mo-Fr,Sa-We; We, Mo-Fr \"x\"") << none << "2024-01-11T12:00"
                                                                               << "2024-01-11T00:00" << "2024-01-13T00:00" << Interval::Unknown << "x";
+        QTest::newRow("whole days: begin where the rule's next weekday range takes over") << QByteArray("Mo-Fr,Sa-We, Mo-Fr \"x\"") << none << "2024-01-12T12:00"
+                                                                                      << "2024-01-12T00:00" << "2024-01-13T00:00" << Interval::Unknown << "x";
         QTest::newRow("closed: covering") << QByteArray("Mo-Fr 08:00-18:00; We closed") << none << "2024-01-10T10:00"
                                 << "2024-01-10T00:00" << "2024-01-11T08:00" << Interval::Closed << "";
         QTest::newRow("closed: cuts the end") << QByteArray("Mo-Fr 08:00-18:00; Mo-Fr 12:00-13:00 off") << none << "2024-01-08T10:00"

@@ -534,14 +534,17 @@ void Combination::addDays(int i, const Span &run, const QDate &date, bool firstD
     }
     Span span = run;
     span.begin = firstDay ? run.begin : std::max(run.begin, dayBegin);
-    // The days begin again after the last one another rule took over, as they do within the window.
-    for (int back = 1; firstDay && span.begin < dayBegin && back <= MaximumReach; ++back) {
+    // Within the days looked at, a run's days begin again after a day taken over or a day of another
+    // run of the rule; before them the same holds, for a week back.
+    for (int back = 1; firstDay && back <= MaximumReach; ++back) {
         const QDate before = date.addDays(-back);
-        if (midnight(before) + SecondsPerDay <= span.begin) {
+        const WallTime beforeBegin = midnight(before);
+        if (beforeBegin + SecondsPerDay <= run.begin) {
             break;
         }
-        if (i < owner(before)) {
-            span.begin = midnight(before) + SecondsPerDay;
+        if (i < owner(before) || runAt(i, beforeBegin).begin != run.begin) {
+            span.begin = beforeBegin + SecondsPerDay;
+            break;
         }
     }
     span.end = end;
