@@ -744,6 +744,43 @@ private Q_SLOTS:
         }
     }
 
+    // A span that begins at a reading the clock skips begins when the clock resumes; the time before it ends then.
+    void skippedReadings_data()
+    {
+        QTest::addColumn<QByteArray>("zone");
+        QTest::addColumn<QByteArray>("expression");
+        QTest::addColumn<QString>("point");
+        QTest::addColumn<QString>("begin");
+        QTest::addColumn<QString>("end");
+        QTest::addColumn<Interval::State>("state");
+
+        QTest::newRow("Berlin: inside the span") << QByteArray("Europe/Berlin") << QByteArray("Mo-Su 02:30-03:30") << "2024-03-31T03:10"
+                                                 << "2024-03-31T03:00" << "2024-03-31T03:30" << Interval::Open;
+        QTest::newRow("Berlin: before it") << QByteArray("Europe/Berlin") << QByteArray("Mo-Su 02:30-03:30") << "2024-03-31T01:00"
+                                           << "2024-03-31T01:00" << "2024-03-31T03:00" << Interval::Closed;
+        QTest::newRow("New York: inside the span") << QByteArray("America/New_York") << QByteArray("Mo-Su 02:30-04:00") << "2024-03-10T03:30"
+                                                   << "2024-03-10T03:00" << "2024-03-10T04:00" << Interval::Open;
+    }
+    void skippedReadings()
+    {
+        QFETCH(QByteArray, zone);
+        QFETCH(QByteArray, expression);
+        QFETCH(QString, point);
+        QFETCH(QString, begin);
+        QFETCH(QString, end);
+        QFETCH(Interval::State, state);
+
+        TimeZoneScope scope(zone.constData());
+        const OpeningHours oh = value(expression, QString(), 45.0, 9.0, zone);
+        QCOMPARE(oh.error(), OpeningHours::NoError);
+        const QDateTime dt = at(point);
+        const Interval result = oh.interval(dt);
+        QCOMPARE(show(result.begin()), begin);
+        QCOMPARE(show(result.end()), end);
+        QCOMPARE(result.state(), state);
+        QVERIFY(result.contains(dt));
+    }
+
     void corpusWeeks_data()
     {
         QTest::addColumn<QDate>("monday");
