@@ -63,7 +63,8 @@ inline void useZone(const char *zone)
     }
 }
 
-/// VANTOR_FUZZ_STRICT set (scripts/fuzz sets it): the properties evaluation does not meet yet are checked too.
+/// VANTOR_FUZZ_STRICT set (scripts/fuzz and the corpus replays set it): also the state, end and comment of
+/// the interval at a time inside a walked one, and the intervals close to a change of offset.
 inline bool strictWalk()
 {
     static const bool strict = [] {
@@ -85,8 +86,8 @@ inline bool nearTransition(const QTimeZone &zone, const QDateTime &begin, const 
 /**
  * Walks the intervals of @p oh from @p from for about @p days days and checks them: each begins
  * before it ends, each follows the previous one, and interval() at a time inside an interval
- * returns that interval. Close to a change of @p zone's offset (a skipped day, a spring-forward
- * gap, a repeated hour) evaluation has open faults, so those intervals are checked only when strict.
+ * returns that interval. Close to a change of @p zone's offset (a repeated hour) evaluation has
+ * open faults, so those intervals are checked only when strict.
  */
 inline void checkWalk(const Vantor::OpeningHours &oh, const QTimeZone &zone, const QDateTime &from, int days)
 {
@@ -115,10 +116,8 @@ inline void checkWalk(const Vantor::OpeningHours &oh, const QTimeZone &zone, con
             const qint64 length = iv.begin().secsTo(iv.end());
             const QDateTime inside = iv.begin().addSecs(length / 2 / 60 * 60);
             const Interval again = oh.interval(inside);
-            // Without VANTOR_FUZZ_STRICT only containment: open faults of the rule combination make
-            // the walk and interval() disagree on the state, end or comment of overlapping rules (a
-            // comment-only rule beside a week selector, a closed night running into a holiday "off";
-            // 82 of the committed expression inputs), and the replays of the corpus must pass.
+            // Without VANTOR_FUZZ_STRICT only containment, so that the short smoke run does not stop at
+            // the repeated hours that fuzz/findings/ still lists.
             if (oh.error() == OpeningHours::NoError) {
                 FUZZ_CHECK(again.contains(inside)
                                && (!strictWalk() || (again.state() == iv.state() && again.comment() == iv.comment() && again.end() == iv.end())),

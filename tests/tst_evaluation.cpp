@@ -261,7 +261,7 @@ private Q_SLOTS:
         QTest::newRow("closed only: no end") << QByteArray("Sa off") << none << "2024-01-05T12:00" << "2024-01-05T12:00" << ""
                                        << Interval::Closed << "";
         QTest::newRow("closed only: its own day") << QByteArray("Sa off") << none << "2024-01-06T12:00" << "2024-01-06T00:00"
-                                            << "2024-01-07T00:00" << Interval::Closed << "";
+                                            << "" << Interval::Closed << "";
         QTest::newRow("closed only: until the next named holiday") << QByteArray("PH off") << "DE" << "2024-12-20T12:00" << "2024-12-20T12:00"
                                                              << "2024-12-25T00:00" << Interval::Closed << "";
         QTest::newRow("closed only: through closed days without comment") << QByteArray("Mo-Fr 08:00-18:00; We closed") << none
@@ -284,8 +284,15 @@ private Q_SLOTS:
         QTest::newRow("monthday: ends 31 April") << QByteArray("Apr 01-Apr 31") << none << "2025-04-30T12:00"
                                            << "2025-04-01T00:00" << "2025-05-01T00:00" << Interval::Open << "";
 
+        // Whole days of a rule begin after the last day another rule took over, however far back the run is looked at.
+        QTest::newRow("whole days: begin after a day taken over") << QByteArray("Mo-Fr,Sa-We; We, Mo-Fr \"x\"") << none << "2024-01-12T12:00"
+                                                                << "2024-01-12T00:00" << "2024-01-13T00:00" << Interval::Unknown << "x";
+        QTest::newRow("whole days: begin after a day taken over, a day before") << QByteArray("Mo-Fr,Sa-We; We, Mo-Fr \"x\"") << none << "2024-01-11T12:00"
+                                                                              << "2024-01-11T00:00" << "2024-01-13T00:00" << Interval::Unknown << "x";
+        QTest::newRow("whole days: begin where the rule's next weekday range takes over") << QByteArray("Mo-Fr,Sa-We, Mo-Fr \"x\"") << none << "2024-01-12T12:00"
+                                                                                      << "2024-01-12T00:00" << "2024-01-13T00:00" << Interval::Unknown << "x";
         QTest::newRow("closed: covering") << QByteArray("Mo-Fr 08:00-18:00; We closed") << none << "2024-01-10T10:00"
-                                << "2024-01-10T00:00" << "2024-01-11T00:00" << Interval::Closed << "";
+                                << "2024-01-10T00:00" << "2024-01-11T08:00" << Interval::Closed << "";
         QTest::newRow("closed: cuts the end") << QByteArray("Mo-Fr 08:00-18:00; Mo-Fr 12:00-13:00 off") << none << "2024-01-08T10:00"
                                     << "2024-01-08T08:00" << "2024-01-08T12:00" << Interval::Open << "";
         QTest::newRow("closed: cuts the begin") << QByteArray("Mo-Fr 08:00-18:00; Mo-Fr 12:00-13:00 off") << none << "2024-01-08T14:00"
@@ -296,11 +303,23 @@ private Q_SLOTS:
                                                           << "2024-12-20T00:00" << "2024-12-25T00:00" << Interval::Open << "";
         QTest::newRow("closed: two covering rules widen") << QByteArray("24/7; Dec 24-26 off; Dec 25-28 off") << none << "2024-12-25T12:00"
                                                 << "2024-12-24T00:00" << "2024-12-29T00:00" << Interval::Closed << "";
+        // A closed stretch is one interval up to the next other state or comment, whatever closes it,
+        // so that a time inside a walked stretch gets the stretch's end.
+        QTest::newRow("closed: a closed rule goes on through the time no rule covers") << QByteArray("Mo-Fr 10:00-18:00; Mo-Fr 20:00-22:00 off") << none
+                                                                          << "2024-01-08T21:00" << "2024-01-08T20:00" << "2024-01-09T10:00" << Interval::Closed << "";
+        QTest::newRow("closed: the time no rule covers goes on through a closed rule") << QByteArray("Mo-Fr 10:00-18:00; Mo-Fr 20:00-22:00 off") << none
+                                                                          << "2024-01-08T19:00" << "2024-01-08T19:00" << "2024-01-09T10:00" << Interval::Closed << "";
+        QTest::newRow("closed: on through an overlapping rule of the same comment") << QByteArray("Mo-Fr 10:00-18:00; Mo-Fr 20:00-22:00 off \"x\"; Mo-Fr 21:00-23:00 off \"x\"")
+                                                                       << none << "2024-01-08T20:30" << "2024-01-08T20:00" << "2024-01-08T23:00" << Interval::Closed << "x";
+        QTest::newRow("closed: the time no rule covers ends where a holiday of the same rule begins") << QByteArray("Mo-Sa 10:00-20:00; Su,PH off") << "DE"
+                                                                                       << "2024-03-30T21:00" << "2024-03-30T21:00" << "2024-04-01T00:00" << Interval::Closed << "";
+        QTest::newRow("closed: not through another comment") << QByteArray("Mo-Fr 10:00-18:00; Mo-Fr 20:00-22:00 off \"x\"; Mo-Fr 22:00-23:00 off \"y\"")
+                                                   << none << "2024-01-08T20:30" << "2024-01-08T20:00" << "2024-01-08T22:00" << Interval::Closed << "x";
 
         QTest::newRow("PH: the holiday's name") << QByteArray("Mo-Fr 08:00-18:00; PH off") << "DE" << "2024-12-25T10:00"
                                       << "2024-12-25T00:00" << "2024-12-26T00:00" << Interval::Closed << "1. Weihnachtstag";
         QTest::newRow("PH: the rule's comment wins") << QByteArray("Mo-Fr 08:00-18:00; PH off \"holiday\"") << "DE" << "2024-12-25T10:00"
-                                           << "2024-12-25T00:00" << "2024-12-26T00:00" << Interval::Closed << "holiday";
+                                           << "2024-12-25T00:00" << "2024-12-27T00:00" << Interval::Closed << "holiday";
         QTest::newRow("PH: open on holidays") << QByteArray("PH 10:00-12:00") << "DE" << "2024-12-25T11:00"
                                     << "2024-12-25T10:00" << "2024-12-25T12:00" << Interval::Open << "1. Weihnachtstag";
         QTest::newRow("PH: the next holiday") << QByteArray("PH 10:00-12:00") << "DE" << "2024-12-24T12:00"
@@ -310,7 +329,7 @@ private Q_SLOTS:
         QTest::newRow("PH: not in another state") << QByteArray("Mo-Sa 08:00-18:00; PH off") << "DE-BE" << "2024-01-06T10:00"
                                         << "2024-01-06T08:00" << "2024-01-06T18:00" << Interval::Open << "";
         QTest::newRow("PH +1 day: the day after, no name") << QByteArray("Mo-Su 08:00-18:00; PH +1 day off") << "DE" << "2024-01-02T10:00"
-                                                 << "2024-01-02T00:00" << "2024-01-03T00:00" << Interval::Closed << "";
+                                                 << "2024-01-02T00:00" << "2024-01-03T08:00" << Interval::Closed << "";
         QTest::newRow("PH -1 day: short day before") << QByteArray("Mo-Su 08:00-18:00; PH -1 day 08:00-12:00") << "DE" << "2024-12-24T10:00"
                                            << "2024-12-24T08:00" << "2024-12-24T12:00" << Interval::Open << "";
         QTest::newRow("PH -1 day: replaces the day's hours") << QByteArray("Mo-Su 08:00-18:00; PH -1 day 08:00-12:00") << "DE" << "2024-12-24T14:00"
@@ -358,14 +377,14 @@ private Q_SLOTS:
         QTest::newRow("monthday: explicit year passed") << QByteArray("2020 Jan 15") << none << "2020-01-16T11:00"
                                               << "2020-01-16T11:00" << "" << Interval::Closed << "";
         QTest::newRow("monthday: over the new year to easter") << QByteArray("10:00-18:00; Nov 1-easter off") << none << "2025-01-25T14:00"
-                                                     << "2024-11-01T00:00" << "2025-04-21T00:00" << Interval::Closed << "";
+                                                     << "2024-11-01T00:00" << "2025-04-21T10:00" << Interval::Closed << "";
         QTest::newRow("monthday: last Sundays of March to October") << QByteArray("Mar Su[-1]-Oct Su[-1]") << none << "2024-10-27T11:00"
                                                           << "2024-03-31T00:00" << "2024-10-28T00:00" << Interval::Open << "";
 
         QTest::newRow("easter: Sunday") << QByteArray("easter 10:00-12:00") << none << "2024-03-30T12:00"
                               << "2024-03-30T12:00" << "2024-03-31T10:00" << Interval::Closed << "";
         QTest::newRow("easter: closed") << QByteArray("Mo-Su 10:00-18:00; easter off") << none << "2024-03-31T12:00"
-                              << "2024-03-31T00:00" << "2024-04-01T00:00" << Interval::Closed << "";
+                              << "2024-03-31T00:00" << "2024-04-01T10:00" << Interval::Closed << "";
         QTest::newRow("easter: Monday") << QByteArray("easter +1 day") << none << "2025-04-21T09:00"
                               << "2025-04-21T00:00" << "2025-04-22T00:00" << Interval::Open << "";
         QTest::newRow("whitsun") << QByteArray("whitsun") << none << "2024-05-19T12:00"
@@ -434,6 +453,15 @@ private Q_SLOTS:
                                                          << Interval::Open << true;
         QTest::newRow("late in the day: not past it") << QByteArray("22:00+") << "2024-01-09T00:30" << "2024-01-09T00:30" << "2024-01-09T22:00"
                                                       << Interval::Closed << false;
+        // An open end with no stretch left, on a later day than the one asked: the closed time runs on to what does open.
+        QTest::newRow("no stretch left: the day before") << QByteArray("Mo 10:00+,10:01-12:00") << "2024-01-07T12:00" << "2024-01-07T12:00"
+                                                         << "2024-01-08T10:01" << Interval::Closed << false;
+        QTest::newRow("no stretch left: its day") << QByteArray("Mo 10:00+,10:01-12:00") << "2024-01-08T09:00" << "2024-01-08T09:00"
+                                                  << "2024-01-08T10:01" << Interval::Closed << false;
+        QTest::newRow("a stretch of a minute: the day before") << QByteArray("Mo 10:00+,10:02-12:00") << "2024-01-07T12:00" << "2024-01-07T12:00"
+                                                               << "2024-01-08T10:00" << Interval::Closed << false;
+        QTest::newRow("a fallback up to an open end on a later day") << QByteArray("Sa 14:00+ || \"x\"") << "2024-01-04T12:00" << "2024-01-04T00:00"
+                                                                    << "2024-01-06T14:00" << Interval::Unknown << false;
         QTest::newRow("a range: its known part") << QByteArray("10:00-12:00+") << "2024-01-08T11:00" << "2024-01-08T10:00" << "2024-01-08T12:00"
                                                  << Interval::Open << false;
         QTest::newRow("a range: the guess after it") << QByteArray("10:00-12:00+") << "2024-01-08T12:00" << "2024-01-08T12:00"
@@ -714,6 +742,43 @@ private Q_SLOTS:
         for (QDate day = sunday.addDays(-1); day <= sunday.addDays(1); day = day.addDays(1)) {
             QVERIFY2(openDays.contains(day), qPrintable(day.toString(Qt::ISODate)));
         }
+    }
+
+    // A span that begins at a reading the clock skips begins when the clock resumes; the time before it ends then.
+    void skippedReadings_data()
+    {
+        QTest::addColumn<QByteArray>("zone");
+        QTest::addColumn<QByteArray>("expression");
+        QTest::addColumn<QString>("point");
+        QTest::addColumn<QString>("begin");
+        QTest::addColumn<QString>("end");
+        QTest::addColumn<Interval::State>("state");
+
+        QTest::newRow("Berlin: inside the span") << QByteArray("Europe/Berlin") << QByteArray("Mo-Su 02:30-03:30") << "2024-03-31T03:10"
+                                                 << "2024-03-31T03:00" << "2024-03-31T03:30" << Interval::Open;
+        QTest::newRow("Berlin: before it") << QByteArray("Europe/Berlin") << QByteArray("Mo-Su 02:30-03:30") << "2024-03-31T01:00"
+                                           << "2024-03-31T01:00" << "2024-03-31T03:00" << Interval::Closed;
+        QTest::newRow("New York: inside the span") << QByteArray("America/New_York") << QByteArray("Mo-Su 02:30-04:00") << "2024-03-10T03:30"
+                                                   << "2024-03-10T03:00" << "2024-03-10T04:00" << Interval::Open;
+    }
+    void skippedReadings()
+    {
+        QFETCH(QByteArray, zone);
+        QFETCH(QByteArray, expression);
+        QFETCH(QString, point);
+        QFETCH(QString, begin);
+        QFETCH(QString, end);
+        QFETCH(Interval::State, state);
+
+        TimeZoneScope scope(zone.constData());
+        const OpeningHours oh = value(expression, QString(), 45.0, 9.0, zone);
+        QCOMPARE(oh.error(), OpeningHours::NoError);
+        const QDateTime dt = at(point);
+        const Interval result = oh.interval(dt);
+        QCOMPARE(show(result.begin()), begin);
+        QCOMPARE(show(result.end()), end);
+        QCOMPARE(result.state(), state);
+        QVERIFY(result.contains(dt));
     }
 
     void corpusWeeks_data()

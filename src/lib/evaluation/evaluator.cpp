@@ -226,6 +226,7 @@ private:
     void addDays(int i, const Span &run, const QDate &date, bool firstDay, int *current);
     void estimateOpenEnds();
     WallTime nextOpening(int layerLimit, WallTime from, WallTime limit);
+    bool emptyMark(WallTime at);
     Span fill(const Piece &winner);
     Span gap();
     Span closedAtT() const;
@@ -533,6 +534,19 @@ void Combination::addDays(int i, const Span &run, const QDate &date, bool firstD
     }
     Span span = run;
     span.begin = firstDay ? run.begin : std::max(run.begin, dayBegin);
+    // Within the days looked at, a run's days begin again after a day taken over or a day of another
+    // run of the rule; before them the same holds, for a week back.
+    for (int back = 1; firstDay && back <= MaximumReach; ++back) {
+        const QDate before = date.addDays(-back);
+        const WallTime beforeBegin = midnight(before);
+        if (beforeBegin + SecondsPerDay <= run.begin) {
+            break;
+        }
+        if (i < owner(before) || runAt(i, beforeBegin).begin != run.begin) {
+            span.begin = beforeBegin + SecondsPerDay;
+            break;
+        }
+    }
     span.end = end;
     const WallTime shownFrom = i == 0 && m_alone ? OpenTime : m_dayBegin;
     m_pieces.push_back({std::move(span), i, m_layer[std::size_t(i)], -1, run.begin, shownFrom});
@@ -595,7 +609,8 @@ void Combination::estimateOpenEnds()
 /*
     The first time at or after @p from, before @p limit, at which a rule of the layers before
     @p layerLimit opens a span that applies on its day; Never if there is none. Rules are looked
-    at in the order of their next spans, a rule taken over on a day moving on to the next day.
+    at in the order of their next spans, a rule taken over on a day moving on to the next day. An
+    open end time with no stretch left after it opens nothing.
 */
 WallTime Combination::nextOpening(int layerLimit, WallTime from, WallTime limit)
 {
@@ -603,6 +618,7 @@ WallTime Combination::nextOpening(int layerLimit, WallTime from, WallTime limit)
         WallTime begin;
         int rule;
         QDate day;
+        bool mark;
         bool operator<(const Candidate &other) const
         {
             // The earliest first; at the same time the later rule, which is the likelier owner.
@@ -614,7 +630,7 @@ WallTime Combination::nextOpening(int layerLimit, WallTime from, WallTime limit)
         QDate day;
         const Span next = nextSpan(i, at, limit, &day);
         if (next.isValid()) {
-            queue.push({std::max(next.begin, at), i, day});
+            queue.push({std::max(next.begin, at), i, day, isMark(next)});
         }
     };
     for (int i = 0; i < int(m_rules.size()) && m_layer[std::size_t(i)] < layerLimit; ++i) {
@@ -630,7 +646,11 @@ WallTime Combination::nextOpening(int layerLimit, WallTime from, WallTime limit)
         }
         const bool withTimes = bool(rule(next.rule).timeSelector);
         if (applies(next.rule, next.day, withTimes)) {
-            return next.begin;
+            if (!next.mark || !emptyMark(next.begin)) {
+                return next.begin;
+            }
+            push(next.rule, next.begin + 1);
+            continue;
         }
         // Far enough to come after the next candidate: beyond that this rule need not be followed yet.
         const WallTime again = notApplyingUntil(next.rule, next.day, withTimes, queue.empty() ? limit : std::min(limit, queue.top().begin + 1));
@@ -639,6 +659,26 @@ WallTime Combination::nextOpening(int layerLimit, WallTime from, WallTime limit)
         }
     }
     return Never;
+}
+
+/// Whether the stretch after an open end time at @p at has nothing left of it, as estimateOpenEnds()
+/// finds for the days it collects: its day ends there, or another span opens within its first minute.
+bool Combination::emptyMark(WallTime at)
+{
+    const WallTime dayEnd = midnight(wallDate(at - 1)) + SecondsPerDay;
+    if (at >= dayEnd) {
+        return true;
+    }
+    const WallTime limit = std::min(at + 120, dayEnd);
+    for (int i = 0; i < int(m_rules.size()); ++i) {
+        QDate written;
+        const Span next = isClosedRule(rule(i)) ? Span() : nextSpan(i, at + 1, limit, &written);
+        if (next.isValid() && next.begin > at && next.begin < limit && next.state != Interval::Closed
+            && applies(i, written, bool(rule(i).timeSelector))) {
+            return true;
+        }
+    }
+    return false;
 }
 
 /// The winning span around t: it begins after what held before it and, in a later layer, ends
@@ -714,10 +754,21 @@ WallTime Combination::nextClosedBegin(WallTime from, WallTime limit, bool commen
         if (!isClosedRule(rule(i))) {
             continue;
         }
+        // Spans without a comment are gone through: the stretch no rule covers runs on through them.
         QDate day;
-        const Span span = nextSpan(i, from, std::min(next, limit), &day);
-        if (span.isValid() && (!commentedOnly || !span.comment.isEmpty())) {
-            next = std::min(next, std::max(span.begin, from));
+        for (WallTime x = from; x < std::min(next, limit);) {
+            const Span span = nextSpan(i, x, std::min(next, limit), &day);
+            if (!span.isValid()) {
+                break;
+            }
+            if (!commentedOnly || !span.comment.isEmpty()) {
+                next = std::min(next, std::max(span.begin, x));
+                break;
+            }
+            if (span.end == OpenTime || span.end <= x) {
+                break;
+            }
+            x = span.end;
         }
     }
     return next;
@@ -848,10 +899,12 @@ Span Vantor::intervalAt(EvaluationContext &context, WallTime t, bool *gap)
 {
     Span result = Combination(context, t).resolve(gap);
     const auto &rules = context.d->rules;
-    if (!*gap || std::none_of(rules.begin(), rules.end(), [](const std::unique_ptr<Rule> &r) { return r->effectiveState() == Interval::Closed; })) {
+    if (result.state != Interval::Closed || result.openEndTime
+        || std::none_of(rules.begin(), rules.end(), [](const std::unique_ptr<Rule> &r) { return r->effectiveState() == Interval::Closed; })) {
         return result;
     }
-    // Closed until a rule next gives another state or comment: also through closed rules without one.
+    // Closed until something else holds: through what follows closed with the same comment, be it a
+    // closed rule or a stretch no rule covers, so that every time inside the stretch gives its end.
     for (WallTime x = result.end; x != OpenTime; x = result.end) {
         if (x - t > Horizon) {
             result.end = OpenTime;
@@ -859,7 +912,7 @@ Span Vantor::intervalAt(EvaluationContext &context, WallTime t, bool *gap)
         }
         bool nextGap = false;
         const Span next = Combination(context, x).resolve(&nextGap);
-        if (next.state != Interval::Closed || !next.comment.isEmpty()) {
+        if (next.state != Interval::Closed || next.comment != result.comment || next.openEndTime) {
             break;
         }
         result.end = next.end;

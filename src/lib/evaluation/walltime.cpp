@@ -156,12 +156,38 @@ bool Span::operator<(const Span &other) const
     return end < other.end;
 }
 
+namespace {
+
+/// A side of an interval: a reading the clock skips stands for the moment the clock resumes, so that
+/// "02:30-03:30" on a spring-forward day opens at 03:00 and what ends there ends then too.
+QDateTime boundary(WallTime time)
+{
+    QDateTime dt = localDateTime(time);
+    if (!dt.isValid() || wallTime(dt) == time) {
+        return dt;
+    }
+    const DayOffsets offsets = dayOffsets(wallTime(wallDate(time)), wallDate(time).toJulianDay());
+    if (offsets.after <= offsets.before) {
+        return dt;
+    }
+    // The change lies between the two readings' moments: the first moment that shows a later reading.
+    int64_t before = time - offsets.after;
+    int64_t after = time - offsets.before;
+    while (after - before > 1) {
+        const int64_t middle = before + (after - before) / 2;
+        (wallTime(QDateTime::fromSecsSinceEpoch(middle, Qt::LocalTime)) > time ? after : before) = middle;
+    }
+    return QDateTime::fromSecsSinceEpoch(after, Qt::LocalTime);
+}
+
+}
+
 Interval Span::toInterval(const QDateTime *knownBegin) const
 {
     Interval result;
     result.setState(state);
-    result.setBegin(knownBegin ? *knownBegin : localDateTime(begin));
-    result.setEnd(localDateTime(end));
+    result.setBegin(knownBegin ? *knownBegin : boundary(begin));
+    result.setEnd(boundary(end));
     result.setOpenEndTime(openEndTime);
     if (openEndTime) {
         // The end of a stretch after an open end time is the guess itself.
