@@ -67,7 +67,7 @@ static std::unique_ptr<WeekdayRange> weekdayElement(const QJsonValue &value)
 }
 
 // The weekday chain of "dayOfWeek"; false when the days are given but none can be read, so that
-// the specification is skipped rather than applied to every day. A missing key means every day.
+// the entry is skipped rather than applied to every day. A missing key means every day.
 static bool readDays(const QJsonValue &value, std::unique_ptr<WeekdayRange> &chain)
 {
     if (value.isUndefined()) {
@@ -142,7 +142,7 @@ static bool readDate(const QJsonObject &item, QLatin1String key, QDate *date)
 }
 
 namespace {
-struct Specification {
+struct Entry {
     Time opens;
     Time closes;
     bool closed = false;
@@ -152,27 +152,27 @@ struct Specification {
 };
 }
 
-static bool readSpecification(const QJsonObject &item, Specification *spec)
+static bool readEntry(const QJsonObject &item, Entry *entry)
 {
     if (item.value(QLatin1String("@type")).toString() != QLatin1String("OpeningHoursSpecification")) {
         return false;
     }
     bool opensAtMidnight = false;
     bool closesAtMidnight = false;
-    if (!readTime(item.value(QLatin1String("opens")), false, &spec->opens, &opensAtMidnight)
-        || !readTime(item.value(QLatin1String("closes")), true, &spec->closes, &closesAtMidnight)) {
+    if (!readTime(item.value(QLatin1String("opens")), false, &entry->opens, &opensAtMidnight)
+        || !readTime(item.value(QLatin1String("closes")), true, &entry->closes, &closesAtMidnight)) {
         return false;
     }
     // Opening and closing both at midnight is the vocabulary's way to say closed all day.
-    spec->closed = opensAtMidnight && closesAtMidnight;
-    if (!readDate(item, QLatin1String("validFrom"), &spec->validFrom) || !readDate(item, QLatin1String("validThrough"), &spec->validThrough)) {
+    entry->closed = opensAtMidnight && closesAtMidnight;
+    if (!readDate(item, QLatin1String("validFrom"), &entry->validFrom) || !readDate(item, QLatin1String("validThrough"), &entry->validThrough)) {
         return false;
     }
     // A range open at its end goes on with the following year, which must be writable too.
-    if (spec->validFrom.isValid() && !spec->validThrough.isValid() && spec->validFrom.dayOfYear() != 1 && !isWritableYear(spec->validFrom.year() + 1)) {
+    if (entry->validFrom.isValid() && !entry->validThrough.isValid() && entry->validFrom.dayOfYear() != 1 && !isWritableYear(entry->validFrom.year() + 1)) {
         return false;
     }
-    return readDays(item.value(QLatin1String("dayOfWeek")), spec->days);
+    return readDays(item.value(QLatin1String("dayOfWeek")), entry->days);
 }
 
 static Date dateOf(const QDate &day)
@@ -184,19 +184,19 @@ static Date dateOf(const QDate &day)
     return date;
 }
 
-static std::unique_ptr<Rule> ruleOf(const Specification &spec, Rule::RuleType type)
+static std::unique_ptr<Rule> ruleOf(const Entry &entry, Rule::RuleType type)
 {
     auto rule = std::make_unique<Rule>();
     rule->ruleType = type;
-    if (spec.closed) {
+    if (entry.closed) {
         rule->setState(4);
     } else {
         rule->setState(Interval::Open);
         rule->timeSelector = std::make_unique<Timespan>();
-        rule->timeSelector->begin = spec.opens;
-        rule->timeSelector->end = spec.closes;
+        rule->timeSelector->begin = entry.opens;
+        rule->timeSelector->end = entry.closes;
     }
-    rule->weekdaySelector = copyOf(spec.days.get());
+    rule->weekdaySelector = copyOf(entry.days.get());
     return rule;
 }
 
@@ -208,26 +208,26 @@ static std::unique_ptr<MonthdayRange> monthdayRange(const Date &begin, const Dat
     return range;
 }
 
-// The rules of one specification, in the shapes the expression text writes and reads back. A
+// The rules of one entry, in the shapes the expression text writes and reads back. A
 // range open at its end is this year's rest followed by the years after it, and one open at its
 // start runs from 1 January of any year, which is what a range without a first day means.
-static void appendRules(const Specification &spec, Rule::RuleType type, std::vector<std::unique_ptr<Rule>> &rules)
+static void appendRules(const Entry &entry, Rule::RuleType type, std::vector<std::unique_ptr<Rule>> &rules)
 {
-    const QDate &from = spec.validFrom;
-    const QDate &through = spec.validThrough;
+    const QDate &from = entry.validFrom;
+    const QDate &through = entry.validThrough;
     if (from.isValid() && !through.isValid()) {
         if (from.dayOfYear() != 1) {
-            auto rest = ruleOf(spec, type);
+            auto rest = ruleOf(entry, type);
             rest->monthdaySelector = monthdayRange(dateOf(from), dateOf(QDate(from.year(), 12, 31)));
             rules.push_back(std::move(rest));
         }
-        auto later = ruleOf(spec, type);
+        auto later = ruleOf(entry, type);
         later->yearSelector = std::make_unique<YearRange>();
         later->yearSelector->begin = from.dayOfYear() == 1 ? from.year() : from.year() + 1;
         rules.push_back(std::move(later));
         return;
     }
-    auto rule = ruleOf(spec, type);
+    auto rule = ruleOf(entry, type);
     if (through.isValid()) {
         Date begin;
         if (from.isValid()) {
@@ -267,19 +267,19 @@ OpeningHours OpeningHours::fromJsonLd(const QJsonObject &obj)
         QDate lastFrom;
         QDate lastThrough;
         for (const QJsonValue &item : specs) {
-            Specification spec;
-            if (!readSpecification(item.toObject(), &spec)) {
+            Entry entry;
+            if (!readEntry(item.toObject(), &entry)) {
                 continue;
             }
-            const bool sameDates = !first && spec.validFrom == lastFrom && spec.validThrough == lastThrough;
-            appendRules(spec, sameDates ? Rule::AdditionalRule : Rule::NormalRule, rules);
+            const bool sameDates = !first && entry.validFrom == lastFrom && entry.validThrough == lastThrough;
+            appendRules(entry, sameDates ? Rule::AdditionalRule : Rule::NormalRule, rules);
             first = false;
-            lastFrom = spec.validFrom;
-            lastThrough = spec.validThrough;
+            lastFrom = entry.validFrom;
+            lastThrough = entry.validThrough;
         }
     }
     if (parsedRules > 0 && rules.size() > parsedRules && rules[parsedRules - 1]->hasImplicitState()) {
-        // Read back as text, the last parsed rule could join the first specification's rule
+        // Read back as text, the last parsed rule could join the first entry's rule
         // ("Sa 10:00-14:00; 09:00-17:00 open"); its state, written out, keeps them apart.
         Rule &last = *rules[parsedRules - 1];
         const QByteArray pair = toExpression(last) + "; " + toExpression(*rules[parsedRules]);
