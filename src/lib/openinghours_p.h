@@ -27,6 +27,8 @@ public:
     void setExpression(const char *data, unsigned int size, OpeningHours::Modes modes);
     // One reading of the trimmed bytes: the restart loop, merging and validation.
     void parseText(const char *data, int length, bool romanceReading = false);
+    // Drops the rules and the parser state of an earlier reading.
+    void clearReading();
     // Parser context, called from the grammar's actions.
     void addRule(Rule *rule);
     void restartFrom(int column, int ruleType);

@@ -99,15 +99,7 @@ void OpeningHoursPrivate::setExpression(const char *data, unsigned int size, Ope
         expression = QByteArray(data, static_cast<qsizetype>(size));
     }
     diagnostics.reset();
-    while (!rules.empty()) {
-        rules.pop_back();
-    }
-    error = OpeningHours::Null;
-    recoveryPending = false;
-    initialRuleType = 0;
-    restartRuleType = 0;
-    lastTimeTail = nullptr;
-    lastTimeTailOwner = nullptr;
+    clearReading();
 
     while (size > 0 && isTrailingSpace(data[size - 1])) {
         --size;
@@ -148,7 +140,7 @@ void OpeningHoursPrivate::setExpression(const char *data, unsigned int size, Ope
     }
 }
 
-void OpeningHoursPrivate::parseText(const char *data, int length, bool romanceReading)
+void OpeningHoursPrivate::clearReading()
 {
     while (!rules.empty()) {
         rules.pop_back();
@@ -160,6 +152,11 @@ void OpeningHoursPrivate::parseText(const char *data, int length, bool romanceRe
     lastTimeTail = nullptr;
     lastTimeTailOwner = nullptr;
     restartPosition = 0;
+}
+
+void OpeningHoursPrivate::parseText(const char *data, int length, bool romanceReading)
+{
+    clearReading();
     unsigned spellings = 0;
     if (recorder) {
         recorder->beginReading(data, length, romanceReading);
