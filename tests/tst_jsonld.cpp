@@ -168,9 +168,9 @@ private Q_SLOTS:
         QTest::newRow("skip: specifications a number") << QByteArray("{'specialOpeningHoursSpecification': 7}") << QByteArray() << OpeningHours::Null;
 
         // A single node stands for a list of one.
-        QTest::newRow("single: specification") << QByteArray("{'openingHoursSpecification': ") + entry("'dayOfWeek': 'Monday'") + "}"
+        QTest::newRow("single: entry") << QByteArray("{'openingHoursSpecification': ") + entry("'dayOfWeek': 'Monday'") + "}"
                                                << QByteArray("Mo 09:00-17:00 open") << OpeningHours::NoError;
-        QTest::newRow("single: special specification") << QByteArray("{'openingHoursSpecification': [") + entry("'dayOfWeek': 'Monday'")
+        QTest::newRow("single: special entry") << QByteArray("{'openingHoursSpecification': [") + entry("'dayOfWeek': 'Monday'")
                                                               + "], 'specialOpeningHoursSpecification': "
                                                               + hours("00:00", "00:00", "'validFrom': '2026-12-25', 'validThrough': '2026-12-25'") + "}"
                                                        << QByteArray("Mo 09:00-17:00 open; 2026 Dec 25 off") << OpeningHours::NoError;
