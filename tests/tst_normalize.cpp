@@ -289,6 +289,9 @@ private Q_SLOTS:
         row("French mar. among days is Tuesday", "lun., mar., jeu. 9h30-12h; mer. 14h-18h", "Mo,Tu,Th 09:30-12:00; We 14:00-18:00");
         row("Spanish mar in a day range", "lun-mar 9:00-13:00; mer 10:00-12:00", "Mo-Tu 09:00-13:00; We 10:00-12:00");
         row("days after times joined by &", "08:00 - 12:00 & 15:00 - 18:00 Mon-Fri", "Mo-Fr 08:00-12:00,15:00-18:00");
+        row("hours alone listed after a morning span are afternoon", "9-12, 4-6", "09:00-12:00,16:00-18:00");
+        row("hours alone listed after a span past noon", "9-1 2-5", "09:00-13:00,14:00-17:00");
+        row("hours alone listed after a span with minutes", "Lunes a viernes 8:30-12 y 2-6", "Mo-Fr 08:30-12:00,14:00-18:00");
         // Neighbours that read as before or stay errors.
         row("day range in a month stays a date", "Jan 12-16", "Jan 12-16");
         row("week range stays weeks", "week 1-5", "week 01-05");
@@ -300,6 +303,10 @@ private Q_SLOTS:
         row("lone number after a day", "Mo 9", "");
         row("lone twelve", "12", "");
         row("same begin and end hour", "10-10", "");
+        row("a span alone in the small hours stays", "Su 1-5", "Su 01:00-05:00");
+        row("spans of other days are not a list", "Mo 9-12; Tu 4-6", "Mo 09:00-12:00; Tu 04:00-06:00");
+        row("a leading zero in a list keeps the 24-hour clock", "9-12, 04-06", "09:00-12:00,04:00-06:00");
+        row("a listed span that begins later stays", "7-9, 10-11", "07:00-09:00,10:00-11:00");
         row("hours past the day", "25-30", "");
         row("Do beside Spanish days is Sunday", "Lu-Vi 08:00-18:00; Do off", "Mo-Fr 08:00-18:00; Su off");
         row("Do ending a Spanish range", "Lu-Do 08:00-22:00", "Mo-Su 08:00-22:00");

@@ -426,6 +426,7 @@ QByteArray completeHours(const QByteArray &text)
     };
     std::vector<Hour> hours;
     std::size_t lastSpanEnd = static_cast<std::size_t>(-1);
+    int lastEndHour = -1; // of the last span written with an hour alone, on the 24-hour clock
     for (std::size_t i = 0; i < tokens.size(); ++i) {
         if (i > 0 && !spanMayFollow(tokens, i - 1, lastSpanEnd)) {
             continue;
@@ -446,6 +447,7 @@ QByteArray completeHours(const QByteArray &text)
             if (hour < 12 && hour + 12 < end.hour && !twentyFourHour) {
                 hours.push_back({begin.first, hour + 12, false});
             }
+            lastEndHour = end.hour;
             lastSpanEnd = end.last - 1;
             i = end.last - 1;
             continue;
@@ -458,8 +460,16 @@ QByteArray completeHours(const QByteArray &text)
         if (begin.bare && end.bare) {
             // A shorter day than the end hour says is a 12-hour reading: "10-5" closes at 17:00.
             // A leading zero ("11-04") or "Uhr" is the 24-hour clock, so the span runs overnight.
-            if (to < from && from < 13 && to + 12 > from && !twentyFourHour && !leadingZero(tokens[begin.first])
-                && !leadingZero(tokens[end.first])) {
+            const bool twelveHourClock = !twentyFourHour && !leadingZero(tokens[begin.first]) && !leadingZero(tokens[end.first]);
+            // Mappers list the spans of a day in order, so in "9-12, 4-6" a span that begins before
+            // the one just before it ended is in the afternoon.
+            const bool listed = begin.first == lastSpanEnd + 1
+                || (begin.first == lastSpanEnd + 2
+                    && (tokens[lastSpanEnd + 1].kind == T_COMMA || tokens[lastSpanEnd + 1].kind == T_ADDITIONAL_RULE_SEPARATOR));
+            if (to < from && from < 13 && to + 12 > from && twelveHourClock) {
+                to += 12;
+            } else if (listed && from < lastEndHour && lastEndHour <= 13 && from < to && to < 12 && twelveHourClock) {
+                from += 12;
                 to += 12;
             }
         } else if (begin.bare && end.twelveHour) {
@@ -484,6 +494,7 @@ QByteArray completeHours(const QByteArray &text)
         if (end.bare) {
             hours.push_back({end.first, to, true});
         }
+        lastEndHour = to;
         lastSpanEnd = end.last - 1;
         i = end.last - 1;
     }
