@@ -126,7 +126,10 @@ const kinds = {
     markBefore: 'am or pm written before the time',
     merged: 'rules that continue each other are read as one',
     hourAlone: 'an hour alone',
+    clock12: 'a time with am or pm',
 };
+// Both read these alike; they are applied to every rewrite so that the peer sees the spans.
+const plainKinds = [kinds.hourAlone, kinds.clock12];
 const deliberateKinds = [kinds.twelveHour, kinds.romanceSunday, kinds.separator, kinds.merged];
 const misreadKinds = [kinds.dayName, kinds.markBefore];
 function spellingKind(written, read, warning) {
@@ -147,7 +150,10 @@ function spellingKind(written, read, warning) {
     if ((/^[;,] ?$/.test(read) && /^\s*$/.test(written)) || (/[;,]$/.test(read) && !/[;,]$/.test(written.trim()))) {
         return kinds.separator;
     }
-    if (/^(Mo|Tu|We|Th|Fr|Sa|Su|PH)$/.test(read)) {
+    if (/^\s*\d{1,2}([:.]\d\d)?\s*[ap]\.?\s?m\.?\s*$/i.test(written) && /^\d\d:\d\d$/.test(read)) {
+        return kinds.clock12;
+    }
+    if (/^(Mo|Tu|We|Th|Fr|Sa|Su|PH)(-(Mo|Tu|We|Th|Fr|Sa|Su))?$/.test(read)) {
         return kinds.dayName;
     }
     if ((/^\s*[ap]m/i.test(written) && /\d/.test(written)) || (/\d[ap]m$/i.test(read) && !/[ap]m/i.test(written))) {
@@ -208,10 +214,10 @@ function differenceOf(value, ours, peerRow) {
     const tries = [...deliberate.map((k) => [k]), deliberate, ...misread.map((k) => [k]), [...deliberate, ...misread]];
     const causes = [...deliberateKinds, ...misreadKinds];
     for (const tried of tries.filter((t) => t.length)) {
-        // The tried kinds are the cause when the peer agrees with us given only them (with hours
-        // alone completed, as both read them), or when it reads the value given every other of our
-        // spellings as it reads the value as written.
-        const only = peerOf(withSpellings(value, spellings, (k) => tried.includes(k) || k === kinds.hourAlone));
+        // The tried kinds are the cause when the peer agrees with us given only them (and the plain
+        // kinds), or when it reads the value given every other of our spellings as it reads the
+        // value as written.
+        const only = peerOf(withSpellings(value, spellings, (k) => tried.includes(k) || plainKinds.includes(k)));
         const others = peerOf(withSpellings(value, spellings, (k) => !tried.includes(k) && !causes.includes(k)));
         if (!(only && sameWeek(only, ourWeek)) && !(others && sameWeek(others, peerWeek))) {
             continue;
