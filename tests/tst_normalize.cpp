@@ -292,6 +292,21 @@ private Q_SLOTS:
         row("hours alone listed after a morning span are afternoon", "9-12, 4-6", "09:00-12:00,16:00-18:00");
         row("hours alone listed after a span past noon", "9-1 2-5", "09:00-13:00,14:00-17:00");
         row("hours alone listed after a span with minutes", "Lunes a viernes 8:30-12 y 2-6", "Mo-Fr 08:30-12:00,14:00-18:00");
+        row("thin spaces around the dash", "Mon - Fri 8:00\u202fAM\u2009-\u20095:00\u202fPM", "Mo-Fr 08:00-17:00");
+        row("Spanish a. m. and p. m.", "Lun-dom 8\u202fa. m.-5\u202fp. m.", "Mo-Su 08:00-17:00");
+        row("narrow no-break space before a mark ending a span", "Sunday 6\u202fAM-12\u202fPM 5-11\u202fPM", "Su 06:00-12:00,17:00-23:00");
+        row("Romanian", "Luni-Vineri 08:00-16:00", "Mo-Fr 08:00-16:00");
+        row("Romanian without diacritics", "Luni-Sambata 8:00-20:00; Duminica 8:00-17:00", "Mo-Sa 08:00-20:00; Su 08:00-17:00");
+        row("Romanian with diacritics and închis", "Luni - Vineri: 11 - 19 Sâmbătă: 10 - 14 Duminică: închis",
+            "Mo-Fr 11:00-19:00; Sa 10:00-14:00; Su closed");
+        row("Romanian marți, joi, miercuri", "Marți-Joi 10:00-18:00; Miercuri off", "Tu-Th 10:00-18:00; We off");
+        row("Romanian inchis", "08:00 - 16:00; luni: inchis", "08:00-16:00; Mo closed");
+        row("Swedish two-letter days", "Må-Fr 09:00-20:00 Lö 09:00-18:00 Sö 10:00-17:00", "Mo-Fr 09:00-20:00; Sa 09:00-18:00; Su 10:00-17:00");
+        row("Swedish stängt", "Mo-Fr 10:00-18:00; Sö stängt", "Mo-Fr 10:00-18:00; Su closed");
+        row("Latin c for the Cyrillic one", "c 09:00 до 20:00", "09:00-20:00");
+        row("state after its days ends the rule", "Mo-Fr 09:00-16:00; Sa off; Su off PH off", "Mo-Fr 09:00-16:00; Sa off; Su off; PH off");
+        row("states after days in a row", "Sa Off Su Off", "Sa off; Su off");
+        row("full stop between two spans", "Mo-Fr 09:00-13:00. 14:00-18:00", "Mo-Fr 09:00-13:00,14:00-18:00");
         // Neighbours that read as before or stay errors.
         row("day range in a month stays a date", "Jan 12-16", "Jan 12-16");
         row("week range stays weeks", "week 1-5", "week 01-05");
@@ -307,6 +322,11 @@ private Q_SLOTS:
         row("spans of other days are not a list", "Mo 9-12; Tu 4-6", "Mo 09:00-12:00; Tu 04:00-06:00");
         row("a leading zero in a list keeps the 24-hour clock", "9-12, 04-06", "09:00-12:00,04:00-06:00");
         row("a listed span that begins later stays", "7-9, 10-11", "07:00-09:00,10:00-11:00");
+        row("days after a state after times", "Mo-Su 18:00-21:00 off Th,Fr", "");
+        row("state after times, then days and a state", "Sa 16:00-22:00 off Su OFF", "");
+        row("days without a state after a state", "Mo off Tu", "");
+        row("full stop between spans without a space", "Mo-Fr 09:00-13:00.14:00-18:00", "");
+        row("Latin c not before a time", "10:00-12:00 c", "");
         row("hours past the day", "25-30", "");
         row("Do beside Spanish days is Sunday", "Lu-Vi 08:00-18:00; Do off", "Mo-Fr 08:00-18:00; Su off");
         row("Do ending a Spanish range", "Lu-Do 08:00-22:00", "Mo-Su 08:00-22:00");

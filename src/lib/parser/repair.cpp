@@ -221,10 +221,17 @@ QByteArray markAfterTime(const QByteArray &text)
         if (!inComment && (wordAt(text, i, "am") || wordAt(text, i, "pm") || (i + 2 < text.size() && (lower(c) == 'a' || lower(c) == 'p')
                                                                             && lower(text.at(i + 1)) == 'm' && text.at(i + 2) >= '0' && text.at(i + 2) <= '9'
                                                                             && (i == 0 || !isAsciiLetter(text.at(i - 1)))))) {
-            // "12 pm 1-5 pm": a mark right after a number belongs to that number.
+            // "12 pm 1-5 pm": a mark right after a number belongs to that number, also across the
+            // narrow or thin no-break space that systems write there.
             qsizetype before = i - 1;
             while (before >= 0 && text.at(before) == ' ') {
                 --before;
+            }
+            while (before >= 2 && (text.mid(before - 2, 3) == "\xE2\x80\xAF" || text.mid(before - 2, 3) == "\xE2\x80\x89")) {
+                before -= 3;
+            }
+            if (before >= 1 && text.mid(before - 1, 2) == "\xC2\xA0") {
+                before -= 2;
             }
             const bool afterNumber = before >= 0 && text.at(before) >= '0' && text.at(before) <= '9';
             qsizetype k = afterNumber ? text.size() : i + 2;
@@ -588,17 +595,28 @@ QByteArray separateRules(const QByteArray &text)
                    || kind == T_COMMENT) {
             wideRange = true;
         }
-        if (!endsClockTime(tokens, i)) {
+        // "Sa off Su off": a state right after its days ends the rule as times do.
+        const bool stateAfterDays = kind == T_STATE && i > 0
+            && (tokens[i - 1].kind == T_WEEKDAY || tokens[i - 1].kind == T_PH || tokens[i - 1].kind == T_SH
+                || tokens[i - 1].kind == T_RBRACKET);
+        if (!stateAfterDays && !endsClockTime(tokens, i)) {
             continue;
         }
+        const bool fullStop = i + 2 < tokens.size() && tokens[i + 1].kind == T_ALT_TIME_SEP && tokens[i + 1].begin == tokens[i].end
+            && text.at(tokens[i + 1].begin) == '.';
         // "10:00-18:00. Su 10:00-14:00": a full stop ends the rule.
-        if (!wideRange && i + 2 < tokens.size() && tokens[i + 1].kind == T_ALT_TIME_SEP && tokens[i + 1].begin == tokens[i].end
-            && text.at(tokens[i + 1].begin) == '.' && tokens[i + 2].kind == T_WEEKDAY) {
+        if (!stateAfterDays && !wideRange && fullStop && tokens[i + 2].kind == T_WEEKDAY) {
             inserts.emplace_back(tokens[i + 1].begin, ';');
             continue;
         }
+        // "09:00-13:00. 14:00-18:00": between two spans, with a space after it, it lists them.
+        if (!stateAfterDays && fullStop && endsSpanAt(tokens, i) && startsClockTime(tokens, i + 2)
+            && tokens[i + 2].begin > tokens[i + 1].end) {
+            inserts.emplace_back(tokens[i + 1].begin, ',');
+            continue;
+        }
         // "09:00-12:00 14:00-18:00": a second span after a space continues the list.
-        if (endsSpanAt(tokens, i) && startsClockTime(tokens, i + 1) && tokens[i + 1].begin > tokens[i].end) {
+        if (!stateAfterDays && endsSpanAt(tokens, i) && startsClockTime(tokens, i + 1) && tokens[i + 1].begin > tokens[i].end) {
             inserts.emplace_back(tokens[i].end, ',');
             continue;
         }
@@ -622,7 +640,7 @@ QByteArray separateRules(const QByteArray &text)
     int copied = 0;
     for (const auto &[at, separator] : inserts) {
         out += text.mid(copied, at - copied) + separator;
-        copied = separator == ';' && text.at(at) == '.' ? at + 1 : at;
+        copied = text.at(at) == '.' ? at + 1 : at;
     }
     return out + text.mid(copied);
 }
