@@ -127,9 +127,10 @@ const kinds = {
     merged: 'rules that continue each other are read as one',
     hourAlone: 'an hour alone',
     clock12: 'a time with am or pm',
+    filler: 'a word left out or a range word',
 };
 // Both read these alike; they are applied to every rewrite so that the peer sees the spans.
-const plainKinds = [kinds.hourAlone, kinds.clock12];
+const plainKinds = [kinds.hourAlone, kinds.clock12, kinds.filler];
 const deliberateKinds = [kinds.twelveHour, kinds.romanceSunday, kinds.separator, kinds.merged];
 const misreadKinds = [kinds.dayName, kinds.markBefore];
 function spellingKind(written, read, warning) {
@@ -141,8 +142,16 @@ function spellingKind(written, read, warning) {
     if (hour && clock && +clock[1] === +hour[1] + 12) {
         return kinds.twelveHour;
     }
+    const bare = (text) => text.replace(/[;,.\s]/g, '');
+    if ((bare(written) === bare(read) && /[;,]/.test(read) && !/[;,]/.test(written))
+        || (hour && clock && +clock[1] === +hour[1] && /[;,]$/.test(read))) {
+        return kinds.separator;
+    }
     if (hour && clock && +clock[1] === +hour[1]) {
         return kinds.hourAlone;
+    }
+    if (/^\s*$/.test(read) || (read === '-' && !/\d/.test(written))) {
+        return kinds.filler;
     }
     if (/^d[io]\.?$/i.test(written) && read === 'Su') {
         return kinds.romanceSunday;
