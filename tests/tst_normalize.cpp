@@ -307,6 +307,8 @@ private Q_SLOTS:
         row("state after its days ends the rule", "Mo-Fr 09:00-16:00; Sa off; Su off PH off", "Mo-Fr 09:00-16:00; Sa off; Su off; PH off");
         row("states after days in a row", "Sa Off Su Off", "Sa off; Su off");
         row("full stop between two spans", "Mo-Fr 09:00-13:00. 14:00-18:00", "Mo-Fr 09:00-13:00,14:00-18:00");
+        row("a number before 月 is a month", "4月-9月 9:00-18:00 10月-3月 9:00-17:00", "Apr-Sep 09:00-18:00; Oct-Mar 09:00-17:00");
+        row("月 alone stays Monday", "月-金 10:00-12:00", "Mo-Fr 10:00-12:00");
         // Neighbours that read as before or stay errors.
         row("day range in a month stays a date", "Jan 12-16", "Jan 12-16");
         row("week range stays weeks", "week 1-5", "week 01-05");
@@ -327,6 +329,8 @@ private Q_SLOTS:
         row("days without a state after a state", "Mo off Tu", "");
         row("full stop between spans without a space", "Mo-Fr 09:00-13:00.14:00-18:00", "");
         row("Latin c not before a time", "10:00-12:00 c", "");
+        row("a range of numbers before 月 is not Monday", "4~9月:9:00~19:30\u300010~3月:9:00~19:00", "");
+        row("no thirteenth month", "13月 10:00-12:00", "");
         row("hours past the day", "25-30", "");
         row("Do beside Spanish days is Sunday", "Lu-Vi 08:00-18:00; Do off", "Mo-Fr 08:00-18:00; Su off");
         row("Do ending a Spanish range", "Lu-Do 08:00-22:00", "Mo-Su 08:00-22:00");
