@@ -410,6 +410,10 @@ private Q_SLOTS:
         QTest::newRow("former: year after a date") << QByteArray("July 26, 1966") << QByteArray("Jul 26,1966 Jan-Dec");
         QTest::newRow("whitsun with a weekday offset") << QByteArray("whitsun -Sa 11:00-12:00") << QByteArray("whitsun -Sa 11:00-12:00");
         QTest::newRow("an end past the next midnight") << QByteArray("Mo-Fr 08:00-48:00") << QByteArray("Mo-Fr 08:00-48:00");
+        QTest::newRow("an end of 00:00 after a begin on the next day") << QByteArray("Th 24:00-00:00") << QByteArray("Th 24:00-00:00");
+        QTest::newRow("an end of 00:00 after a begin past the next midnight") << QByteArray("Th 25:00-00:00")
+                                                                              << QByteArray("Th 25:00-00:00");
+        QTest::newRow("an end of 00:00 after a begin on the day") << QByteArray("Mo, We 18:00-00:00") << QByteArray("Mo,We 18:00-24:00");
         QTest::newRow("former: years in a date list") << QByteArray("2023e2013") << QByteArray("2023 Jan-Dec,2013 Jan-Dec");
         QTest::newRow("former: day of a year in a date list") << QByteArray("2023e2020e31")
                                                               << QByteArray("2023 Jan-Dec,2020 Jan-Dec,2020 Jan 31");

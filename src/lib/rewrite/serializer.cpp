@@ -70,12 +70,14 @@ void appendDayOffset(QByteArray &out, int offset)
     out += std::abs(offset) == 1 ? " day" : " days";
 }
 
-void appendTime(QByteArray &out, const Time &time, bool isEnd)
+/// @p midnightEnd: the time ends a span that begins on its own day, so that an end of 00:00 is that
+/// day's 24:00. After a begin of 24:00 or later, 00:00 and 24:00 end the span on different days.
+void appendTime(QByteArray &out, const Time &time, bool midnightEnd)
 {
     static const char *const events[] = {"", "dawn", "sunrise", "sunset", "dusk"};
     if (time.event == Time::NoEvent) {
         // An end of 48:00 stays as written: it lasts into the second day, which 24:00 does not.
-        if (isEnd && time.minute == 0 && (time.hour == 0 || time.hour == 24)) {
+        if (midnightEnd && time.minute == 0 && (time.hour == 0 || time.hour == 24)) {
             out += "24:00";
             return;
         }
@@ -108,7 +110,8 @@ void appendTimespans(QByteArray &out, const Timespan *span)
         appendTime(out, span->begin, false);
         if (!span->pointInTime) {
             out += '-';
-            appendTime(out, span->end, true);
+            const bool beginsNextDay = span->begin.event == Time::NoEvent && span->begin.hour >= 24;
+            appendTime(out, span->end, !(beginsNextDay && span->end.hour == 0));
         }
         if (span->openEnd) {
             out += '+';
