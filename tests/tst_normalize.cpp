@@ -307,6 +307,8 @@ private Q_SLOTS:
         row("state after its days ends the rule", "Mo-Fr 09:00-16:00; Sa off; Su off PH off", "Mo-Fr 09:00-16:00; Sa off; Su off; PH off");
         row("states after days in a row", "Sa Off Su Off", "Sa off; Su off");
         row("full stop between two spans", "Mo-Fr 09:00-13:00. 14:00-18:00", "Mo-Fr 09:00-13:00,14:00-18:00");
+        row("open on before days and times", "Open on Sundays 11am to 1pm", "Su 11:00-13:00");
+        row("open on before days", "Open on Thursday and Friday", "Th,Fr");
         row("a number before 月 is a month", "4月-9月 9:00-18:00 10月-3月 9:00-17:00", "Apr-Sep 09:00-18:00; Oct-Mar 09:00-17:00");
         row("月 alone stays Monday", "月-金 10:00-12:00", "Mo-Fr 10:00-12:00");
         // Neighbours that read as before or stay errors.
@@ -320,6 +322,7 @@ private Q_SLOTS:
         row("lone number after a day", "Mo 9", "");
         row("lone twelve", "12", "");
         row("same begin and end hour", "10-10", "");
+        row("from the hour 24 to 00", "24-00", "");
         row("a span alone in the small hours stays", "Su 1-5", "Su 01:00-05:00");
         row("spans of other days are not a list", "Mo 9-12; Tu 4-6", "Mo 09:00-12:00; Tu 04:00-06:00");
         row("a leading zero in a list keeps the 24-hour clock", "9-12, 04-06", "09:00-12:00,04:00-06:00");

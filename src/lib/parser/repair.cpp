@@ -47,13 +47,14 @@ struct Word {
     const char *canonical;
 };
 
-// Words that stand for several days; each has one plain meaning.
+// Words that stand for several days; each has one plain meaning. "Open on" says no more than the
+// days and times after it do.
 constexpr Word dayWords[] = {
     {"weekdays", "Mo-Fr"}, {"weekday", "Mo-Fr"}, {"wd", "Mo-Fr"}, {"weekends", "Sa-Su"}, {"weekend", "Sa-Su"},
     {"daily", "Mo-Su"},    {"everyday", "Mo-Su"}, {"every day", "Mo-Su"}, {"t\xC3\xA4glich", "Mo-Su"},
     {"public holidays", "PH"}, {"public holiday", "PH"}, {"bank holidays", "PH"}, {"holidays", "PH"}, {"holiday", "PH"},
     {"always open", "24/7"}, {"open 24 hours", "24/7"}, {"open 24/7", "24/7"}, {"always", "24/7"}, {"anytime", "24/7"},
-    {"nonstop", "24/7"}, {"all day", "00:00-24:00"}, {"all days", "Mo-Su"}, {"closed on", "closed"}, {"open on", "open"},
+    {"nonstop", "24/7"}, {"all day", "00:00-24:00"}, {"all days", "Mo-Su"}, {"closed on", "closed"}, {"open on", ""},
     {"24 hours", "00:00-24:00"}, {"24 hrs", "00:00-24:00"}, {"24hrs", "00:00-24:00"}, {"24hr", "00:00-24:00"},
     {"24 hs", "00:00-24:00"},
 };
@@ -491,8 +492,8 @@ QByteArray completeHours(const QByteArray &text)
         } else if ((begin.bare && from > 23) || (end.bare && to > 24)) {
             continue;
         }
-        // "10-10" says nothing plain about how long the day is.
-        if (from > 24 || to > 24 || from == to) {
+        // "10-10" or "24-00" says nothing plain about how long the day is.
+        if (from > 24 || to > 24 || from == to || (from == 24 && to == 0)) {
             continue;
         }
         if (begin.bare) {
