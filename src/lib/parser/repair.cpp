@@ -4,6 +4,7 @@
 
 #include "grammar.hpp"
 
+#include <algorithm>
 #include <cstring>
 #include <vector>
 
@@ -95,6 +96,17 @@ bool phraseAt(const QByteArray &text, qsizetype i, const char *word)
     return wordAt(text, i, word);
 }
 
+bool endsWithDays(const QByteArray &text);
+
+/// Whether nothing but the end of the rule follows position @p i.
+bool endsRuleAt(const QByteArray &text, qsizetype i)
+{
+    while (i < text.size() && text.at(i) == ' ') {
+        ++i;
+    }
+    return i == text.size() || text.at(i) == ';' || text.at(i) == ',';
+}
+
 /// Replaces the day words, and the one-letter "M" and "F" at either end of a day range.
 QByteArray replaceWords(const QByteArray &text)
 {
@@ -122,8 +134,12 @@ QByteArray replaceWords(const QByteArray &text)
             }
             for (const Word &word : dayWords) {
                 if (phraseAt(text, i, word.spelling)) {
-                    out += word.canonical;
-                    i += static_cast<qsizetype>(std::strlen(word.spelling));
+                    const auto length = static_cast<qsizetype>(std::strlen(word.spelling));
+                    // "Monday holiday" ending a rule is the shop's day of rest, not holidays on Mondays.
+                    const bool dayOfRest = (std::strcmp(word.spelling, "holiday") == 0 || std::strcmp(word.spelling, "holidays") == 0)
+                        && endsWithDays(out) && endsRuleAt(text, i + length);
+                    out += dayOfRest ? "off" : word.canonical;
+                    i += length;
                     replaced = true;
                     break;
                 }
@@ -521,6 +537,22 @@ QByteArray completeHours(const QByteArray &text)
     return out;
 }
 
+
+/// Whether the text ends with days ("Su", "Sa-Su", "Tue:"), as the day words of a rule.
+bool endsWithDays(const QByteArray &text)
+{
+    qsizetype end = text.size();
+    while (end > 0 && (text.at(end - 1) == ' ' || text.at(end - 1) == ':')) {
+        --end;
+    }
+    qsizetype begin = end;
+    while (begin > 0 && text.at(begin - 1) != ' ' && text.at(begin - 1) != ',' && text.at(begin - 1) != ';') {
+        --begin;
+    }
+    const std::vector<Token> tokens = tokenize(text.mid(begin, end - begin));
+    return !tokens.empty() && tokens.front().kind == T_WEEKDAY && tokens.back().kind == T_WEEKDAY
+        && std::all_of(tokens.begin(), tokens.end(), [](const Token &t) { return t.kind == T_WEEKDAY || t.kind == T_MINUS; });
+}
 
 bool endsTime(int kind)
 {
