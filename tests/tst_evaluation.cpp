@@ -781,6 +781,72 @@ private Q_SLOTS:
         QVERIFY(result.contains(dt));
     }
 
+    // A reading the clock shows twice stands for its later moment on the sides of intervals, so a time in
+    // the first pass through the repeated readings belongs to the interval that holds just before them.
+    void repeatedReadings_data()
+    {
+        QTest::addColumn<QByteArray>("zone");
+        QTest::addColumn<QByteArray>("expression");
+        QTest::addColumn<QString>("point");
+        QTest::addColumn<QString>("begin");
+        QTest::addColumn<QString>("end");
+        QTest::addColumn<Interval::State>("state");
+
+        const QByteArray berlin("Europe/Berlin");
+        const QByteArray newYork("America/New_York");
+        const QByteArray lordHowe("Australia/Lord_Howe");
+        QTest::newRow("Berlin: into the hour, first pass") << berlin << QByteArray("Mo-Su 22:00-02:30") << "2024-10-27T02:15+02:00"
+                                                          << "2024-10-26T22:00+02:00" << "2024-10-27T02:30+01:00" << Interval::Open;
+        QTest::newRow("Berlin: into the hour, second pass") << berlin << QByteArray("Mo-Su 22:00-02:30") << "2024-10-27T02:15+01:00"
+                                                           << "2024-10-26T22:00+02:00" << "2024-10-27T02:30+01:00" << Interval::Open;
+        QTest::newRow("Berlin: ends where the hour begins") << berlin << QByteArray("Tu-Su 18:00-01:00, Fr,Sa 18:00-02:00")
+                                                           << "2024-10-27T02:00+02:00" << "2024-10-26T18:00+02:00"
+                                                           << "2024-10-27T02:00+01:00" << Interval::Open;
+        QTest::newRow("Berlin: after the hour") << berlin << QByteArray("Tu-Su 18:00-01:00, Fr,Sa 18:00-02:00") << "2024-10-27T02:00+01:00"
+                                               << "2024-10-27T02:00+01:00" << "2024-10-27T18:00+01:00" << Interval::Closed;
+        QTest::newRow("Berlin: inside the hour, first pass") << berlin << QByteArray("Mo-Su 02:15-02:45") << "2024-10-27T02:30+02:00"
+                                                            << "2024-10-27T02:30+02:00" << "2024-10-27T02:15+01:00" << Interval::Closed;
+        QTest::newRow("Berlin: inside the hour, second pass") << berlin << QByteArray("Mo-Su 02:15-02:45") << "2024-10-27T02:30+01:00"
+                                                             << "2024-10-27T02:15+01:00" << "2024-10-27T02:45+01:00" << Interval::Open;
+        QTest::newRow("New York: across the hour, first pass") << newYork << QByteArray("Mo-Su 01:30-02:30") << "2024-11-03T01:45-04:00"
+                                                              << "2024-11-03T01:45-04:00" << "2024-11-03T01:30-05:00" << Interval::Closed;
+        QTest::newRow("New York: across the hour, second pass") << newYork << QByteArray("Mo-Su 01:30-02:30") << "2024-11-03T01:45-05:00"
+                                                               << "2024-11-03T01:30-05:00" << "2024-11-03T02:30-05:00" << Interval::Open;
+        QTest::newRow("Lord Howe: half an hour, first pass") << lordHowe << QByteArray("Mo-Su 20:00-01:35") << "2024-04-07T01:40+11:00"
+                                                            << "2024-04-06T20:00+11:00" << "2024-04-07T01:35+10:30" << Interval::Open;
+        QTest::newRow("Lord Howe: half an hour, second pass") << lordHowe << QByteArray("Mo-Su 20:00-01:35") << "2024-04-07T01:40+10:30"
+                                                             << "2024-04-07T01:40+10:30" << "2024-04-07T20:00+10:30" << Interval::Closed;
+    }
+    void repeatedReadings()
+    {
+        QFETCH(QByteArray, zone);
+        QFETCH(QByteArray, expression);
+        QFETCH(QString, point);
+        QFETCH(QString, begin);
+        QFETCH(QString, end);
+        QFETCH(Interval::State, state);
+
+        TimeZoneScope scope(zone.constData());
+        const OpeningHours oh = value(expression);
+        QCOMPARE(oh.error(), OpeningHours::NoError);
+        const QDateTime dt = QDateTime::fromString(point, Qt::ISODate).toLocalTime();
+        const Interval result = oh.interval(dt);
+        // Moments, not readings: the offsets tell the two passes apart.
+        QCOMPARE(result.begin(), QDateTime::fromString(begin, Qt::ISODate));
+        QCOMPARE(result.end(), QDateTime::fromString(end, Qt::ISODate));
+        QCOMPARE(result.state(), state);
+        QVERIFY(result.contains(dt));
+
+        // The forward walk from the evening before reaches the same state and end at that time.
+        Interval walked = oh.interval(dt.addSecs(-12 * 3600));
+        for (int guard = 0; guard < 10 && walked.isValid() && !walked.contains(dt); ++guard) {
+            walked = oh.nextInterval(walked);
+        }
+        QVERIFY2(walked.contains(dt), qPrintable(show(walked)));
+        QCOMPARE(walked.state(), result.state());
+        QCOMPARE(walked.end(), result.end());
+    }
+
     void corpusWeeks_data()
     {
         QTest::addColumn<QDate>("monday");

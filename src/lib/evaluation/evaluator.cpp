@@ -922,13 +922,13 @@ Span Vantor::intervalAt(EvaluationContext &context, WallTime t, bool *gap)
 
 namespace {
 
-/// The wall-clock reading of a caller's point in time.
+/// Where a caller's point in time lies on the wall clock.
 struct CallerPoint {
     WallTime wall = OpenTime;
 
     explicit CallerPoint(const QDateTime &given)
     {
-        wall = wallTime(given.date(), given.time().msecsSinceStartOfDay() / 1000);
+        wall = wallPosition(given);
     }
 };
 
@@ -987,7 +987,7 @@ Interval OpeningHours::nextInterval(const Interval &interval) const
     EvaluationContext context(d.data());
     bool gap = false;
     const Span span = intervalAt(context, wholeMinute(caller.wall), &gap);
-    const WallTime previousEnd = wallTime(u);
+    const WallTime previousEnd = caller.wall;
     // An open end counts as later than the previous end here too, so that what follows never
     // begins before it.
     const bool clipped = !gap && span.begin < previousEnd && (span.end == OpenTime || span.end > previousEnd);
