@@ -632,6 +632,11 @@ private Q_SLOTS:
                                                            << "2024-08-25T00:00" << "2024-09-15T00:00";
         QTest::newRow("written past midnight") << QByteArray("sunset-02:00") << "2024-06-22T01:00" << Interval::Open << "2024-06-22T01:59"
                                                << "2024-06-22T02:01";
+        // Sunrise is near 05:20 in June: the span written for a day begins at 19:20 the evening before.
+        QTest::newRow("begins the evening before: then") << QByteArray("Mo-Fr (sunrise-10:00)-12:00") << "2024-06-20T20:00" << Interval::Open
+                                                         << "2024-06-21T11:59" << "2024-06-21T12:01";
+        QTest::newRow("begins the evening before: until then") << QByteArray("Mo-Fr (sunrise-10:00)-12:00") << "2024-06-20T13:00"
+                                                               << Interval::Closed << "2024-06-20T19:00" << "2024-06-20T20:00";
     }
     void sunSpans()
     {

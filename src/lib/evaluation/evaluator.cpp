@@ -84,6 +84,20 @@ int reachDays(const Rule &rule)
     return std::min(days, MaximumReach);
 }
 
+/// How many days before the day it is written for a span of the rule may begin: a sun event less a
+/// few hours ("(sunset-11:00)-12:00") can fall on the evening before.
+int leadDays(const Rule &rule)
+{
+    int days = 0;
+    for (const Timespan *span = rule.timeSelector.get(); span; span = span->next.get()) {
+        const Time &begin = span->begin;
+        if (begin.event != Time::NoEvent && (begin.hour < 0 || begin.minute < 0)) {
+            days = std::max(days, 1 + std::max(0, -begin.hour) / 24);
+        }
+    }
+    return std::min(days, MaximumReach);
+}
+
 /// The spans of a rule with times written for @p date, in the state and comment of its date run. An
 /// open end time adds a mark at that time, which becomes the estimated stretch after it.
 void placeDay(const Rule &rule, const Span &run, const QDate &date, EvaluationContext &context, std::vector<Span> &out)
@@ -140,6 +154,7 @@ struct Workspace {
     std::vector<int> wholeDayClosers;
     std::vector<RunCache> runs;
     std::vector<int> reach;
+    std::vector<int> lead;
     std::vector<std::pair<int64_t, int>> owners;
     std::vector<std::pair<int64_t, bool>> closedDays;
     std::vector<WallTime> takeover;
@@ -155,6 +170,7 @@ struct Workspace {
         work.wholeDayClosers.clear();
         work.runs.clear();
         work.reach.clear();
+        work.lead.clear();
         work.owners.clear();
         work.closedDays.clear();
         work.takeover.clear();
@@ -249,6 +265,7 @@ private:
     std::vector<int> &m_wholeDayClosers;
     std::vector<RunCache> &m_runs;
     std::vector<int> &m_reach;
+    std::vector<int> &m_lead;
     std::vector<std::pair<int64_t, int>> &m_owners;
     std::vector<std::pair<int64_t, bool>> &m_closedDays;
     std::vector<WallTime> &m_takeover;
@@ -270,6 +287,7 @@ Combination::Combination(EvaluationContext &context, WallTime t)
     , m_wholeDayClosers(m_work.wholeDayClosers)
     , m_runs(m_work.runs)
     , m_reach(m_work.reach)
+    , m_lead(m_work.lead)
     , m_owners(m_work.owners)
     , m_closedDays(m_work.closedDays)
     , m_takeover(m_work.takeover)
@@ -286,6 +304,7 @@ Combination::Combination(EvaluationContext &context, WallTime t)
         m_layer.push_back(layer);
         // Closed spans of the day before may still shorten what began then.
         m_reach.push_back(closed ? std::max(1, reachDays(r)) : reachDays(r));
+        m_lead.push_back(leadDays(r));
         m_hasClosedRules = m_hasClosedRules || closed;
         if (closed && !r.timeSelector) {
             m_wholeDayClosers.push_back(int(i));
@@ -324,7 +343,7 @@ Span Combination::nextSpan(int i, WallTime from, WallTime limit, QDate *day)
             return {};
         }
         const WallTime first = std::max(run.begin, x);
-        if (first >= limit) {
+        if (first - m_lead[std::size_t(i)] * SecondsPerDay >= limit) {
             return {};
         }
         *day = wallDate(first);
@@ -339,10 +358,33 @@ Span Combination::nextSpan(int i, WallTime from, WallTime limit, QDate *day)
                 found = &span;
             }
         }
-        if (found) {
+        const QDate written = *day;
+        if (m_lead[std::size_t(i)] > 0) {
+            // The next days' spans may begin before those of this one, or on this day after it ended.
+            // Looking at their days moves the run cache on: `run` is not read again below.
+            Span earliest = found ? *found : Span();
+            for (int ahead = 1; ahead <= m_lead[std::size_t(i)]; ++ahead) {
+                const QDate later = written.addDays(ahead);
+                const Span laterRun = runAt(i, midnight(later));
+                if (!laterRun.isValid() || !laterRun.contains(midnight(later))) {
+                    continue;
+                }
+                m_scratch.clear();
+                placeDay(r, laterRun, later, m_context, m_scratch);
+                for (const Span &span : m_scratch) {
+                    if (span.begin >= x && span.begin < midnight(later) && (!earliest.isValid() || span < earliest)) {
+                        earliest = span;
+                        *day = later;
+                    }
+                }
+            }
+            if (earliest.isValid() && earliest.begin < limit) {
+                return earliest;
+            }
+        } else if (found) {
             return *found;
         }
-        x = midnight(*day) + SecondsPerDay;
+        x = midnight(written) + SecondsPerDay;
     }
     return {};
 }
@@ -442,7 +484,7 @@ WallTime Combination::takenOverFrom(int i)
 void Combination::collect()
 {
     for (int i = 0; i < int(m_rules.size()); ++i) {
-        collectRule(i, m_reach[std::size_t(i)], 0);
+        collectRule(i, m_reach[std::size_t(i)], -m_lead[std::size_t(i)]);
     }
 }
 
@@ -462,7 +504,8 @@ void Combination::collectDayBefore(int layerLimit)
     }
 }
 
-/// The spans of rule @p i written for the days from @p firstBack to @p lastBack days before t's.
+/// The spans of rule @p i written for the days from @p firstBack to @p lastBack days before t's; a
+/// negative @p lastBack takes in days after it whose spans may begin on or before it.
 void Combination::collectRule(int i, int firstBack, int lastBack)
 {
     const Rule &r = rule(i);
@@ -501,6 +544,9 @@ void Combination::collectRule(int i, int firstBack, int lastBack)
         placeDay(r, run, date, m_context, m_scratch);
         int known = -1;
         for (Span &span : m_scratch) {
+            if (back < 0 && span.begin >= m_windowEnd) {
+                continue; // a later day's own spans are looked for as they come
+            }
             if (closed) {
                 if (!isMark(span)) {
                     m_closed.push_back({std::move(span), i, m_layer[std::size_t(i)]});
