@@ -786,6 +786,46 @@ private Q_SLOTS:
         QVERIFY(result.contains(dt));
     }
 
+    // Samoa and Tokelau skipped 30 December 2011: the sun's days run on across it.
+    void skippedDay_data()
+    {
+        QTest::addColumn<QByteArray>("zone");
+        QTest::addColumn<double>("latitude");
+        QTest::addColumn<double>("longitude");
+        QTest::newRow("Apia") << QByteArray("Pacific/Apia") << -13.83 << -171.76;
+        QTest::newRow("Fakaofo") << QByteArray("Pacific/Fakaofo") << -9.37 << -171.23;
+    }
+    void skippedDay()
+    {
+        QFETCH(QByteArray, zone);
+        QFETCH(double, latitude);
+        QFETCH(double, longitude);
+
+        TimeZoneScope scope(zone.constData());
+        const OpeningHours oh = value("sunrise-sunset", QString(), latitude, longitude, zone);
+        QCOMPARE(oh.error(), OpeningHours::NoError);
+        const QDateTime stop(QDate(2012, 1, 1), QTime(0, 0));
+        Interval current = oh.interval(QDateTime(QDate(2011, 12, 29), QTime(3, 0)));
+        QList<QDate> openDays;
+        for (int guard = 0; guard < 20 && current.begin() < stop; ++guard) {
+            QVERIFY2(current.isValid() && current.begin() < current.end(), qPrintable(show(current)));
+            const QDateTime middle = current.begin().addSecs(current.begin().secsTo(current.end()) / 2 / 60 * 60);
+            for (const QDateTime &probe : {current.begin(), middle}) {
+                const Interval again = oh.interval(probe);
+                QVERIFY2(again.contains(probe) && again.state() == current.state() && again.end() == current.end(),
+                         qPrintable(show(probe) + QLatin1String(": ") + show(again) + QLatin1String(" in ") + show(current)));
+            }
+            if (current.state() == Interval::Open) {
+                openDays.push_back(current.begin().date());
+            }
+            const Interval next = oh.nextInterval(current);
+            QCOMPARE(next.begin(), current.end());
+            current = next;
+        }
+        QCOMPARE(openDays, (QList<QDate>{QDate(2011, 12, 29), QDate(2011, 12, 31)}));
+        QCOMPARE(oh.error(), OpeningHours::NoError);
+    }
+
     // A reading the clock shows twice stands for its later moment on the sides of intervals, so a time in
     // the first pass through the repeated readings belongs to the interval that holds just before them.
     void repeatedReadings_data()
