@@ -222,6 +222,7 @@ public:
 private:
     const Rule &rule(int i) const { return *m_rules[std::size_t(i)]; }
     const Span &runAt(int i, WallTime at);
+    Span runOn(int i, WallTime at);
     Span nextSpan(int i, WallTime from, WallTime limit, QDate *day);
     bool remembered(const QDate &day) const;
     int owner(const QDate &day);
@@ -332,6 +333,17 @@ const Span &Combination::runAt(int i, WallTime at)
     return cache.run;
 }
 
+/// The rule's date run at @p at, looked at ahead of the days asked about: it leaves the cache where it is,
+/// which later questions about earlier days need.
+Span Combination::runOn(int i, WallTime at)
+{
+    const Span &cached = m_runs[std::size_t(i)].run;
+    if (cached.isValid() && cached.contains(at)) {
+        return cached;
+    }
+    return dateRun(rule(i), at, m_context);
+}
+
 /// The rule's first span that begins at or after @p from and before @p limit, taken over or not, and
 /// the day it was written for. A rule without times gives its run of days, which may begin earlier.
 Span Combination::nextSpan(int i, WallTime from, WallTime limit, QDate *day)
@@ -361,11 +373,10 @@ Span Combination::nextSpan(int i, WallTime from, WallTime limit, QDate *day)
         const QDate written = *day;
         if (m_lead[std::size_t(i)] > 0) {
             // The next days' spans may begin before those of this one, or on this day after it ended.
-            // Looking at their days moves the run cache on: `run` is not read again below.
             Span earliest = found ? *found : Span();
             for (int ahead = 1; ahead <= m_lead[std::size_t(i)]; ++ahead) {
                 const QDate later = written.addDays(ahead);
-                const Span laterRun = runAt(i, midnight(later));
+                const Span laterRun = runOn(i, midnight(later));
                 if (!laterRun.isValid() || !laterRun.contains(midnight(later))) {
                     continue;
                 }
@@ -518,7 +529,7 @@ void Combination::collectRule(int i, int firstBack, int lastBack)
             current = -1;
             continue;
         }
-        const Span run = runAt(i, dayBegin);
+        const Span run = back < 0 ? runOn(i, dayBegin) : runAt(i, dayBegin);
         if (!run.isValid()) {
             return;
         }
