@@ -68,9 +68,12 @@ bool takesOverDays(const Rule &rule)
 }
 
 /// How many days back a span of the rule that reaches the asked time may have been written. Whole
-/// days look at the day before too, to see whether they began earlier.
-int reachDays(const Rule &rule)
+/// days look at the day before too, to see whether they began earlier. @p lead is how many days
+/// before the day it is written for a span may begin: a sun event less a few hours
+/// ("(sunset-11:00)-12:00") can fall on the evening before.
+int reachDays(const Rule &rule, int *lead)
 {
+    *lead = 0;
     if (!rule.timeSelector) {
         return 1;
     }
@@ -80,19 +83,9 @@ int reachDays(const Rule &rule)
         // An offset from a sun event may carry the end past the day as well.
         const int sun = end.event == Time::NoEvent ? 0 : 1 + std::max(0, end.hour) / 24;
         days = std::max(days, writtenDays(*span) + sun);
-    }
-    return std::min(days, MaximumReach);
-}
-
-/// How many days before the day it is written for a span of the rule may begin: a sun event less a
-/// few hours ("(sunset-11:00)-12:00") can fall on the evening before.
-int leadDays(const Rule &rule)
-{
-    int days = 0;
-    for (const Timespan *span = rule.timeSelector.get(); span; span = span->next.get()) {
         const Time &begin = span->begin;
         if (begin.event != Time::NoEvent && (begin.hour < 0 || begin.minute < 0)) {
-            days = std::max(days, 1 + std::max(0, -begin.hour) / 24);
+            *lead = std::max(*lead, std::min(1 + std::max(0, -begin.hour) / 24, MaximumReach));
         }
     }
     return std::min(days, MaximumReach);
@@ -304,8 +297,10 @@ Combination::Combination(EvaluationContext &context, WallTime t)
         layer += r.ruleType == Rule::FallbackRule ? 1 : 0;
         m_layer.push_back(layer);
         // Closed spans of the day before may still shorten what began then.
-        m_reach.push_back(closed ? std::max(1, reachDays(r)) : reachDays(r));
-        m_lead.push_back(leadDays(r));
+        int lead = 0;
+        const int reach = reachDays(r, &lead);
+        m_reach.push_back(closed ? std::max(1, reach) : reach);
+        m_lead.push_back(lead);
         m_hasClosedRules = m_hasClosedRules || closed;
         if (closed && !r.timeSelector) {
             m_wholeDayClosers.push_back(int(i));
