@@ -786,27 +786,32 @@ private Q_SLOTS:
         QVERIFY(result.contains(dt));
     }
 
-    // Samoa and Tokelau skipped 30 December 2011: the sun's days run on across it.
+    // Samoa and Tokelau skipped 30 December 2011: the sun's days and nights run on across it.
     void skippedDay_data()
     {
         QTest::addColumn<QByteArray>("zone");
         QTest::addColumn<double>("latitude");
         QTest::addColumn<double>("longitude");
-        QTest::newRow("Apia") << QByteArray("Pacific/Apia") << -13.83 << -171.76;
-        QTest::newRow("Fakaofo") << QByteArray("Pacific/Fakaofo") << -9.37 << -171.23;
+        QTest::addColumn<QByteArray>("expression");
+        QTest::addColumn<bool>("byDay");
+        QTest::newRow("Apia: by day") << QByteArray("Pacific/Apia") << -13.83 << -171.76 << QByteArray("sunrise-sunset") << true;
+        QTest::newRow("Fakaofo: by day") << QByteArray("Pacific/Fakaofo") << -9.37 << -171.23 << QByteArray("sunrise-sunset") << true;
+        QTest::newRow("Apia: by night") << QByteArray("Pacific/Apia") << -13.83 << -171.76 << QByteArray("dusk-dawn") << false;
+        QTest::newRow("Fakaofo: by night") << QByteArray("Pacific/Fakaofo") << -9.37 << -171.23 << QByteArray("sunset-sunrise") << false;
     }
     void skippedDay()
     {
         QFETCH(QByteArray, zone);
         QFETCH(double, latitude);
         QFETCH(double, longitude);
+        QFETCH(QByteArray, expression);
+        QFETCH(bool, byDay);
 
         TimeZoneScope scope(zone.constData());
-        const OpeningHours oh = value("sunrise-sunset", QString(), latitude, longitude, zone);
+        const OpeningHours oh = value(expression, QString(), latitude, longitude, zone);
         QCOMPARE(oh.error(), OpeningHours::NoError);
         const QDateTime stop(QDate(2012, 1, 1), QTime(0, 0));
         Interval current = oh.interval(QDateTime(QDate(2011, 12, 29), QTime(3, 0)));
-        QList<QDate> openDays;
         for (int guard = 0; guard < 20 && current.begin() < stop; ++guard) {
             QVERIFY2(current.isValid() && current.begin() < current.end(), qPrintable(show(current)));
             const QDateTime middle = current.begin().addSecs(current.begin().secsTo(current.end()) / 2 / 60 * 60);
@@ -815,14 +820,17 @@ private Q_SLOTS:
                 QVERIFY2(again.contains(probe) && again.state() == current.state() && again.end() == current.end(),
                          qPrintable(show(probe) + QLatin1String(": ") + show(again) + QLatin1String(" in ") + show(current)));
             }
-            if (current.state() == Interval::Open) {
-                openDays.push_back(current.begin().date());
-            }
             const Interval next = oh.nextInterval(current);
             QCOMPARE(next.begin(), current.end());
             current = next;
         }
-        QCOMPARE(openDays, (QList<QDate>{QDate(2011, 12, 29), QDate(2011, 12, 31)}));
+        // Noon and the small hours on either side of the skipped day.
+        const Interval::State day = byDay ? Interval::Open : Interval::Closed;
+        const Interval::State night = byDay ? Interval::Closed : Interval::Open;
+        for (const auto &[point, state] : {std::pair{"2011-12-29T12:00", day}, std::pair{"2011-12-29T23:00", night},
+                                           std::pair{"2011-12-31T03:00", night}, std::pair{"2011-12-31T12:00", day}}) {
+            QVERIFY2(oh.interval(at(QLatin1String(point))).state() == state, point);
+        }
         QCOMPARE(oh.error(), OpeningHours::NoError);
     }
 
