@@ -1003,7 +1003,8 @@ WallTime wholeMinute(WallTime wall)
 
 /*!
     The interval that contains @p dt; invalid when the expression cannot be evaluated.
-    Only the wall-clock reading of @p dt counts, cut to the minute.
+    Only the wall-clock reading of @p dt counts, cut to the minute; a local time in the first pass
+    through readings the clock shows twice counts as the last reading before them.
 */
 Interval OpeningHours::interval(const QDateTime &dt) const
 {
