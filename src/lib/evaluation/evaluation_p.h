@@ -42,6 +42,9 @@ QDate wallDate(WallTime time);
 int wallSecondsOfDay(WallTime time);
 /// The wall-clock reading of @p dt in its own time representation, seconds kept, milliseconds dropped.
 WallTime wallTime(const QDateTime &dt);
+/// Where @p dt lies on the wall clock: its reading, except inside the first pass through readings the clock
+/// shows twice, seconds kept.
+WallTime wallPosition(const QDateTime &dt);
 /// The local-time QDateTime for a wall-clock reading; invalid for OpenTime.
 QDateTime localDateTime(WallTime time);
 
