@@ -1,5 +1,6 @@
 // SPDX-License-Identifier: LGPL-2.1-or-later
 #include "openinghours_p.h"
+#include "parser/parsercontext_p.h"
 #include "parser/rule_p.h"
 
 #include <QLoggingCategory>
@@ -472,8 +473,10 @@ private Q_SLOTS:
     {
         QFETCH(QByteArray, lastRule);
         QFETCH(int, type);
-        OpeningHoursPrivate d;
-        d.setExpression(lastRule.constData(), uint(lastRule.size()), OpeningHours::IntervalMode);
+        OpeningHoursPrivate parsed;
+        parsed.setExpression(lastRule.constData(), uint(lastRule.size()), OpeningHours::IntervalMode);
+        ParserContext d;
+        d.rules = std::move(parsed.rules);
         d.restartFrom(7, 3);
         QCOMPARE(d.restartPosition, 7);
         QCOMPARE(int(d.restartRuleType), type);
@@ -502,8 +505,10 @@ private Q_SLOTS:
         QFETCH(QByteArray, added);
         QFETCH(int, rules);
         QFETCH(bool, syntaxError);
-        OpeningHoursPrivate d;
-        d.setExpression(last.constData(), uint(last.size()), OpeningHours::IntervalMode);
+        OpeningHoursPrivate parsed;
+        parsed.setExpression(last.constData(), uint(last.size()), OpeningHours::IntervalMode);
+        ParserContext d;
+        d.rules = std::move(parsed.rules);
         OpeningHoursPrivate source;
         source.setExpression(added.constData(), uint(added.size()), OpeningHours::IntervalMode);
         QCOMPARE(source.rules.size(), std::size_t(1));
@@ -517,7 +522,7 @@ private Q_SLOTS:
 
     void emptyRuleIsDropped()
     {
-        OpeningHoursPrivate d;
+        ParserContext d;
         d.addRule(new Rule);
         QVERIFY(d.rules.empty());
         d.initialRuleType = Rule::FallbackRule;

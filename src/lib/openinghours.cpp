@@ -1,10 +1,59 @@
 // SPDX-License-Identifier: LGPL-2.1-or-later
 #include <Vantor/openinghours.h>
 #include "openinghours_p.h"
+#include "logging_p.h"
+#include "parser/parsercontext_p.h"
 
 #include <algorithm>
+#include <climits>
+#include <new>
 
 using namespace Vantor;
+
+namespace {
+bool isTrailingSpace(char c)
+{
+    return c == ' ' || (c >= 0x09 && c <= 0x0d);
+}
+}
+
+void OpeningHoursPrivate::setExpression(const char *data, unsigned int size, OpeningHours::Modes newModes)
+{
+    modes = newModes;
+    if (expression.constData() != data || expression.size() != static_cast<qsizetype>(size)) {
+        expression = QByteArray(data, static_cast<qsizetype>(size));
+    }
+    diagnostics.reset();
+    rules.clear();
+    error = OpeningHours::Null;
+
+    while (size > 0 && isTrailingSpace(data[size - 1])) {
+        --size;
+    }
+    if (size == 0) {
+        return;
+    }
+    // Columns are 32-bit; a text they cannot address is not an expression.
+    if (size > INT_MAX - 2) {
+        error = OpeningHours::SyntaxError;
+        return;
+    }
+    outOfMemory = false;
+    ParserContext parser;
+    parser.recorder = recorder;
+    try {
+        parser.parse(data, static_cast<int>(size));
+    } catch (const std::bad_alloc &) {
+        // Half-built or half-merged rules mean nothing; the value gets an error and the caller goes on.
+        error = OpeningHours::SyntaxError;
+        outOfMemory = true;
+        qCWarning(Log) << "Out of memory while reading an expression of" << size << "bytes";
+        return;
+    }
+    rules = std::move(parser.rules);
+    error = parser.error;
+    validate();
+}
 
 /*!
     \class Vantor::OpeningHours

@@ -4,7 +4,7 @@
 #define VANTOR_EVALUATION_P_H
 
 #include <Vantor/interval.h>
-#include "parser/rule_p.h"
+#include "rule_p.h"
 
 #include <feriale/holiday.h>
 #include <feriale/holidayregion.h>

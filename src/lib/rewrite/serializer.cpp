@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: LGPL-2.1-or-later
 #include "serializer_p.h"
 #include "openinghours_p.h"
-#include "parser/lexer_p.h"
+#include "lexer_p.h"
 
 #include <cstdlib>
 
