@@ -9,6 +9,8 @@
 
 #include <feriale/holidayregion.h>
 
+#include <QJsonObject>
+#include <QJsonValue>
 #include <QSharedData>
 #include <QTimeZone>
 
@@ -27,6 +29,7 @@ public:
     void setExpression(const char *data, unsigned int size, OpeningHours::Modes modes);
     // Recomputes `error` from the rules, modes, location and region.
     void validate();
+    void forgetRecursionLimit();
 
     std::vector<std::unique_ptr<Rule>> rules;
     OpeningHours::Modes modes = OpeningHours::IntervalMode;
@@ -48,6 +51,12 @@ public:
     bool outOfMemory = false;
     const Diagnostics &diagnosticsOnce();
 };
+
+// JSON-LD import (jsonld.cpp).
+/// The expression text of an "openingHours" string or array of strings.
+QByteArray jsonLdExpression(const QJsonValue &value);
+/// Appends the rules of the usable entries of @p obj to the rules read from its expression text.
+void appendJsonLdEntries(std::vector<std::unique_ptr<Rule>> &rules, const QJsonObject &obj);
 
 }
 

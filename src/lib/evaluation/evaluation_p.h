@@ -17,12 +17,12 @@
 
 #include <cstdint>
 #include <limits>
+#include <memory>
 #include <optional>
 #include <utility>
+#include <vector>
 
 namespace Vantor {
-
-class OpeningHoursPrivate;
 
 /*
     Evaluation works on wall-clock readings of the local clock, held as seconds since
@@ -91,14 +91,19 @@ SelectorResult chainResult(const Element *first, Match &&match)
     return best;
 }
 
-/// Evaluation context: the record's location, region and zone, plus a small memo of sun events.
+/// Evaluation context: the value's rules, location, region and zone, plus a small memo of sun events.
 class EvaluationContext
 {
 public:
-    explicit EvaluationContext(OpeningHoursPrivate *d);
+    /// An empty @p zone stands for the system zone. All arguments must outlive the context.
+    EvaluationContext(const std::vector<std::unique_ptr<Rule>> &rules, const Feriale::HolidayRegion &region, float latitude,
+                      float longitude, const std::optional<QTimeZone> &zone);
 
-    OpeningHoursPrivate *d;
-    /// Set once the recursion limit has been reported during this call, so that it is reported once.
+    const std::vector<std::unique_ptr<Rule>> &rules;
+    const Feriale::HolidayRegion &region;
+    const float latitude;
+    const float longitude;
+    /// Set once the recursion limit has been met during this call, so that it is reported once.
     bool limitReported = false;
     /// Sun event on @p date on the wall clock of the record's zone, cut to the minute; OpenTime if it has none.
     WallTime sunEvent(Time::Event event, const QDate &date);
@@ -113,6 +118,7 @@ private:
     };
     SunEntry m_sun[8];
     unsigned m_nextSun = 0;
+    const std::optional<QTimeZone> &m_givenZone;
     std::optional<QTimeZone> m_timeZone;
 };
 
@@ -125,6 +131,10 @@ SelectorResult matchDates(const Rule &rule, WallTime dt, EvaluationContext &cont
 Span dateRun(const Rule &rule, WallTime dt, EvaluationContext &context);
 /// The interval at @p dt (whole minutes); @p gap is set when no rule covers it and the result is a closed stretch from dt.
 Span intervalAt(EvaluationContext &context, WallTime dt, bool *gap);
+/// The interval that contains the valid @p dt, by its wall-clock reading cut to the minute.
+Interval intervalContaining(EvaluationContext &context, const QDateTime &dt);
+/// The interval that follows @p interval, which has an end.
+Interval intervalAfter(EvaluationContext &context, const Interval &interval);
 
 // Times and weekdays.
 WallTime resolveTime(const Time &time, const QDate &date, EvaluationContext &context);

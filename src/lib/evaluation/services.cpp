@@ -1,6 +1,5 @@
 // SPDX-License-Identifier: LGPL-2.1-or-later
 #include "evaluation_p.h"
-#include "openinghours_p.h"
 
 #include <feriale/sunriseset.h>
 
@@ -114,12 +113,6 @@ bool Vantor::cachedRegionCode(const QString &text, QString *code)
     return true;
 }
 
-void OpeningHours::setRegion(QStringView region)
-{
-    d->region = resolveRegion(region);
-    d->validate();
-}
-
 /*
     The event of the local day, by the day's solar noon (see Feriale::SunRiseSet::localDayEvent):
     asking for a UTC day instead loses one of two events in one UTC day and puts the previous local
@@ -175,7 +168,7 @@ QDateTime Vantor::sunEventTime(Time::Event event, const QDate &date, float latit
 const QTimeZone &EvaluationContext::timeZone()
 {
     if (!m_timeZone) {
-        m_timeZone = d->effectiveTimeZone();
+        m_timeZone = m_givenZone ? *m_givenZone : QTimeZone::systemTimeZone();
     }
     return *m_timeZone;
 }
@@ -188,7 +181,7 @@ WallTime EvaluationContext::sunEvent(Time::Event event, const QDate &date)
             return entry.time;
         }
     }
-    WallTime time = sunEventWallTime(event, date, d->latitude, d->longitude, timeZone());
+    WallTime time = sunEventWallTime(event, date, latitude, longitude, timeZone());
     if (time != OpenTime) {
         // Every boundary is a whole minute, as the evaluated time points are.
         time -= wallSecondsOfDay(time) % 60;

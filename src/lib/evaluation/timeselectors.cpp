@@ -1,6 +1,5 @@
 // SPDX-License-Identifier: LGPL-2.1-or-later
 #include "evaluation_p.h"
-#include "openinghours_p.h"
 
 #include <algorithm>
 
@@ -206,7 +205,7 @@ SelectorResult Vantor::nextInterval(const WeekdayRange &range, const Span &input
     }
 
     if (range.holiday == WeekdayRange::PublicHoliday) {
-        const Feriale::Holiday holiday = nextHoliday(context.d->region, date.addDays(-range.offset));
+        const Feriale::Holiday holiday = nextHoliday(context.region, date.addDays(-range.offset));
         if (holiday.name().isEmpty()) {
             return SelectorResult::never();
         }

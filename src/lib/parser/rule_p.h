@@ -203,8 +203,6 @@ struct Rule {
     bool hasSmallRangeSelector() const { return timeSelector || weekdaySelector; }
     bool hasWideRangeSelector() const;
     bool isEmpty() const;
-    /// Capability bits the rule needs to be evaluated (see the validation code).
-    int requiredCapabilities() const;
 };
 
 }
