@@ -3,7 +3,6 @@
 #include "lexer_p.h"
 #include "logging_p.h"
 #include "repair_p.h"
-#include "serializer_p.h"
 
 #include "grammar.hpp"
 
@@ -292,7 +291,7 @@ Merge mergePair(Rule &p, Rule &c, ChainTails &tails)
             return Merge::IntoPrevious;
         }
         if (pCount == 2 && cCount == 2 && p.timeSelector && c.timeSelector && p.weekdaySelector && c.weekdaySelector && sameState
-            && toExpression(*p.weekdaySelector) == toExpression(*c.weekdaySelector)) {
+            && *p.weekdaySelector == *c.weekdaySelector) {
             appendTimes(p, std::move(c.timeSelector), pTail);
             return Merge::IntoPrevious;
         }

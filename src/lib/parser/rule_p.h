@@ -91,10 +91,14 @@ bool timespanChainsEqual(const Timespan *lhs, const Timespan *rhs);
 struct NthEntry {
     int32_t begin = 0;
     int32_t end = 0;
+
+    bool operator==(const NthEntry &other) const { return begin == other.begin && end == other.end; }
 };
 
 struct NthSequence {
     std::vector<NthEntry> sequence;
+
+    bool operator==(const NthSequence &other) const { return sequence == other.sequence; }
 };
 
 struct WeekdayRange {
@@ -114,6 +118,10 @@ struct WeekdayRange {
     std::unique_ptr<WeekdayRange> rhsAndSelector;
 
     ~WeekdayRange() { releaseChain(next); }
+
+    /// Element-wise comparison of the chains from here on, sequences and AND operands included.
+    bool operator==(const WeekdayRange &other) const;
+    bool operator!=(const WeekdayRange &other) const { return !(*this == other); }
 };
 
 struct Week {
