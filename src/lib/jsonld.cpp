@@ -189,7 +189,7 @@ static std::unique_ptr<Rule> ruleOf(const Entry &entry, Rule::RuleType type)
     auto rule = std::make_unique<Rule>();
     rule->ruleType = type;
     if (entry.closed) {
-        rule->setState(4);
+        rule->setState(Rule::WrittenOff);
     } else {
         rule->setState(Interval::Open);
         rule->timeSelector = std::make_unique<Timespan>();

@@ -6,6 +6,7 @@
 #include <Vantor/interval.h>
 #include "rule_p.h"
 
+#include <feriale/calendar.h>
 #include <feriale/holiday.h>
 #include <feriale/holidayregion.h>
 
@@ -45,6 +46,12 @@ WallTime wallTime(const QDateTime &dt);
 /// The local-time QDateTime for a wall-clock reading; invalid for OpenTime.
 QDateTime localDateTime(WallTime time);
 
+/// @p a modulo 7 in 0..6, for day-of-week arithmetic on negative differences too.
+inline int mod7(int a)
+{
+    return ((a % 7) + 7) % 7;
+}
+
 /// The working form of an Interval: same fields and comparisons, on wall-clock times.
 struct Span {
     WallTime begin = OpenTime;
@@ -64,6 +71,15 @@ struct Span {
     /// The Interval for this span; @p begin, when given, is the local-time value of `begin` already at hand.
     Interval toInterval(const QDateTime *begin = nullptr) const;
 };
+
+/// @p input moved to [@p begin, @p end), keeping its state and comment.
+inline Span matchedSpan(const Span &input, WallTime begin, WallTime end)
+{
+    Span span = input;
+    span.begin = begin;
+    span.end = end;
+    return span;
+}
 
 struct SelectorResult {
     Span interval;
@@ -152,7 +168,7 @@ SelectorResult nextInterval(const MonthdayRange &range, const Span &input, WallT
 SelectorResult nextInterval(const YearRange &range, const Span &input, WallTime dt);
 QDate resolveDate(const Date &date, int defaultYear);
 QDate resolveDateEnd(const Date &date, int defaultYear);
-QDate easterSunday(int year);
+using Feriale::easterSunday;
 
 // Holiday and sun-event services; the caches behind them are process-wide and locked.
 Feriale::HolidayRegion resolveRegion(QStringView region);

@@ -72,7 +72,7 @@ Feriale::Holiday Vantor::nextHoliday(const Feriale::HolidayRegion &region, const
         const QList<Feriale::Holiday> raw = region.rawHolidays(window.begin, window.end);
         window.holidays.reserve(raw.size());
         for (const Feriale::Holiday &holiday : raw) {
-            if (holiday.dayType() == 1) {
+            if (holiday.dayType() == Feriale::Holiday::NonWorkday) {
                 window.holidays.push_back(holiday);
             }
         }

@@ -251,7 +251,7 @@ void ParserContext::addRule(Rule *newRule)
 void ParserContext::restartFrom(int column, int ruleType)
 {
     restartPosition = column;
-    if (ruleType == 3) {
+    if (ruleType == DeriveRuleType) {
         const Rule *last = rules.empty() ? nullptr : rules.back().get();
         const bool additional = last && last->selectorCount() == 1 && !last->hasComment() && last->hasImplicitState();
         restartRuleType = additional ? Rule::AdditionalRule : Rule::NormalRule;

@@ -14,6 +14,9 @@
 
 namespace Vantor {
 
+/// Rule type argument of restartFrom() asking to derive the type from the last rule.
+constexpr int DeriveRuleType = 3;
+
 /// Turns the bytes of one value into `rules` and `error` (NoError, SyntaxError, or Null for no rule
 /// read); the value's modes, location and region take no part.
 class ParserContext

@@ -75,7 +75,7 @@ Interval::State Rule::effectiveState() const
 
 void Rule::setState(int value)
 {
-    if (value == 4) {
+    if (value == WrittenOff) {
         state = Interval::Closed;
         writtenAsOff = true;
     } else {

@@ -201,9 +201,17 @@ struct Rule {
     RuleType ruleType = NormalRule;
     Interval::State state = Interval::Invalid;
 
+    /// The states the grammar reads: those of an interval, and "off", closed and written so.
+    enum WrittenState : int32_t {
+        WrittenOpen = Interval::Open,
+        WrittenClosed = Interval::Closed,
+        WrittenUnknown = Interval::Unknown,
+        WrittenOff = 4,
+    };
+
     Interval::State effectiveState() const;
     bool hasImplicitState() const { return state == Interval::Invalid; }
-    /// The grammar's state value: 1 open, 2 closed, 3 unknown, 4 off (closed, written as "off").
+    /// Takes a WrittenState, as the grammar's number.
     void setState(int value);
     void copyStateFrom(const Rule &other);
     bool hasComment() const { return !comment.isEmpty(); }

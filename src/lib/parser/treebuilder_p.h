@@ -9,9 +9,6 @@ namespace Vantor {
 
 class ParserContext;
 
-/// Rule type argument of restartFrom() asking to derive the type from the last rule.
-constexpr int DeriveRuleType = 3;
-
 // Rule list.
 void addRuleOfType(ParserContext *context, Rule *rule, Rule::RuleType type);
 void recoverRuleList(ParserContext *context, int column, int ruleType);
