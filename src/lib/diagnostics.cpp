@@ -635,11 +635,11 @@ QByteArray canonicalSpelling(const Token &token, const QByteArray &written)
         return token.number >= 1 && token.number <= 12 ? QByteArray(monthNames[token.number - 1]) : written;
     case T_STATE: {
         const char *states[] = {"open", "closed", "unknown", "off"};
-        return token.number >= 1 && token.number <= 4 ? QByteArray(states[token.number - 1]) : written;
+        return token.number >= Rule::WrittenOpen && token.number <= Rule::WrittenOff ? QByteArray(states[token.number - 1]) : written;
     }
     case T_EVENT: {
         const char *events[] = {"dawn", "sunrise", "sunset", "dusk"};
-        return token.event >= 1 && token.event <= 4 ? QByteArray(events[token.event - 1]) : written;
+        return token.event >= Time::Dawn && token.event <= Time::Dusk ? QByteArray(events[token.event - 1]) : written;
     }
     case T_PH:
         return "PH";
