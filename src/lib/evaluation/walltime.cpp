@@ -7,7 +7,7 @@
 using namespace Vantor;
 
 namespace {
-constexpr int64_t EpochJulianDay = 2440588; // 1970-01-01
+constexpr int64_t EpochJulianDay = Feriale::UnixEpochJulianDay;
 
 int64_t floorDiv(int64_t a, int64_t b)
 {
