@@ -312,6 +312,11 @@ private Q_SLOTS:
         row("a day's holiday is its day of rest", "Monday Holiday", "Mo off");
         row("a day's holiday ending a rule", "Mo-Fr 15:30-22:00, Sa 13:00-22:00, Su holiday", "Mo-Fr 15:30-22:00, Sa 13:00-22:00, Su off");
         row("a day's holiday after a colon", "Wed-Mon 11:00-15:00, 17:00-21:30,  Tue:holiday", "We-Mo 11:00-15:00,17:00-21:30, Tu off");
+        row("midnight ending a span", "11 AM to midnight", "11:00-24:00");
+        row("12 midnight after a 24-hour time", "08:00-12:00 midnight", "08:00-24:00");
+        row("midnight beginning a span", "midnight-6am", "00:00-06:00");
+        row("12 noon", "12 noon - 8.45pm", "12:00-20:45");
+        row("noon before an hour alone", "Mo-Sa 11 am-9 pm; Su Noon-8", "Mo-Sa 11:00-21:00; Su 12:00-20:00");
         row("a number before 月 is a month", "4月-9月 9:00-18:00 10月-3月 9:00-17:00", "Apr-Sep 09:00-18:00; Oct-Mar 09:00-17:00");
         row("月 alone stays Monday", "月-金 10:00-12:00", "Mo-Fr 10:00-12:00");
         // Neighbours that read as before or stay errors.
@@ -337,6 +342,7 @@ private Q_SLOTS:
         row("Latin c not before a time", "10:00-12:00 c", "");
         row("days and holidays before times stay holidays", "Mo-Fr 11:00-22:00,Sa-Su Holiday 8:00-16:00", "Mo-Fr 11:00-22:00, PH Sa-Su 08:00-16:00");
         row("holidays without days stay holidays", "Mo-Fr 10:00-12:00; holidays", "Mo-Fr 10:00-12:00; PH");
+        row("afternoon is not noon", "Su afternoon", "");
         row("a range of numbers before 月 is not Monday", "4~9月:9:00~19:30\u300010~3月:9:00~19:00", "");
         row("no thirteenth month", "13月 10:00-12:00", "");
         row("hours past the day", "25-30", "");

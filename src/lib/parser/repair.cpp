@@ -163,6 +163,25 @@ QByteArray replaceWords(const QByteArray &text)
                     continue;
                 }
             }
+            // "noon" and "midnight", alone or after "12" or "12:00", are 12 pm and 12 am, which the
+            // 12-hour reading places: "11 AM to midnight" ends at 24:00, "noon-8" at 20:00.
+            if (wordAt(text, i, "noon") || wordAt(text, i, "midnight")) {
+                qsizetype k = out.size();
+                while (k > 0 && out.at(k - 1) == ' ') {
+                    --k;
+                }
+                for (const char *twelve : {"12:00", "12"}) {
+                    const auto n = static_cast<qsizetype>(std::strlen(twelve));
+                    if (k >= n && out.mid(k - n, n) == twelve && (k == n || !(out.at(k - n - 1) >= '0' && out.at(k - n - 1) <= '9'))) {
+                        out.truncate(k - n);
+                        break;
+                    }
+                }
+                const bool noon = wordAt(text, i, "noon");
+                out += noon ? "12pm" : "12am";
+                i += noon ? 4 : 8;
+                continue;
+            }
             // "10:00-late" is an open end.
             if (wordAt(text, i, "late")) {
                 qsizetype k = out.size() - 1;
