@@ -168,20 +168,20 @@ void placeInBerlin(OpeningHours &oh)
 }
 
 const QDateTime weekBegin(QDate(2024, 6, 10), QTime(0, 0));
-// The week ends at a midnight the clock shows: comparing dates costs no zone conversion, whatever
+// Weeks end at a midnight the clock shows: comparing dates costs no zone conversion, whatever
 // time representation the intervals carry, so the figure is the evaluation's alone.
-const QDate weekEnd(2024, 6, 17);
 
-/// Walks every interval of one week, handing each to @p use; returns how many there were.
+/// Walks every interval of one week from @p monday, handing each to @p use; returns how many there were.
 template<typename Use>
-int walkWeek(const OpeningHours &oh, Use &&use)
+int walkWeek(const OpeningHours &oh, Use &&use, const QDate &monday = weekBegin.date())
 {
     int count = 0;
-    Interval interval = oh.interval(weekBegin);
+    const QDate end = monday.addDays(7);
+    Interval interval = oh.interval(QDateTime(monday, QTime(0, 0)));
     while (interval.isValid() && count < 100000) {
         ++count;
         use(interval);
-        if (interval.hasOpenEnd() || interval.end().date() >= weekEnd) {
+        if (interval.hasOpenEnd() || interval.end().date() >= end) {
             break;
         }
         interval = oh.nextInterval(interval);
@@ -534,7 +534,7 @@ void setZone(const char *zone)
     tzset();
 }
 
-/// Every value's errors, texts and week in Berlin; then every week again with TZ unset.
+/// Every value's errors, texts and weeks in Berlin; then every week again with TZ unset.
 int dump(const Corpus &corpus)
 {
     QByteArray out;
@@ -555,12 +555,16 @@ int dump(const Corpus &corpus)
                 out += "  normalized " + oh.normalizedExpression() + '\n';
                 out += "  simplified " + oh.simplifiedExpression() + '\n';
             }
-            if (oh.error() == OpeningHours::NoError) {
+            // The June week is the benchmarks'; the other two hold Berlin's clock changes.
+            for (const QDate &monday : {weekBegin.date(), QDate(2024, 3, 25), QDate(2024, 10, 21)}) {
+                if (oh.error() != OpeningHours::NoError) {
+                    break;
+                }
                 walkWeek(oh, [&out](const Interval &interval) {
                     out += "  " + QByteArray::number(int(interval.state())) + ' ' + dumpSide(interval.begin()) + ' ' + dumpSide(interval.end())
                         + ' ' + dumpSide(interval.estimatedEnd()) + (interval.hasOpenEndTime() ? " +" : "") + ' ' + interval.comment().toUtf8()
                         + '\n';
-                });
+                }, monday);
             }
             if (out.size() > (1 << 20)) {
                 flush();
