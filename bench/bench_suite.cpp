@@ -5,7 +5,7 @@
 // implementation's figures from bench/compare-peer in the same run. `--peer-figures` prints only
 // the figures that comparison sets against the reference, as JSON; `--dump` prints every value's
 // outcome (errors, normalized and simplified text, a week of intervals in both settings), to
-// compare two builds byte for byte.
+// compare two builds byte for byte; `--corpus-only` keeps to the rows over the corpus.
 
 #include "corpus.h"
 #include <Vantor/openinghours.h>
@@ -128,6 +128,7 @@ struct Options {
     bool oneSetting = false;
     bool peer = false;
     bool dump = false;
+    bool corpusOnly = false;
 };
 
 struct Corpus {
@@ -493,6 +494,8 @@ Options readOptions(const QStringList &arguments)
             options.peer = true;
         } else if (arg == QLatin1String("--dump")) {
             options.dump = true;
+        } else if (arg == QLatin1String("--corpus-only")) {
+            options.corpusOnly = true;
         } else if (arg == QLatin1String("--peer-script") && hasValue) {
             options.peerScript = arguments[++i];
         } else if (arg == QLatin1String("--tool") && hasValue) {
@@ -503,7 +506,7 @@ Options readOptions(const QStringList &arguments)
             options.corpus = arg;
         } else {
             std::fprintf(stderr,
-                         "usage: bench_suite [--peer [--peer-script PATH] | --peer-figures | --dump] [--limit N] [--tool PATH] [CORPUS]\n");
+                         "usage: bench_suite [--peer [--peer-script PATH] | --peer-figures | --dump] [--corpus-only] [--limit N] [--tool PATH] [CORPUS]\n");
             std::exit(2);
         }
     }
@@ -590,6 +593,9 @@ QList<Row> measureOneSetting(const Options &options, const Corpus &corpus)
     rows.append({"one-week evaluation", rate(static_cast<double>(f.evaluated), f.weekOnlySeconds, "value-weeks/s"),
                  QByteArray::number(f.evaluated) + " values evaluable in Berlin, " + QByteArray::number(f.intervals) + " intervals"});
     rows.append({"construct + one week", rate(count, f.weekSeconds, "values/s"), "all values; the peer comparison's figure"});
+    if (options.corpusOnly) {
+        return rows;
+    }
 
     const HeapFigures h = measureHeap(values);
     rows.append({"peak heap per parsed value", QByteArray::number(h.meanPeak, 'f', 0) + " bytes",
