@@ -174,11 +174,11 @@ const QDateTime weekBegin(QDate(2024, 6, 10), QTime(0, 0));
 
 /// Walks every interval of one week from @p monday, handing each to @p use; returns how many there were.
 template<typename Use>
-int walkWeek(const OpeningHours &oh, Use &&use, const QDate &monday = weekBegin.date())
+int walkWeek(const OpeningHours &oh, Use &&use, const QDateTime &monday = weekBegin)
 {
     int count = 0;
-    const QDate end = monday.addDays(7);
-    Interval interval = oh.interval(QDateTime(monday, QTime(0, 0)));
+    const QDate end = monday.date().addDays(7);
+    Interval interval = oh.interval(monday);
     while (interval.isValid() && count < 100000) {
         ++count;
         use(interval);
@@ -547,6 +547,8 @@ int dump(const Corpus &corpus)
     };
     for (const char *zone : {"Europe/Berlin", static_cast<const char *>(nullptr)}) {
         setZone(zone);
+        const QDateTime mondays[] = {QDateTime(weekBegin.date(), QTime(0, 0)), QDateTime(QDate(2024, 3, 25), QTime(0, 0)),
+                                     QDateTime(QDate(2024, 10, 21), QTime(0, 0))};
         out += zone ? QByteArray("== TZ=") + zone + '\n' : QByteArray("== TZ unset\n");
         for (qsizetype i = 0; i < corpus.values.size(); ++i) {
             OpeningHours oh;
@@ -559,7 +561,7 @@ int dump(const Corpus &corpus)
                 out += "  simplified " + oh.simplifiedExpression() + '\n';
             }
             // The June week is the benchmarks'; the other two hold Berlin's clock changes.
-            for (const QDate &monday : {weekBegin.date(), QDate(2024, 3, 25), QDate(2024, 10, 21)}) {
+            for (const QDateTime &monday : mondays) {
                 if (oh.error() != OpeningHours::NoError) {
                     break;
                 }
