@@ -44,6 +44,8 @@ int wallSecondsOfDay(WallTime time);
 WallTime wallTime(const QDateTime &dt);
 /// The local-time QDateTime for a wall-clock reading; invalid for OpenTime.
 QDateTime localDateTime(WallTime time);
+/// QTimeZone::systemTimeZone(), kept per thread while TZ stays the same, for at most a second.
+QTimeZone systemTimeZone();
 
 /// The working form of an Interval: same fields and comparisons, on wall-clock times.
 struct Span {

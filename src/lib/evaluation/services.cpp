@@ -175,7 +175,7 @@ QDateTime Vantor::sunEventTime(Time::Event event, const QDate &date, float latit
 const QTimeZone &EvaluationContext::timeZone()
 {
     if (!m_timeZone) {
-        m_timeZone = d->effectiveTimeZone();
+        m_timeZone = d->timeZone ? *d->timeZone : systemTimeZone();
     }
     return *m_timeZone;
 }
