@@ -37,6 +37,17 @@ constexpr WallTime OpenTime = std::numeric_limits<int64_t>::min();
 constexpr int64_t SecondsPerDay = 86400;
 
 WallTime wallTime(const QDate &date, int secondsOfDay = 0);
+/// The day of a wall time, counted from 1970-01-01 (day 0); rounds down.
+inline int64_t wallDay(WallTime time)
+{
+    const int64_t q = time / SecondsPerDay;
+    return time % SecondsPerDay < 0 ? q - 1 : q;
+}
+/// 1 for Monday to 7 for Sunday, as QDate::dayOfWeek(); day 0 was a Thursday.
+inline int dayOfWeek(int64_t day)
+{
+    return int(((day + 3) % 7 + 7) % 7) + 1;
+}
 /// The date of a wall time; null for OpenTime.
 QDate wallDate(WallTime time);
 int wallSecondsOfDay(WallTime time);
