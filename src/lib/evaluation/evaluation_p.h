@@ -36,7 +36,17 @@ using WallTime = int64_t;
 constexpr WallTime OpenTime = std::numeric_limits<int64_t>::min();
 constexpr int64_t SecondsPerDay = 86400;
 
-WallTime wallTime(const QDate &date, int secondsOfDay = 0);
+/// The Julian day of 1970-01-01, day 0 of wall times.
+constexpr int64_t EpochJulianDay = 2440588;
+
+// Inline: these run in every selector step.
+inline WallTime wallTime(const QDate &date, int secondsOfDay = 0)
+{
+    if (!date.isValid()) {
+        return OpenTime;
+    }
+    return (date.toJulianDay() - EpochJulianDay) * SecondsPerDay + secondsOfDay;
+}
 /// The day of a wall time, counted from 1970-01-01 (day 0); rounds down.
 inline int64_t wallDay(WallTime time)
 {
@@ -49,8 +59,17 @@ inline int dayOfWeek(int64_t day)
     return int(((day + 3) % 7 + 7) % 7) + 1;
 }
 /// The date of a wall time; null for OpenTime.
-QDate wallDate(WallTime time);
-int wallSecondsOfDay(WallTime time);
+inline QDate wallDate(WallTime time)
+{
+    if (time == OpenTime) {
+        return {};
+    }
+    return QDate::fromJulianDay(wallDay(time) + EpochJulianDay);
+}
+inline int wallSecondsOfDay(WallTime time)
+{
+    return static_cast<int>(time - wallDay(time) * SecondsPerDay);
+}
 /// The wall-clock reading of @p dt in its own time representation, seconds kept, milliseconds dropped.
 WallTime wallTime(const QDateTime &dt);
 /// The local-time QDateTime for a wall-clock reading; invalid for OpenTime.
@@ -83,8 +102,23 @@ struct SelectorResult {
     int64_t secondsToNext = 0;
     bool valid = false;
 
-    static SelectorResult match(Span span);
-    static SelectorResult jump(WallTime from, WallTime to);
+    static SelectorResult match(Span span)
+    {
+        SelectorResult result;
+        result.interval = std::move(span);
+        result.valid = true;
+        return result;
+    }
+    static SelectorResult jump(WallTime from, WallTime to)
+    {
+        SelectorResult result;
+        if (from == OpenTime || to == OpenTime) {
+            return result;
+        }
+        result.secondsToNext = to - from;
+        result.valid = result.secondsToNext >= 0;
+        return result;
+    }
     static SelectorResult never() { return {}; }
     bool matches() const { return valid && secondsToNext <= 0; }
     bool operator<(const SelectorResult &other) const;

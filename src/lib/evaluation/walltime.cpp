@@ -7,37 +7,6 @@
 
 using namespace Vantor;
 
-namespace {
-constexpr int64_t EpochJulianDay = 2440588; // 1970-01-01
-
-int64_t floorDiv(int64_t a, int64_t b)
-{
-    const int64_t q = a / b;
-    return (a % b != 0 && (a < 0) != (b < 0)) ? q - 1 : q;
-}
-}
-
-WallTime Vantor::wallTime(const QDate &date, int secondsOfDay)
-{
-    if (!date.isValid()) {
-        return OpenTime;
-    }
-    return (date.toJulianDay() - EpochJulianDay) * SecondsPerDay + secondsOfDay;
-}
-
-QDate Vantor::wallDate(WallTime time)
-{
-    if (time == OpenTime) {
-        return {};
-    }
-    return QDate::fromJulianDay(floorDiv(time, SecondsPerDay) + EpochJulianDay);
-}
-
-int Vantor::wallSecondsOfDay(WallTime time)
-{
-    return static_cast<int>(time - floorDiv(time, SecondsPerDay) * SecondsPerDay);
-}
-
 WallTime Vantor::wallTime(const QDateTime &dt)
 {
     if (!dt.isValid()) {
@@ -261,25 +230,6 @@ Interval Span::toInterval(const QDateTime *knownBegin) const
         result.setEstimatedEnd(result.end());
     }
     result.setComment(comment);
-    return result;
-}
-
-SelectorResult SelectorResult::match(Span span)
-{
-    SelectorResult result;
-    result.interval = std::move(span);
-    result.valid = true;
-    return result;
-}
-
-SelectorResult SelectorResult::jump(WallTime from, WallTime to)
-{
-    SelectorResult result;
-    if (from == OpenTime || to == OpenTime) {
-        return result;
-    }
-    result.secondsToNext = to - from;
-    result.valid = result.secondsToNext >= 0;
     return result;
 }
 
