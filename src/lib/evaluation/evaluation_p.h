@@ -72,6 +72,9 @@ inline int wallSecondsOfDay(WallTime time)
 }
 /// The wall-clock reading of @p dt in its own time representation, seconds kept, milliseconds dropped.
 WallTime wallTime(const QDateTime &dt);
+/// Where @p dt lies on the wall clock: its reading, except inside the first pass through readings the clock
+/// shows twice, seconds kept.
+WallTime wallPosition(const QDateTime &dt);
 /// The local-time QDateTime for a wall-clock reading; invalid for OpenTime.
 QDateTime localDateTime(WallTime time);
 /// QTimeZone::systemTimeZone(), kept per thread while TZ stays the same, for at most a second.

@@ -160,8 +160,15 @@ WallTime Vantor::sunEventWallTime(Time::Event event, const QDate &date, float la
     }
     case LocalEvent::SunAbove:
         return rising ? wallTime(date) : wallTime(date.addDays(1));
-    case LocalEvent::SunBelow:
     case LocalEvent::Invalid:
+        if (zone.isValid() && !QDateTime(date, QTime(12, 0), zone).isValid() && QDateTime(date.addDays(1), QTime(12, 0), zone).isValid()) {
+            // A local day the zone skipped (Samoa's 30 December 2011) has the next day's events a day
+            // earlier on the wall clock, so that a span over the night across it stays whole.
+            const WallTime next = sunEventWallTime(event, date.addDays(1), latitude, longitude, zone);
+            return next == OpenTime ? OpenTime : next - SecondsPerDay;
+        }
+        break;
+    case LocalEvent::SunBelow:
         break;
     }
     return OpenTime;
