@@ -1,7 +1,6 @@
 // SPDX-License-Identifier: LGPL-2.1-or-later
 #include "evaluation_p.h"
 #include "logging_p.h"
-#include "openinghours_p.h"
 
 #include <algorithm>
 #include <memory>
@@ -48,7 +47,6 @@ WallTime midnight(const QDate &date)
 
 void reportRecursionLimit(EvaluationContext &context)
 {
-    context.d->error = OpeningHours::EvaluationError;
     if (!context.limitReported) {
         context.limitReported = true;
         qCWarning(Log) << "Recursion limited reached!";
@@ -270,7 +268,7 @@ private:
 
 Combination::Combination(EvaluationContext &context, WallTime t)
     : m_context(context)
-    , m_rules(context.d->rules)
+    , m_rules(context.rules)
     , m_t(t)
     , m_day(wallDate(t))
     , m_julianDay(m_day.toJulianDay())
@@ -887,18 +885,15 @@ Span Combination::resolve(bool *isGap)
     return applyClosed(winner ? fill(*winner) : gap(), !winner);
 }
 
-/// The recursion limit is reported for the call that met it; a later call for another time starts afresh.
-void forgetRecursionLimit(OpeningHoursPrivate *d)
-{
-    if (d->error == OpeningHours::EvaluationError) {
-        d->error = OpeningHours::NoError;
-    }
 }
 
-}
-
-EvaluationContext::EvaluationContext(OpeningHoursPrivate *record)
-    : d(record)
+EvaluationContext::EvaluationContext(const std::vector<std::unique_ptr<Rule>> &valueRules, const Feriale::HolidayRegion &valueRegion,
+                                     float valueLatitude, float valueLongitude, const std::optional<QTimeZone> &zone)
+    : rules(valueRules)
+    , region(valueRegion)
+    , latitude(valueLatitude)
+    , longitude(valueLongitude)
+    , m_givenZone(zone)
 {
 }
 
@@ -950,7 +945,7 @@ Span Vantor::dateRun(const Rule &rule, WallTime dt, EvaluationContext &context)
 Span Vantor::intervalAt(EvaluationContext &context, WallTime t, bool *gap)
 {
     Span result = Combination(context, t).resolve(gap);
-    const auto &rules = context.d->rules;
+    const auto &rules = context.rules;
     if (result.state != Interval::Closed || result.openEndTime
         || std::none_of(rules.begin(), rules.end(), [](const std::unique_ptr<Rule> &r) { return r->effectiveState() == Interval::Closed; })) {
         return result;
@@ -1001,19 +996,9 @@ WallTime wholeMinute(WallTime wall)
 
 }
 
-/*!
-    The interval that contains @p dt; invalid when the expression cannot be evaluated.
-    Only the wall-clock reading of @p dt counts, cut to the minute; a local time in the first pass
-    through readings the clock shows twice counts as the last reading before them.
-*/
-Interval OpeningHours::interval(const QDateTime &dt) const
+Interval Vantor::intervalContaining(EvaluationContext &context, const QDateTime &dt)
 {
-    forgetRecursionLimit(d.data());
-    if (d->error != NoError || !dt.isValid()) {
-        return {};
-    }
     const CallerPoint caller(dt);
-    EvaluationContext context(d.data());
     bool gap = false;
     const Span span = intervalAt(context, wholeMinute(caller.wall), &gap);
     if (gap) {
@@ -1023,21 +1008,10 @@ Interval OpeningHours::interval(const QDateTime &dt) const
     return span.toInterval();
 }
 
-/*!
-    The interval that follows @p interval; invalid after an open end.
-*/
-Interval OpeningHours::nextInterval(const Interval &interval) const
+Interval Vantor::intervalAfter(EvaluationContext &context, const Interval &interval)
 {
-    if (interval.hasOpenEnd()) {
-        return {};
-    }
-    forgetRecursionLimit(d.data());
-    if (d->error != NoError) {
-        return {};
-    }
     const QDateTime u = interval.end();
     const CallerPoint caller(u);
-    EvaluationContext context(d.data());
     bool gap = false;
     const Span span = intervalAt(context, wholeMinute(caller.wall), &gap);
     const WallTime previousEnd = caller.wall;

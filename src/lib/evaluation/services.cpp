@@ -1,6 +1,5 @@
 // SPDX-License-Identifier: LGPL-2.1-or-later
 #include "evaluation_p.h"
-#include "openinghours_p.h"
 
 #include <feriale/sunriseset.h>
 
@@ -73,7 +72,7 @@ Feriale::Holiday Vantor::nextHoliday(const Feriale::HolidayRegion &region, const
         const QList<Feriale::Holiday> raw = region.rawHolidays(window.begin, window.end);
         window.holidays.reserve(raw.size());
         for (const Feriale::Holiday &holiday : raw) {
-            if (holiday.dayType() == 1) {
+            if (holiday.dayType() == Feriale::Holiday::NonWorkday) {
                 window.holidays.push_back(holiday);
             }
         }
@@ -112,12 +111,6 @@ bool Vantor::cachedRegionCode(const QString &text, QString *code)
     }
     *code = it.value();
     return true;
-}
-
-void OpeningHours::setRegion(QStringView region)
-{
-    d->region = resolveRegion(region);
-    d->validate();
 }
 
 /*
@@ -182,7 +175,7 @@ QDateTime Vantor::sunEventTime(Time::Event event, const QDate &date, float latit
 const QTimeZone &EvaluationContext::timeZone()
 {
     if (!m_timeZone) {
-        m_timeZone = d->timeZone ? *d->timeZone : systemTimeZone();
+        m_timeZone = m_givenZone ? *m_givenZone : systemTimeZone();
     }
     return *m_timeZone;
 }
@@ -195,7 +188,7 @@ WallTime EvaluationContext::sunEvent(Time::Event event, const QDate &date)
             return entry.time;
         }
     }
-    WallTime time = sunEventWallTime(event, date, d->latitude, d->longitude, timeZone());
+    WallTime time = sunEventWallTime(event, date, latitude, longitude, timeZone());
     if (time != OpenTime) {
         // Every boundary is a whole minute, as the evaluated time points are.
         time -= wallSecondsOfDay(time) % 60;
