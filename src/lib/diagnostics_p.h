@@ -4,6 +4,7 @@
 #define VANTOR_DIAGNOSTICS_P_H
 
 #include "parser/parservalue_p.h"
+#include "parser/rule_p.h"
 #include <Vantor/warning.h>
 
 #include <QByteArray>
@@ -16,7 +17,6 @@
 namespace Vantor {
 
 class OpeningHoursPrivate;
-struct Rule;
 
 /// Half-open byte range in the text of one reading.
 struct ByteRange {
@@ -61,6 +61,9 @@ public:
     mutable std::unordered_map<const Rule *, const Rule *> successor; // a joined rule to the one that took it in
     ByteRange pendingRule;
     bool mixedDayLanguages = false;
+    // Rules joined into others while parsing, kept to the end of the reading: the maps above are
+    // keyed by address, and a later rule allocated where a joined one was would inherit its joins.
+    std::vector<std::unique_ptr<Rule>> retired;
 
     ByteRange inReading(const SourceLocation &location) const;
     void ruleAdded(const Rule *rule);

@@ -262,6 +262,9 @@ void OpeningHoursPrivate::addRule(Rule *newRule)
                 }
                 appendTimes(last, std::move(rule->timeSelector), lastTimeTail);
                 lastTimeTailOwner = &last;
+                if (recorder) {
+                    recorder->retired.push_back(std::move(rule));
+                }
                 return;
             }
             error = OpeningHours::SyntaxError;
