@@ -44,11 +44,16 @@ class OpeningHoursPrivate;
 }
 
 %code {
+#include "parser/parserstack_p.h"
 #include "parser/treebuilder_p.h"
 #include "openinghours_p.h"
 
-#define YYINITDEPTH 200
+// Typical values stay within a few dozen stack entries; a deeper run doubles the stack.
+#define YYINITDEPTH 32
 #define YYMAXDEPTH 10000
+#define YYMALLOC Vantor::parserStackAllocate
+#define YYREALLOC Vantor::parserStackReallocate
+#define YYFREE Vantor::parserStackRelease
 
 // A reduced symbol spans from its first right-hand symbol to its last.
 #define YYLLOC_DEFAULT(Current, Rhs, N) \
