@@ -7,14 +7,11 @@
 
 namespace Vantor {
 
-class OpeningHoursPrivate;
-
-/// Rule type argument of restartFrom() asking to derive the type from the last rule.
-constexpr int DeriveRuleType = 3;
+class ParserContext;
 
 // Rule list.
-void addRuleOfType(OpeningHoursPrivate *context, Rule *rule, Rule::RuleType type);
-void recoverRuleList(OpeningHoursPrivate *context, int column, int ruleType);
+void addRuleOfType(ParserContext *context, Rule *rule, Rule::RuleType type);
+void recoverRuleList(ParserContext *context, int column, int ruleType);
 
 // Rules take ownership of the selectors and delete them; null stands for empty selectors.
 Rule *newRule(Selectors *selectors);
@@ -52,7 +49,7 @@ WeekdayAnd *appendPendingOther(WeekdayAnd *list, ChainValue<WeekdayRange> range)
 WeekdayAnd *splitAfterFirstPending(WeekdayAnd *list, ChainValue<WeekdayRange> range);
 WeekdayAnd *splitAtKindChange(WeekdayAnd *list, ChainValue<WeekdayRange> range);
 ChainValue<WeekdayRange> finishWeekdayAnd(WeekdayAnd *list);
-void ambiguousWeekdayAnd(OpeningHoursPrivate *context, const SourceLocation &location, WeekdayAnd *list, ChainValue<WeekdayRange> range);
+void ambiguousWeekdayAnd(ParserContext *context, const SourceLocation &location, WeekdayAnd *list, ChainValue<WeekdayRange> range);
 ChainValue<WeekdayRange> weekdayRange(int32_t beginDay, int32_t endDay);
 ChainValue<WeekdayRange> nthWeekday(int32_t day, NthSequence *sequence, int32_t offset);
 ChainValue<WeekdayRange> holiday(WeekdayRange::HolidayKind kind, int32_t offset);
