@@ -62,8 +62,8 @@ Diagnosis diagnose(const OpeningHours &oh, bool withWarnings)
     return {oh.errorPosition(), oh.errorLength(), oh.errorMessage(), withWarnings ? oh.warnings() : QList<Warning>()};
 }
 
-/// The value, a caret line under bytes [position, position + length) and the message, indented.
-QByteArray caretBlock(const QByteArray &expression, int position, int length, const QString &message)
+/// Appends the value, a caret line under bytes [position, position + length) and the message, indented.
+void appendCaretBlock(QByteArray &out, const QByteArray &expression, int position, int length, const QString &message)
 {
     // Carets count characters as printed, so escaped control bytes and UTF-8 keep the columns.
     // Code points are the bytes that do not continue a UTF-8 sequence; counted in place, since a
@@ -75,8 +75,11 @@ QByteArray caretBlock(const QByteArray &expression, int position, int length, co
     const QByteArray indent(12, ' ');
     const int column = width(expression.left(position));
     const int carets = std::max(1, width(expression.mid(position, length)));
-    return indent + printable(expression) + '\n' + indent + QByteArray(column, ' ') + QByteArray(carets, '^') + '\n' + indent
-        + printable(message.toUtf8()) + '\n';
+    out += indent;
+    appendPrintable(out, expression);
+    out += '\n' + indent + QByteArray(column, ' ') + QByteArray(carets, '^') + '\n' + indent;
+    appendPrintable(out, message.toUtf8());
+    out += '\n';
 }
 
 QJsonObject diagnosisJson(const Diagnosis &diagnosis)
@@ -134,6 +137,15 @@ private:
     bool m_withWarnings;
 };
 
+constexpr int errorCount = OpeningHours::EvaluationError + 1;
+
+/// The output of consecutive rows and the counts behind the closing line; each worker fills its own.
+struct Batch {
+    QByteArray text;
+    qsizetype counts[errorCount] = {};
+    qsizetype blank = 0;
+};
+
 class Report
 {
 public:
@@ -147,14 +159,16 @@ public:
     /// Warnings are made for --json and --warnings only: they cost a second parse of every value.
     bool wantsWarnings() const { return m_json || m_warnings; }
 
-    void print(const Input &input, const Checked &result)
+    /// Appends the row of @p input to @p batch; the workers call it at the same time.
+    void format(Batch &batch, const Input &input, const Checked &result) const
     {
         const QByteArray &expression = input.expression;
         if (input.blank) {
-            ++m_blank;
+            ++batch.blank;
         } else {
-            ++m_counts[result.error];
+            ++batch.counts[result.error];
         }
+        QByteArray &text = batch.text;
         if (m_json) {
             QJsonObject object{
                 {QStringLiteral("line"), input.line},
@@ -171,21 +185,37 @@ public:
             for (auto it = diagnosis.begin(); it != diagnosis.end(); ++it) {
                 object.insert(it.key(), it.value());
             }
-            writeLine(stdout, QJsonDocument(object).toJson(QJsonDocument::Compact));
+            text += QJsonDocument(object).toJson(QJsonDocument::Compact);
+            text += '\n';
             return;
         }
         if (input.blank) {
             return;
         }
-        QByteArray text = "input:      " + printable(expression) + "\nerror:      " + errorName(result.error) + '\n';
-        text += diagnosisText(expression, result.diagnosis);
+        text += "input:      ";
+        appendPrintable(text, expression);
+        text += "\nerror:      " + errorName(result.error) + '\n';
+        appendDiagnosis(text, expression, result.diagnosis);
         if (!result.normalized.isEmpty()) {
-            text += "normalized: " + printable(result.normalized) + '\n';
+            text += "normalized: ";
+            appendPrintable(text, result.normalized);
+            text += '\n';
         }
         if (!result.simplified.isEmpty()) {
-            text += "simplified: " + printable(result.simplified) + '\n';
+            text += "simplified: ";
+            appendPrintable(text, result.simplified);
+            text += '\n';
         }
-        writeLine(stdout, text);
+        text += '\n';
+    }
+
+    /// Counts the rows of @p batch, written in input order, towards the summary and the status.
+    void add(const Batch &batch)
+    {
+        for (int error = 0; error < errorCount; ++error) {
+            m_counts[error] += batch.counts[error];
+        }
+        m_blank += batch.blank;
     }
 
     /// 1 when some value is wrong. A value that only lacks a region or a location is fine as it is
@@ -231,23 +261,21 @@ public:
     }
 
 private:
-    static QByteArray diagnosisText(const QByteArray &expression, const Diagnosis &diagnosis)
+    static void appendDiagnosis(QByteArray &text, const QByteArray &expression, const Diagnosis &diagnosis)
     {
-        QByteArray text;
         if (diagnosis.errorPosition >= 0) {
-            text += caretBlock(expression, diagnosis.errorPosition, diagnosis.errorLength, diagnosis.errorMessage);
+            appendCaretBlock(text, expression, diagnosis.errorPosition, diagnosis.errorLength, diagnosis.errorMessage);
         }
         for (const Warning &w : diagnosis.warnings) {
             QString message = w.message();
             if (!w.suggestion().isEmpty()) {
                 message += QStringLiteral(" → ") + w.suggestion().trimmed();
             }
-            text += "warning:\n" + caretBlock(expression, w.position(), w.length(), message);
+            text += "warning:\n";
+            appendCaretBlock(text, expression, w.position(), w.length(), message);
         }
-        return text;
     }
 
-    static constexpr int errorCount = OpeningHours::EvaluationError + 1;
     qsizetype m_counts[errorCount] = {};
     qsizetype m_blank = 0;
     bool m_json;
@@ -280,20 +308,31 @@ QList<Input> splitValues(const QByteArray &data, const QByteArray &file)
     return lines;
 }
 
-/// Checks a known list of values on @p jobs threads and prints the results in input order as they come.
+/// Checks a known list of values on @p jobs threads, which also format the rows; this thread writes
+/// each chunk's bytes in input order as they come, in one block per chunk.
 void checkAll(const QList<Input> &values, const Context &context, int jobs, Report &report)
 {
     constexpr qsizetype chunkSize = 128;
     const qsizetype chunkCount = (values.size() + chunkSize - 1) / chunkSize;
     ProgressBar progress(values.size(), 2000);
 
+    const auto checkChunk = [&](Checker &checker, qsizetype c) {
+        Batch batch;
+        const qsizetype end = std::min(values.size(), (c + 1) * chunkSize);
+        for (qsizetype i = c * chunkSize; i < end; ++i) {
+            report.format(batch, values[i], checker.check(values[i]));
+        }
+        return batch;
+    };
+    const auto write = [&](const Batch &batch, qsizetype c) {
+        writeBlock(stdout, batch.text);
+        report.add(batch);
+        progress.update(std::min(values.size(), (c + 1) * chunkSize));
+    };
     const auto checkInOrder = [&] {
         Checker checker(context, report.wantsWarnings());
-        for (qsizetype i = 0; i < values.size(); ++i) {
-            report.print(values[i], checker.check(values[i]));
-            if (i % chunkSize == 0) {
-                progress.update(i);
-            }
+        for (qsizetype c = 0; c < chunkCount; ++c) {
+            write(checkChunk(checker, c), c);
         }
     };
     if (jobs <= 1 || chunkCount <= 1) {
@@ -302,7 +341,7 @@ void checkAll(const QList<Input> &values, const Context &context, int jobs, Repo
     }
 
     struct Chunk {
-        std::vector<Checked> results;
+        Batch batch;
         bool done = false;
     };
     std::vector<Chunk> chunks(static_cast<size_t>(chunkCount));
@@ -312,8 +351,8 @@ void checkAll(const QList<Input> &values, const Context &context, int jobs, Repo
     std::condition_variable chunkPrinted;
     qsizetype printed = 0;
     bool stopping = false;
-    // Workers stay within this many chunks of the printer, so a slow reader of the output
-    // does not make the results of millions of values pile up in memory.
+    // Workers stay within this many chunks of the writer, so a slow reader of the output
+    // does not make the rows of millions of values pile up in memory.
     const qsizetype window = 16 * jobs;
 
     const auto work = [&] {
@@ -326,14 +365,9 @@ void checkAll(const QList<Input> &values, const Context &context, int jobs, Repo
                     return;
                 }
             }
-            std::vector<Checked> results;
-            const qsizetype end = std::min(values.size(), (c + 1) * chunkSize);
-            results.reserve(static_cast<size_t>(end - c * chunkSize));
-            for (qsizetype i = c * chunkSize; i < end; ++i) {
-                results.push_back(checker.check(values[i]));
-            }
+            Batch batch = checkChunk(checker, c);
             const std::lock_guard<std::mutex> lock(mutex);
-            chunks[static_cast<size_t>(c)].results = std::move(results);
+            chunks[static_cast<size_t>(c)].batch = std::move(batch);
             chunks[static_cast<size_t>(c)].done = true;
             chunkDone.notify_one();
         }
@@ -380,7 +414,7 @@ void checkAll(const QList<Input> &values, const Context &context, int jobs, Repo
 
     try {
         for (qsizetype c = 0; c < chunkCount; ++c) {
-            std::vector<Checked> results;
+            Batch batch;
             {
                 std::unique_lock<std::mutex> lock(mutex);
                 Chunk &chunk = chunks[static_cast<size_t>(c)];
@@ -392,14 +426,11 @@ void checkAll(const QList<Input> &values, const Context &context, int jobs, Repo
                 if (!chunk.done) {
                     std::rethrow_exception(failure);
                 }
-                results = std::move(chunk.results);
+                batch = std::move(chunk.batch);
                 printed = c + 1;
             }
             chunkPrinted.notify_all();
-            for (size_t i = 0; i < results.size(); ++i) {
-                report.print(values[c * chunkSize + static_cast<qsizetype>(i)], results[i]);
-            }
-            progress.update(c * chunkSize + static_cast<qsizetype>(results.size()));
+            write(batch, c);
         }
     } catch (...) {
         // A failed write or an allocation failure: no thread may outlive this function.
@@ -477,7 +508,10 @@ Outcome VantorTool::runCheck(const Arguments &args)
                 line.chop(1);
             }
             const Input input = takeLine(line, "-", ++number);
-            report.print(input, checker.check(input));
+            Batch batch;
+            report.format(batch, input, checker.check(input));
+            writeBlock(stdout, batch.text);
+            report.add(batch);
             flushOutput(stdout);
         }
         std::free(buffer);
