@@ -283,27 +283,37 @@ private:
     bool m_warnings;
 };
 
+/// A line of only the bytes QByteArray::trimmed() removes holds no value.
+bool isBlank(const char *begin, const char *end)
+{
+    return std::all_of(begin, end, [](char c) { return c == ' ' || (c >= '\t' && c <= '\r'); });
+}
+
 /// An input line without its line ending.
 Input takeLine(QByteArray line, const QByteArray &file, qsizetype number)
 {
     if (line.endsWith('\r')) {
         line.chop(1);
     }
-    const bool blank = line.trimmed().isEmpty();
+    const bool blank = isBlank(line.cbegin(), line.cend());
     return {std::move(line), file, number, blank};
 }
 
+/**
+ * The lines of @p data, as views into it that must not outlive it. Nothing is copied: this runs
+ * before the workers start, and copying every line here took a tenth of an eight-job run.
+ */
 QList<Input> splitValues(const QByteArray &data, const QByteArray &file)
 {
     QList<Input> lines;
-    qsizetype begin = 0;
-    while (begin < data.size()) {
-        qsizetype end = data.indexOf('\n', begin);
-        if (end < 0) {
-            end = data.size();
-        }
-        lines.append(takeLine(data.mid(begin, end - begin), file, lines.size() + 1));
-        begin = end + 1;
+    lines.reserve(std::count(data.cbegin(), data.cend(), '\n') + 1);
+    const char *const end = data.cend();
+    for (const char *begin = data.cbegin(); begin < end;) {
+        const auto *newline = static_cast<const char *>(std::memchr(begin, '\n', static_cast<size_t>(end - begin)));
+        const char *stop = newline ? newline : end;
+        const char *last = stop > begin && stop[-1] == '\r' ? stop - 1 : stop;
+        lines.append({QByteArray::fromRawData(begin, last - begin), file, lines.size() + 1, isBlank(begin, last)});
+        begin = stop + 1;
     }
     return lines;
 }
@@ -481,6 +491,8 @@ Outcome VantorTool::runCheck(const Arguments &args)
             std::fclose(stream);
         }
     }
+    // The inputs are views into these.
+    QList<QByteArray> contents;
     for (const QByteArray &file : files) {
         QByteArray data;
         QString readError;
@@ -488,7 +500,8 @@ Outcome VantorTool::runCheck(const Arguments &args)
             std::fprintf(stderr, "vantor check: %s\n", readError.toLocal8Bit().constData());
             return {2, {}};
         }
-        inputs += splitValues(data, file);
+        inputs.append(splitValues(data, file));
+        contents.append(std::move(data));
     }
 
     QElapsedTimer clock;
@@ -522,8 +535,7 @@ Outcome VantorTool::runCheck(const Arguments &args)
             std::fprintf(stderr, "vantor check: %s\n", readError.toLocal8Bit().constData());
             return {2, {}};
         }
-        QList<Input> values = splitValues(input, "-");
-        input = QByteArray();
+        const QList<Input> values = splitValues(input, "-");
         checkAll(values, context, jobs, report);
     }
     flushOutput(stdout);
