@@ -352,6 +352,7 @@ void checkAll(const QList<Input> &values, const Context &context, int jobs, Repo
 
     struct Chunk {
         Batch batch;
+        int worker = 0;
         bool done = false;
     };
     std::vector<Chunk> chunks(static_cast<size_t>(chunkCount));
@@ -359,33 +360,45 @@ void checkAll(const QList<Input> &values, const Context &context, int jobs, Repo
     std::mutex mutex;
     std::condition_variable chunkDone;
     std::condition_variable chunkPrinted;
-    qsizetype printed = 0;
+    qsizetype printed = 0; // chunks written
+    qsizetype taken = 0; // chunks the writer holds or has written
     bool stopping = false;
     // Workers stay within this many chunks of the writer, so a slow reader of the output
     // does not make the rows of millions of values pile up in memory.
     const qsizetype window = 16 * jobs;
 
-    const auto work = [&] {
+    // Written rows go back to the worker that made them to be freed there: freed by the writer,
+    // each buffer took the lock of its worker's malloc arena while that worker allocated.
+    std::vector<std::vector<QByteArray>> spent(static_cast<size_t>(jobs));
+
+    const auto work = [&](int worker) {
         Checker checker(context, report.wantsWarnings());
         for (qsizetype c = nextChunk++; c < chunkCount; c = nextChunk++) {
+            std::vector<QByteArray> written;
             {
                 std::unique_lock<std::mutex> lock(mutex);
                 chunkPrinted.wait(lock, [&] { return stopping || c < printed + window; });
                 if (stopping) {
                     return;
                 }
+                written.swap(spent[static_cast<size_t>(worker)]);
             }
+            written.clear();
             Batch batch = checkChunk(checker, c);
             const std::lock_guard<std::mutex> lock(mutex);
             chunks[static_cast<size_t>(c)].batch = std::move(batch);
+            chunks[static_cast<size_t>(c)].worker = worker;
             chunks[static_cast<size_t>(c)].done = true;
-            chunkDone.notify_one();
+            // The writer waits for the first chunk it has not taken, and then takes all that are done.
+            if (c == taken) {
+                chunkDone.notify_one();
+            }
         }
     };
     std::exception_ptr failure;
-    const auto guardedWork = [&] {
+    const auto guardedWork = [&](int worker) {
         try {
-            work();
+            work(worker);
         } catch (...) {
             // Out of memory in one worker: the printer reports it; the others stop at their next chunk.
             const std::lock_guard<std::mutex> lock(mutex);
@@ -399,7 +412,7 @@ void checkAll(const QList<Input> &values, const Context &context, int jobs, Repo
     threads.reserve(static_cast<size_t>(jobs));
     for (int t = 0; t < jobs; ++t) {
         try {
-            threads.emplace_back(guardedWork);
+            threads.emplace_back(guardedWork, t);
         } catch (const std::system_error &) {
             // No more threads to be had: the ones started do the work.
             break;
@@ -423,24 +436,40 @@ void checkAll(const QList<Input> &values, const Context &context, int jobs, Repo
     };
 
     try {
-        for (qsizetype c = 0; c < chunkCount; ++c) {
-            Batch batch;
+        std::vector<Batch> ready;
+        std::vector<int> readyFrom;
+        for (qsizetype c = 0; c < chunkCount;) {
             {
                 std::unique_lock<std::mutex> lock(mutex);
-                Chunk &chunk = chunks[static_cast<size_t>(c)];
-                while (!chunkDone.wait_for(lock, std::chrono::milliseconds(100), [&] { return chunk.done || failure; })) {
+                const auto isDone = [&] { return chunks[static_cast<size_t>(c)].done; };
+                while (!chunkDone.wait_for(lock, std::chrono::milliseconds(100), [&] { return isDone() || failure; })) {
                     lock.unlock();
                     progress.update(c * chunkSize);
                     lock.lock();
                 }
-                if (!chunk.done) {
+                if (!isDone()) {
                     std::rethrow_exception(failure);
                 }
-                batch = std::move(chunk.batch);
-                printed = c + 1;
+                for (; c < chunkCount && isDone(); ++c) {
+                    ready.push_back(std::move(chunks[static_cast<size_t>(c)].batch));
+                    readyFrom.push_back(chunks[static_cast<size_t>(c)].worker);
+                }
+                taken = c;
             }
+            const qsizetype first = c - static_cast<qsizetype>(ready.size());
+            for (size_t i = 0; i < ready.size(); ++i) {
+                write(ready[i], first + static_cast<qsizetype>(i));
+            }
+            {
+                const std::lock_guard<std::mutex> lock(mutex);
+                for (size_t i = 0; i < ready.size(); ++i) {
+                    spent[static_cast<size_t>(readyFrom[i])].push_back(std::move(ready[i].text));
+                }
+                printed = c;
+            }
+            ready.clear();
+            readyFrom.clear();
             chunkPrinted.notify_all();
-            write(batch, c);
         }
     } catch (...) {
         // A failed write or an allocation failure: no thread may outlive this function.
