@@ -20,6 +20,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <ctime>
 #include <exception>
 #include <mutex>
 #include <system_error>
@@ -481,6 +482,21 @@ void checkAll(const QList<Input> &values, const Context &context, int jobs, Repo
 
 }
 
+/**
+ * Names the C library's default zone file in TZ when TZ is unset. Unset, every local-time
+ * conversion (Qt's takes a process-wide lock around it) and every look-up of the system zone
+ * stats /etc/localtime to see whether the zone changed: eight workers then spent most of their
+ * time waiting for each other. Named, the C library and Qt read the same zone as before, and a
+ * change of the zone during one check goes unseen, which no check needs.
+ */
+static void pinSystemZone()
+{
+    if (!qEnvironmentVariableIsSet("TZ")) {
+        qputenv("TZ", ":/etc/localtime");
+        tzset();
+    }
+}
+
 Outcome VantorTool::runCheck(const Arguments &args)
 {
     Context context;
@@ -533,6 +549,7 @@ Outcome VantorTool::runCheck(const Arguments &args)
         contents.append(std::move(data));
     }
 
+    pinSystemZone();
     QElapsedTimer clock;
     clock.start();
     if (!args.positional().isEmpty() || !files.isEmpty()) {
