@@ -301,22 +301,26 @@ Input takeLine(QByteArray line, const QByteArray &file, qsizetype number)
 }
 
 /**
- * The lines of @p data, as views into it that must not outlive it. Nothing is copied: this runs
- * before the workers start, and copying every line here took a tenth of an eight-job run.
+ * Appends the lines of @p data to @p lines, as views into it that must not outlive it. Nothing is
+ * copied: this runs before the workers start, and copying every line here took a tenth of an
+ * eight-job run.
  */
-QList<Input> splitValues(const QByteArray &data, const QByteArray &file)
+void splitValues(const QByteArray &data, const QByteArray &file, QList<Input> &lines)
 {
-    QList<Input> lines;
-    lines.reserve(std::count(data.cbegin(), data.cend(), '\n') + 1);
+    // Grown geometrically, so that many small files do not move the list once each.
+    const qsizetype needed = lines.size() + std::count(data.cbegin(), data.cend(), '\n') + 1;
+    if (needed > lines.capacity()) {
+        lines.reserve(std::max(needed, 2 * lines.capacity()));
+    }
+    const qsizetype first = lines.size();
     const char *const end = data.cend();
     for (const char *begin = data.cbegin(); begin < end;) {
         const auto *newline = static_cast<const char *>(std::memchr(begin, '\n', static_cast<size_t>(end - begin)));
         const char *stop = newline ? newline : end;
         const char *last = stop > begin && stop[-1] == '\r' ? stop - 1 : stop;
-        lines.append({QByteArray::fromRawData(begin, last - begin), file, lines.size() + 1, isBlank(begin, last)});
+        lines.append({QByteArray::fromRawData(begin, last - begin), file, lines.size() - first + 1, isBlank(begin, last)});
         begin = stop + 1;
     }
-    return lines;
 }
 
 /// Checks a known list of values on @p jobs threads, which also format the rows; this thread writes
@@ -401,7 +405,7 @@ void checkAll(const QList<Input> &values, const Context &context, int jobs, Repo
         try {
             work(worker);
         } catch (...) {
-            // Out of memory in one worker: the printer reports it; the others stop at their next chunk.
+            // Out of memory in one worker: the writer reports it; the others stop at their next chunk.
             const std::lock_guard<std::mutex> lock(mutex);
             if (!failure) {
                 failure = std::current_exception();
@@ -545,7 +549,7 @@ Outcome VantorTool::runCheck(const Arguments &args)
             std::fprintf(stderr, "vantor check: %s\n", readError.toLocal8Bit().constData());
             return {2, {}};
         }
-        inputs.append(splitValues(data, file));
+        splitValues(data, file, inputs);
         contents.append(std::move(data));
     }
 
@@ -581,7 +585,8 @@ Outcome VantorTool::runCheck(const Arguments &args)
             std::fprintf(stderr, "vantor check: %s\n", readError.toLocal8Bit().constData());
             return {2, {}};
         }
-        const QList<Input> values = splitValues(input, "-");
+        QList<Input> values;
+        splitValues(input, "-", values);
         checkAll(values, context, jobs, report);
     }
     flushOutput(stdout);
