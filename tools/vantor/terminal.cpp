@@ -52,7 +52,9 @@ void VantorTool::appendPrintable(QByteArray &out, const QByteArray &text)
 
 QByteArray VantorTool::printable(const QByteArray &text)
 {
-    if (std::none_of(text.cbegin(), text.cend(), needsEscape)) {
+    // A view of raw data is copied all the same: its bytes need not end in a NUL, and callers
+    // hand constData() to printf.
+    if (text.capacity() > 0 && std::none_of(text.cbegin(), text.cend(), needsEscape)) {
         return text;
     }
     QByteArray out;
