@@ -10,9 +10,6 @@
  * Whether @p expression holds a rule that no text spells, so that its normalized text may read back
  * as another rule. Every other value round-trips: its normalized text reads back with the same
  * error, as the same text and with the same meaning. The shapes left (none in the corpus):
- *  - a weekday list of more than about 800 elements, which reading joins from rules written apart
- *    ("Mo, Mo, Mo, …"): written as one list, the parser keeps two readings of the comma list alive
- *    and runs out of stack, a limit of the parser rather than of the text;
  *  - a dated range whose end is nothing at all, not even a month ("1776,1-00" after other dates, read as
  *    "1776 Jan 01-" with an empty end): the end is filled from the begin only when it has a day or a
  *    month, so no spelling reads back an empty one (found by fuzzing, none in the corpus);
@@ -32,12 +29,6 @@ inline bool mayNotRoundTrip(const QByteArray &expression, Vantor::OpeningHours::
             const Date &end = range->end;
             if (range->begin.year != 0 && end.variableDate == Date::FixedDate && end.year == 0 && end.month == 0 && end.day == 0
                 && !(range->begin == end)) {
-                return true;
-            }
-        }
-        int elements = 0;
-        for (const WeekdayRange *range = head; range; range = range->next.get()) {
-            if (++elements > 800) {
                 return true;
             }
         }
