@@ -317,6 +317,8 @@ private Q_SLOTS:
         row("midnight beginning a span", "midnight-6am", "00:00-06:00");
         row("12 noon", "12 noon - 8.45pm", "12:00-20:45");
         row("noon before an hour alone", "Mo-Sa 11 am-9 pm; Su Noon-8", "Mo-Sa 11:00-21:00; Su 12:00-20:00");
+        row("days with spaces before a state", "Mo-Fr 09:00-17:00; Sa Su PH off", "Mo-Fr 09:00-17:00; Sa,Su,PH off");
+        row("days with spaces before a state after times", "Mo-Fr 10:00-12:00 Sa Su closed", "Mo-Fr 10:00-12:00; Sa,Su closed");
         row("a number before 月 is a month", "4月-9月 9:00-18:00 10月-3月 9:00-17:00", "Apr-Sep 09:00-18:00; Oct-Mar 09:00-17:00");
         row("月 alone stays Monday", "月-金 10:00-12:00", "Mo-Fr 10:00-12:00");
         // Neighbours that read as before or stay errors.
@@ -343,6 +345,8 @@ private Q_SLOTS:
         row("days and holidays before times stay holidays", "Mo-Fr 11:00-22:00,Sa-Su Holiday 8:00-16:00", "Mo-Fr 11:00-22:00, PH Sa-Su 08:00-16:00");
         row("holidays without days stay holidays", "Mo-Fr 10:00-12:00; holidays", "Mo-Fr 10:00-12:00; PH");
         row("afternoon is not noon", "Su afternoon", "");
+        row("days with spaces and nothing after them", "Sa Su", "");
+        row("a holiday before a day is not a list", "Mo-Th 11:00-17:00; Sa 14:00-17:00; PH Fr Su off", "");
         row("a range of numbers before 月 is not Monday", "4~9月:9:00~19:30\u300010~3月:9:00~19:00", "");
         row("no thirteenth month", "13月 10:00-12:00", "");
         row("hours past the day", "25-30", "");

@@ -779,6 +779,31 @@ QByteArray dropDotsAfterDays(const QByteArray &text)
     return out + text.mid(copied);
 }
 
+/// "Sa Su PH off": days with only spaces between them, before a state, are a list of days. A
+/// holiday before a weekday is left alone: "PH Su" is the holidays that fall on a Sunday.
+QByteArray listDaysBeforeState(const QByteArray &text)
+{
+    const std::vector<Token> tokens = tokenize(text);
+    const auto isDay = [&](std::size_t k) { return tokens[k].kind == T_WEEKDAY || tokens[k].kind == T_PH || tokens[k].kind == T_SH; };
+    QByteArray out;
+    int copied = 0;
+    for (std::size_t i = 0; i < tokens.size(); ++i) {
+        std::size_t end = i;
+        while (end < tokens.size() && isDay(end)
+               && (end == i || (tokens[end - 1].kind == T_WEEKDAY && tokens[end].begin > tokens[end - 1].end))) {
+            ++end;
+        }
+        if (end > i + 1 && end < tokens.size() && tokens[end].kind == T_STATE && (i == 0 || !isDay(i - 1))) {
+            for (std::size_t k = i; k + 1 < end; ++k) {
+                out += text.mid(copied, tokens[k].end - copied) + ',';
+                copied = tokens[k + 1].begin;
+            }
+            i = end - 1;
+        }
+    }
+    return out + text.mid(copied);
+}
+
 /// A rule written as times followed by its days or months is the rule with the days first:
 /// "06:00-16:00 Mo-Su", "8:00-16:00 Apr-Sep".
 QByteArray moveTrailingSelectors(const QByteArray &text)
@@ -840,7 +865,7 @@ QByteArray repairedExpression(const char *data, int size)
 {
     const QByteArray original(data, size);
     const QByteArray words = dropDotsAfterDays(tuesdayNotMarch(markAfterTime(replaceWords(withoutKey(original)))));
-    const QByteArray repaired = wholeDays(moveTrailingSelectors(separateRules(completeHours(words))));
+    const QByteArray repaired = listDaysBeforeState(wholeDays(moveTrailingSelectors(separateRules(completeHours(words)))));
     return repaired == original ? QByteArray() : repaired;
 }
 
