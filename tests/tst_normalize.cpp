@@ -423,6 +423,9 @@ private Q_SLOTS:
                                                                 << QByteArray("Mo, PH +1 day Mo-Sa 00:00-01:00");
         QTest::newRow("former: rules joined in part") << QByteArray("Su, PH 11:00-12:00; Su, PH 14:30-17:00")
                                                       << QByteArray("Su,PH 11:00-12:00,14:30-17:00");
+        QTest::newRow("empty span at midnight") << QByteArray("We 24:00-00:00") << QByteArray("We 24:00-00:00");
+        QTest::newRow("empty span at midnight beside others") << QByteArray("We-Fr 07:30-22:00, 24:00-00:00")
+                                                              << QByteArray("We-Fr 07:30-22:00,24:00-00:00");
         QTest::newRow("former: rules joined in part, then times") << QByteArray("Su 09:00-15:00; Su, 09:00-15:00; PH off")
                                                                   << QByteArray("Su 09:00-15:00,09:00-15:00; PH off");
     }
