@@ -13,9 +13,6 @@
  *  - a weekday list of more than about 800 elements, which reading joins from rules written apart
  *    ("Mo, Mo, Mo, …"): written as one list, the parser keeps two readings of the comma list alive
  *    and runs out of stack, a limit of the parser rather than of the text;
- *  - a dated range whose end is nothing at all, not even a month ("1776,1-00" after other dates, read as
- *    "1776 Jan 01-" with an empty end): the end is filled from the begin only when it has a day or a
- *    month, so no spelling reads back an empty one (found by fuzzing, none in the corpus);
  *  - an AND combination whose weekday operand holds holidays, beside other elements of its list
  *    ("PH Fr,Fr,SH,Fr,SH Fr-Sa" as read after recovery): the grammar reads only weekdays in an
  *    operand, and reading a rule split at the holidays puts all that follows into the first
@@ -28,13 +25,6 @@ inline bool mayNotRoundTrip(const QByteArray &expression, Vantor::OpeningHours::
     parsed.setExpression(expression.constData(), static_cast<unsigned int>(expression.size()), modes);
     for (const auto &rule : parsed.rules) {
         const WeekdayRange *head = rule->weekdaySelector.get();
-        for (const MonthdayRange *range = rule->monthdaySelector.get(); range; range = range->next.get()) {
-            const Date &end = range->end;
-            if (range->begin.year != 0 && end.variableDate == Date::FixedDate && end.year == 0 && end.month == 0 && end.day == 0
-                && !(range->begin == end)) {
-                return true;
-            }
-        }
         int elements = 0;
         for (const WeekdayRange *range = head; range; range = range->next.get()) {
             if (++elements > 800) {

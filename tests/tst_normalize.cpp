@@ -423,6 +423,9 @@ private Q_SLOTS:
                                                                 << QByteArray("Mo, PH +1 day Mo-Sa 00:00-01:00");
         QTest::newRow("former: rules joined in part") << QByteArray("Su, PH 11:00-12:00; Su, PH 14:30-17:00")
                                                       << QByteArray("Su,PH 11:00-12:00,14:30-17:00");
+        QTest::newRow("former: year's end after a day of no month in a list") << QByteArray("Dec 2025,1-0 Sep 10:00-12:00")
+                                                                            << QByteArray("Dec,2025 Jan-Dec,2025 Jan 01-2025 Dec 31,Sep 10:00-12:00");
+        QTest::newRow("former: year's end after easter of a year") << QByteArray("2025 easter-00 Mo") << QByteArray("2025 easter-00 Mo");
         QTest::newRow("empty span at midnight") << QByteArray("We 24:00-00:00") << QByteArray("We 24:00-00:00");
         QTest::newRow("empty span at midnight beside others") << QByteArray("We-Fr 07:30-22:00, 24:00-00:00")
                                                               << QByteArray("We-Fr 07:30-22:00,24:00-00:00");

@@ -463,7 +463,13 @@ void appendMonthdays(QByteArray &out, const MonthdayRange *range)
         }
         const Date begin = withMonthOfDay(range->begin);
         previousInJanuary = begin.month != range->begin.month;
-        const Date end = begin.month != range->begin.month ? withMonthOfDay(range->end) : range->end;
+        Date end = begin.month != range->begin.month ? withMonthOfDay(range->end) : range->end;
+        // An end of nothing but a year lasts to that year's end; after a begin in January the grammar
+        // would take the day 0 as January's, so the last day of the year is written.
+        if (previousInJanuary && isBareYear(end) && end.year == begin.year) {
+            end.month = 12;
+            end.day = 31;
+        }
         // Months are read as a range of their own only beside each other, and with a year on the
         // end only when the begin has one too.
         const bool beginMonth = isPlainMonth(begin);
@@ -473,10 +479,10 @@ void appendMonthdays(QByteArray &out, const MonthdayRange *range)
         // A month with a bracket offset alone would read as a month and a weekday selector.
         if (end != begin || isOffsetMonth(begin)) {
             out += '-';
-            // An end of nothing but the day 0 after easter or a month with a bracket offset, which the
-            // grammar does not fill, still needs that day to be read.
-            const bool emptyEnd = end.variableDate == Date::FixedDate && end.year == 0 && end.month == 0 && end.day == 0
-                && begin.year == 0 && (begin.month == 0 || isOffsetMonth(begin));
+            // An end of nothing but the day 0 (and the begin's year) after easter or a month with a
+            // bracket offset, which the grammar does not fill, still needs that day to be read.
+            const bool emptyEnd = end.variableDate == Date::FixedDate && end.year == begin.year && end.month == 0 && end.day == 0
+                && (begin.month == 0 || isOffsetMonth(begin));
             appendDate(out, end, &begin, (asDays && endMonth) || emptyEnd);
         }
     }
