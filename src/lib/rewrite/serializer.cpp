@@ -221,10 +221,11 @@ bool plainWeekdays(const WeekdayRange *range)
 }
 
 /// A weekday selector. Reading appends what follows an AND combination that starts a selector to its
-/// weekday operand, so holidays or combinations in that operand go on after it the same way.
+/// weekday operand, also past the combinations listed after it, so holidays or combinations in that
+/// operand go on after the list the same way.
 void appendWeekdaySelector(QByteArray &out, const WeekdayRange *head)
 {
-    if (isAndElement(*head) && !head->next) {
+    if (isAndElement(*head) && (!head->next || isAndElement(*head->next))) {
         const WeekdayRange *operand = head->rhsAndSelector.get();
         while (operand && operand->holiday == WeekdayRange::NoHoliday && !isAndElement(*operand)) {
             operand = operand->next.get();
@@ -235,6 +236,13 @@ void appendWeekdaySelector(QByteArray &out, const WeekdayRange *head)
             out += holidays;
             out += ' ';
             appendWeekdays(out, head->rhsAndSelector.get(), operand);
+            if (head->next) {
+                out += ',';
+                appendWeekdayLists(out, head->next.get());
+                out += ", ";
+                appendWeekdayLists(out, operand);
+                return;
+            }
             // Combinations of the same holidays mean the same as one list of them ("SH Tu,SH Th").
             bool sameHolidays = true;
             for (const WeekdayRange *rest = operand; rest && sameHolidays; rest = rest->next.get()) {
