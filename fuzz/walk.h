@@ -86,8 +86,8 @@ inline bool nearTransition(const QTimeZone &zone, const QDateTime &begin, const 
 /**
  * Walks the intervals of @p oh from @p from for about @p days days and checks them: each begins
  * before it ends, each follows the previous one, and interval() at a time inside an interval
- * returns that interval. Close to a change of @p zone's offset (a repeated hour) evaluation has
- * open faults, so those intervals are checked only when strict.
+ * returns that interval. Intervals close to a change of @p zone's offset are checked only when
+ * strict, as the long campaign is where faults there are looked for.
  */
 inline void checkWalk(const Vantor::OpeningHours &oh, const QTimeZone &zone, const QDateTime &from, int days)
 {
@@ -117,7 +117,7 @@ inline void checkWalk(const Vantor::OpeningHours &oh, const QTimeZone &zone, con
             const QDateTime inside = iv.begin().addSecs(length / 2 / 60 * 60);
             const Interval again = oh.interval(inside);
             // Without VANTOR_FUZZ_STRICT only containment, so that the short smoke run does not stop at
-            // the repeated hours that fuzz/findings/ still lists.
+            // the faults that fuzz/findings/ still lists.
             if (oh.error() == OpeningHours::NoError) {
                 FUZZ_CHECK(again.contains(inside)
                                && (!strictWalk() || (again.state() == iv.state() && again.comment() == iv.comment() && again.end() == iv.end())),

@@ -118,6 +118,7 @@ private Q_SLOTS:
         QTest::newRow("open end times") << QByteArray("Mo-Fr 18:00+; Sa 10:00-14:00+");
         QTest::newRow("sun") << QByteArray("Mo-Su sunrise-sunset; Sa (sunset-01:00)-02:00");
         QTest::newRow("sun: a fixed end before sunrise") << QByteArray("sunrise-07:00");
+        QTest::newRow("sun: a begin on the evening before") << QByteArray("Mo-Fr (sunrise-10:00)-12:00; We off");
         QTest::newRow("fallback: between spans") << QByteArray("Mo-Fr 08:00-12:00 || Mo-Fr 14:00-16:00 unknown");
         QTest::newRow("fallback: overnight") << QByteArray("20:00-02:00 || 21:00-06:00 unknown");
         QTest::newRow("closed only") << QByteArray("Sa off");

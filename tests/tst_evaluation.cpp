@@ -632,6 +632,11 @@ private Q_SLOTS:
                                                            << "2024-08-25T00:00" << "2024-09-15T00:00";
         QTest::newRow("written past midnight") << QByteArray("sunset-02:00") << "2024-06-22T01:00" << Interval::Open << "2024-06-22T01:59"
                                                << "2024-06-22T02:01";
+        // Sunrise is near 05:20 in June: the span written for a day begins at 19:20 the evening before.
+        QTest::newRow("begins the evening before: then") << QByteArray("Mo-Fr (sunrise-10:00)-12:00") << "2024-06-20T20:00" << Interval::Open
+                                                         << "2024-06-21T11:59" << "2024-06-21T12:01";
+        QTest::newRow("begins the evening before: until then") << QByteArray("Mo-Fr (sunrise-10:00)-12:00") << "2024-06-20T13:00"
+                                                               << Interval::Closed << "2024-06-20T19:00" << "2024-06-20T20:00";
     }
     void sunSpans()
     {
@@ -779,6 +784,120 @@ private Q_SLOTS:
         QCOMPARE(show(result.end()), end);
         QCOMPARE(result.state(), state);
         QVERIFY(result.contains(dt));
+    }
+
+    // Samoa and Tokelau skipped 30 December 2011: the sun's days and nights run on across it.
+    void skippedDay_data()
+    {
+        QTest::addColumn<QByteArray>("zone");
+        QTest::addColumn<double>("latitude");
+        QTest::addColumn<double>("longitude");
+        QTest::addColumn<QByteArray>("expression");
+        QTest::addColumn<bool>("byDay");
+        QTest::newRow("Apia: by day") << QByteArray("Pacific/Apia") << -13.83 << -171.76 << QByteArray("sunrise-sunset") << true;
+        QTest::newRow("Fakaofo: by day") << QByteArray("Pacific/Fakaofo") << -9.37 << -171.23 << QByteArray("sunrise-sunset") << true;
+        QTest::newRow("Apia: by night") << QByteArray("Pacific/Apia") << -13.83 << -171.76 << QByteArray("dusk-dawn") << false;
+        QTest::newRow("Fakaofo: by night") << QByteArray("Pacific/Fakaofo") << -9.37 << -171.23 << QByteArray("sunset-sunrise") << false;
+    }
+    void skippedDay()
+    {
+        QFETCH(QByteArray, zone);
+        QFETCH(double, latitude);
+        QFETCH(double, longitude);
+        QFETCH(QByteArray, expression);
+        QFETCH(bool, byDay);
+
+        TimeZoneScope scope(zone.constData());
+        const OpeningHours oh = value(expression, QString(), latitude, longitude, zone);
+        QCOMPARE(oh.error(), OpeningHours::NoError);
+        const QDateTime stop(QDate(2012, 1, 1), QTime(0, 0));
+        Interval current = oh.interval(QDateTime(QDate(2011, 12, 29), QTime(3, 0)));
+        for (int guard = 0; guard < 20 && current.begin() < stop; ++guard) {
+            QVERIFY2(current.isValid() && current.begin() < current.end(), qPrintable(show(current)));
+            const QDateTime middle = current.begin().addSecs(current.begin().secsTo(current.end()) / 2 / 60 * 60);
+            for (const QDateTime &probe : {current.begin(), middle}) {
+                const Interval again = oh.interval(probe);
+                QVERIFY2(again.contains(probe) && again.state() == current.state() && again.end() == current.end(),
+                         qPrintable(show(probe) + QLatin1String(": ") + show(again) + QLatin1String(" in ") + show(current)));
+            }
+            const Interval next = oh.nextInterval(current);
+            QCOMPARE(next.begin(), current.end());
+            current = next;
+        }
+        // Noon and the small hours on either side of the skipped day.
+        const Interval::State day = byDay ? Interval::Open : Interval::Closed;
+        const Interval::State night = byDay ? Interval::Closed : Interval::Open;
+        for (const auto &[point, state] : {std::pair{"2011-12-29T12:00", day}, std::pair{"2011-12-29T23:00", night},
+                                           std::pair{"2011-12-31T03:00", night}, std::pair{"2011-12-31T12:00", day}}) {
+            QVERIFY2(oh.interval(at(QLatin1String(point))).state() == state, point);
+        }
+        QCOMPARE(oh.error(), OpeningHours::NoError);
+    }
+
+    // A reading the clock shows twice stands for its later moment on the sides of intervals, so a time in
+    // the first pass through the repeated readings belongs to the interval that holds just before them.
+    void repeatedReadings_data()
+    {
+        QTest::addColumn<QByteArray>("zone");
+        QTest::addColumn<QByteArray>("expression");
+        QTest::addColumn<QString>("point");
+        QTest::addColumn<QString>("begin");
+        QTest::addColumn<QString>("end");
+        QTest::addColumn<Interval::State>("state");
+
+        const QByteArray berlin("Europe/Berlin");
+        const QByteArray newYork("America/New_York");
+        const QByteArray lordHowe("Australia/Lord_Howe");
+        QTest::newRow("Berlin: into the hour, first pass") << berlin << QByteArray("Mo-Su 22:00-02:30") << "2024-10-27T02:15+02:00"
+                                                          << "2024-10-26T22:00+02:00" << "2024-10-27T02:30+01:00" << Interval::Open;
+        QTest::newRow("Berlin: into the hour, second pass") << berlin << QByteArray("Mo-Su 22:00-02:30") << "2024-10-27T02:15+01:00"
+                                                           << "2024-10-26T22:00+02:00" << "2024-10-27T02:30+01:00" << Interval::Open;
+        QTest::newRow("Berlin: ends where the hour begins") << berlin << QByteArray("Tu-Su 18:00-01:00, Fr,Sa 18:00-02:00")
+                                                           << "2024-10-27T02:00+02:00" << "2024-10-26T18:00+02:00"
+                                                           << "2024-10-27T02:00+01:00" << Interval::Open;
+        QTest::newRow("Berlin: after the hour") << berlin << QByteArray("Tu-Su 18:00-01:00, Fr,Sa 18:00-02:00") << "2024-10-27T02:00+01:00"
+                                               << "2024-10-27T02:00+01:00" << "2024-10-27T18:00+01:00" << Interval::Closed;
+        QTest::newRow("Berlin: inside the hour, first pass") << berlin << QByteArray("Mo-Su 02:15-02:45") << "2024-10-27T02:30+02:00"
+                                                            << "2024-10-27T02:30+02:00" << "2024-10-27T02:15+01:00" << Interval::Closed;
+        QTest::newRow("Berlin: inside the hour, second pass") << berlin << QByteArray("Mo-Su 02:15-02:45") << "2024-10-27T02:30+01:00"
+                                                             << "2024-10-27T02:15+01:00" << "2024-10-27T02:45+01:00" << Interval::Open;
+        QTest::newRow("New York: across the hour, first pass") << newYork << QByteArray("Mo-Su 01:30-02:30") << "2024-11-03T01:45-04:00"
+                                                              << "2024-11-03T01:45-04:00" << "2024-11-03T01:30-05:00" << Interval::Closed;
+        QTest::newRow("New York: across the hour, second pass") << newYork << QByteArray("Mo-Su 01:30-02:30") << "2024-11-03T01:45-05:00"
+                                                               << "2024-11-03T01:30-05:00" << "2024-11-03T02:30-05:00" << Interval::Open;
+        QTest::newRow("Lord Howe: half an hour, first pass") << lordHowe << QByteArray("Mo-Su 20:00-01:35") << "2024-04-07T01:40+11:00"
+                                                            << "2024-04-06T20:00+11:00" << "2024-04-07T01:35+10:30" << Interval::Open;
+        QTest::newRow("Lord Howe: half an hour, second pass") << lordHowe << QByteArray("Mo-Su 20:00-01:35") << "2024-04-07T01:40+10:30"
+                                                             << "2024-04-07T01:40+10:30" << "2024-04-07T20:00+10:30" << Interval::Closed;
+    }
+    void repeatedReadings()
+    {
+        QFETCH(QByteArray, zone);
+        QFETCH(QByteArray, expression);
+        QFETCH(QString, point);
+        QFETCH(QString, begin);
+        QFETCH(QString, end);
+        QFETCH(Interval::State, state);
+
+        TimeZoneScope scope(zone.constData());
+        const OpeningHours oh = value(expression);
+        QCOMPARE(oh.error(), OpeningHours::NoError);
+        const QDateTime dt = QDateTime::fromString(point, Qt::ISODate).toLocalTime();
+        const Interval result = oh.interval(dt);
+        // Moments, not readings: the offsets tell the two passes apart.
+        QCOMPARE(result.begin(), QDateTime::fromString(begin, Qt::ISODate));
+        QCOMPARE(result.end(), QDateTime::fromString(end, Qt::ISODate));
+        QCOMPARE(result.state(), state);
+        QVERIFY(result.contains(dt));
+
+        // The forward walk from the evening before reaches the same state and end at that time.
+        Interval walked = oh.interval(dt.addSecs(-12 * 3600));
+        for (int guard = 0; guard < 10 && walked.isValid() && !walked.contains(dt); ++guard) {
+            walked = oh.nextInterval(walked);
+        }
+        QVERIFY2(walked.contains(dt), qPrintable(show(walked)));
+        QCOMPARE(walked.state(), result.state());
+        QCOMPARE(walked.end(), result.end());
     }
 
     void corpusWeeks_data()

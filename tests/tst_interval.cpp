@@ -185,6 +185,26 @@ private Q_SLOTS:
         QCOMPARE(target.comment(), QStringLiteral("a"));
     }
 
+    void swapExchangesValues()
+    {
+        Interval a = make("2024-01-05T08:00", "2024-01-05T12:00", Interval::Open, QStringLiteral("a"));
+        Interval b = make("2024-01-06T09:00", nullptr, Interval::Closed, QStringLiteral("b"));
+        const Interval copyOfA = a;
+        a.swap(b);
+        QCOMPARE(a.comment(), QStringLiteral("b"));
+        QVERIFY(a.hasOpenEnd());
+        QCOMPARE(b.comment(), QStringLiteral("a"));
+        QCOMPARE(b.end(), at("2024-01-05T12:00"));
+        swap(a, b);
+        QCOMPARE(a.state(), Interval::Open);
+        QCOMPARE(b.state(), Interval::Closed);
+        // A copy taken before still shares with the value it came from, and writing detaches it.
+        a.setComment(QStringLiteral("changed"));
+        QCOMPARE(copyOfA.comment(), QStringLiteral("a"));
+        // Declared shared: containers move intervals as raw memory.
+        QVERIFY(QTypeInfo<Interval>::isRelocatable);
+    }
+
     void estimatedEnd()
     {
         auto i = make("2024-01-05T08:00", "2024-01-05T18:00");

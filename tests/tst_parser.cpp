@@ -1,5 +1,6 @@
 // SPDX-License-Identifier: LGPL-2.1-or-later
 #include "openinghours_p.h"
+#include "parser/parsercontext_p.h"
 #include "parser/rule_p.h"
 
 #include <QLoggingCategory>
@@ -253,6 +254,44 @@ private Q_SLOTS:
         QCOMPARE(describe(d), tree);
     }
 
+    // Merging joins rules by this comparison; it sees every part of the chains.
+    void weekdaySelectorsCompare_data()
+    {
+        QTest::addColumn<QByteArray>("lhs");
+        QTest::addColumn<QByteArray>("rhs");
+        QTest::addColumn<bool>("equal");
+        QTest::newRow("same range") << QByteArray("Mo-Fr") << QByteArray("Mo-Fr") << true;
+        QTest::newRow("other end") << QByteArray("Mo-Fr") << QByteArray("Mo-Th") << false;
+        QTest::newRow("longer chain") << QByteArray("Mo,Tu") << QByteArray("Mo") << false;
+        QTest::newRow("shorter chain") << QByteArray("Mo") << QByteArray("Mo,Tu") << false;
+        QTest::newRow("same sequence") << QByteArray("Mo[1,3]") << QByteArray("Mo[1,3]") << true;
+        QTest::newRow("other sequence entry") << QByteArray("Mo[1,3]") << QByteArray("Mo[1,2]") << false;
+        QTest::newRow("range against single entries") << QByteArray("Mo[1-2]") << QByteArray("Mo[1,2]") << false;
+        QTest::newRow("sequence against none") << QByteArray("Mo[1]") << QByteArray("Mo") << false;
+        QTest::newRow("day offset") << QByteArray("Mo[1] +1 day") << QByteArray("Mo[1]") << false;
+        QTest::newRow("holiday kind") << QByteArray("SH") << QByteArray("PH") << false;
+        QTest::newRow("holiday offset") << QByteArray("PH +1 day") << QByteArray("PH") << false;
+        QTest::newRow("same AND combination") << QByteArray("PH Mo") << QByteArray("PH Mo") << true;
+        QTest::newRow("AND weekday operand") << QByteArray("PH Mo") << QByteArray("PH Tu") << false;
+        QTest::newRow("AND holiday operand") << QByteArray("PH Mo") << QByteArray("SH Mo") << false;
+        QTest::newRow("AND against list") << QByteArray("PH Mo") << QByteArray("PH,Mo") << false;
+    }
+    void weekdaySelectorsCompare()
+    {
+        QFETCH(QByteArray, lhs);
+        QFETCH(QByteArray, rhs);
+        QFETCH(bool, equal);
+        OpeningHoursPrivate a;
+        OpeningHoursPrivate b;
+        a.setExpression(lhs.constData(), uint(lhs.size()), bothModes);
+        b.setExpression(rhs.constData(), uint(rhs.size()), bothModes);
+        QCOMPARE(a.rules.size(), std::size_t(1));
+        QCOMPARE(b.rules.size(), std::size_t(1));
+        QVERIFY(a.rules.front()->weekdaySelector && b.rules.front()->weekdaySelector);
+        QCOMPARE(*a.rules.front()->weekdaySelector == *b.rules.front()->weekdaySelector, equal);
+        QCOMPARE(*b.rules.front()->weekdaySelector == *a.rules.front()->weekdaySelector, equal);
+    }
+
     void ruleQueries_data()
     {
         QTest::addColumn<QByteArray>("input");
@@ -472,8 +511,10 @@ private Q_SLOTS:
     {
         QFETCH(QByteArray, lastRule);
         QFETCH(int, type);
-        OpeningHoursPrivate d;
-        d.setExpression(lastRule.constData(), uint(lastRule.size()), OpeningHours::IntervalMode);
+        OpeningHoursPrivate parsed;
+        parsed.setExpression(lastRule.constData(), uint(lastRule.size()), OpeningHours::IntervalMode);
+        ParserContext d;
+        d.rules = std::move(parsed.rules);
         d.restartFrom(7, 3);
         QCOMPARE(d.restartPosition, 7);
         QCOMPARE(int(d.restartRuleType), type);
@@ -502,8 +543,10 @@ private Q_SLOTS:
         QFETCH(QByteArray, added);
         QFETCH(int, rules);
         QFETCH(bool, syntaxError);
-        OpeningHoursPrivate d;
-        d.setExpression(last.constData(), uint(last.size()), OpeningHours::IntervalMode);
+        OpeningHoursPrivate parsed;
+        parsed.setExpression(last.constData(), uint(last.size()), OpeningHours::IntervalMode);
+        ParserContext d;
+        d.rules = std::move(parsed.rules);
         OpeningHoursPrivate source;
         source.setExpression(added.constData(), uint(added.size()), OpeningHours::IntervalMode);
         QCOMPARE(source.rules.size(), std::size_t(1));
@@ -517,7 +560,7 @@ private Q_SLOTS:
 
     void emptyRuleIsDropped()
     {
-        OpeningHoursPrivate d;
+        ParserContext d;
         d.addRule(new Rule);
         QVERIFY(d.rules.empty());
         d.initialRuleType = Rule::FallbackRule;

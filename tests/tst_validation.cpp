@@ -79,9 +79,9 @@ private Q_SLOTS:
         rule.weekdaySelector = std::make_unique<WeekdayRange>();
         rule.weekdaySelector->beginDay = rule.weekdaySelector->endDay = 1;
         rule.weekdaySelector->offset = 1;
-        QCOMPARE(rule.requiredCapabilities(), int(Capability::NotImplemented));
+        QCOMPARE(requiredCapabilities(rule), int(Capability::NotImplemented));
         rule.weekdaySelector->offset = -1;
-        QCOMPARE(rule.requiredCapabilities(), int(Capability::None));
+        QCOMPARE(requiredCapabilities(rule), int(Capability::None));
     }
 
     void capabilities_data()
@@ -103,7 +103,7 @@ private Q_SLOTS:
         OpeningHoursPrivate d;
         d.setExpression(expression.constData(), uint(expression.size()), both);
         QCOMPARE(d.rules.size(), std::size_t(1));
-        QCOMPARE(d.rules.front()->requiredCapabilities(), capabilities);
+        QCOMPARE(requiredCapabilities(*d.rules.front()), capabilities);
     }
 
     void settersRevalidate()

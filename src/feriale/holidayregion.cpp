@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: LGPL-2.1-or-later
 #include "holidayregion.h"
 
+#include "calendar.h"
 #include "calendardata_p.h"
 #include "ruleengine_p.h"
 
@@ -21,7 +22,7 @@ int regionIndex(const QString &code)
 QDate dateOf(std::int64_t minutes)
 {
     const std::int64_t day = minutes >= 0 ? minutes / 1440 : -((-minutes + 1439) / 1440);
-    return QDate::fromJulianDay(day + 2440588);
+    return QDate::fromJulianDay(day + UnixEpochJulianDay);
 }
 
 Holiday::DayType dayTypeOf(const Engine::Occurrence &occurrence)

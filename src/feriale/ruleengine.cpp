@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: LGPL-2.1-or-later
 #include "ruleengine_p.h"
 
+#include "calendar.h"
+
 #include <algorithm>
 #include <optional>
 #include <utility>
@@ -36,26 +38,13 @@ std::int64_t daysFromJulian(std::int64_t year, int month, int day)
     const std::int64_t y = year + 4800 - a;
     const std::int64_t m = month + 12 * a - 3;
     const std::int64_t julianDayNumber = day + (153 * m + 2) / 5 + 365 * y + y / 4 - 32083;
-    return julianDayNumber - 2440588;
+    return julianDayNumber - UnixEpochJulianDay;
 }
 
-std::int64_t gregorianEaster(int year)
+std::int64_t gregorianEasterDay(int year)
 {
-    const int a = year % 19;
-    const int b = year / 100;
-    const int c = year % 100;
-    const int d = b / 4;
-    const int e = b % 4;
-    const int f = (b + 8) / 25;
-    const int g = (b - f + 1) / 3;
-    const int h = (19 * a + b - d - g + 15) % 30;
-    const int i = c / 4;
-    const int k = c % 4;
-    const int l = (32 + 2 * e + 2 * i - h - k) % 7;
-    const int m = (a + 11 * h + 22 * l) / 451;
-    const int month = (h + l - 7 * m + 114) / 31;
-    const int day = (h + l - 7 * m + 114) % 31 + 1;
-    return daysFromCivil(year, month, day);
+    const MonthDay easter = gregorianEaster(year);
+    return daysFromCivil(year, easter.month, easter.day);
 }
 
 std::int64_t orthodoxEaster(int year)
@@ -285,7 +274,7 @@ private:
             d.day = daysFromJulian(year, token.b, token.c);
             break;
         case Token::Easter:
-            d.day = gregorianEaster(year) + token.a;
+            d.day = gregorianEasterDay(year) + token.a;
             break;
         case Token::OrthodoxEaster:
             d.day = orthodoxEaster(year) + token.a;

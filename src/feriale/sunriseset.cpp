@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: LGPL-2.1-or-later
 #include "sunriseset.h"
 
+#include "calendar.h"
+
 #include <QDateTime>
 #include <QTimeZone>
 
@@ -12,7 +14,6 @@ namespace {
 
 constexpr double Pi = 3.14159265358979323846;
 constexpr double SecondsPerDay = 86400.0;
-constexpr qint64 UnixEpochJulianDay = 2440588;
 
 // Apparent altitudes of the sun's centre at the events: refraction and the solar radius for
 // sunrise and sunset, civil twilight for dawn and dusk.

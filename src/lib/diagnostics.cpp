@@ -2,6 +2,7 @@
 #include "diagnostics_p.h"
 #include "openinghours_p.h"
 #include "parser/lexer_p.h"
+#include "parser/parsercontext_p.h"
 #include "rewrite/serializer_p.h"
 
 #include "grammar.hpp"
@@ -20,61 +21,6 @@
 using namespace Vantor;
 
 static constexpr const char Domain[] = "vantor";
-
-void DiagnosticRecorder::beginReading(const char *data, int length, bool romanceReading)
-{
-    text = QByteArray(data, length);
-    romance = romanceReading;
-    runs.clear();
-    restarts.clear();
-    joins.clear();
-    ruleRanges.clear();
-    successor.clear();
-    pendingRule = {};
-    mixedDayLanguages = false;
-}
-
-void DiagnosticRecorder::beginRun(int offset)
-{
-    runs.push_back(Run{offset, {}});
-}
-
-ByteRange DiagnosticRecorder::inReading(const SourceLocation &location) const
-{
-    const int offset = runs.empty() ? 0 : runs.back().offset;
-    const auto clamp = [this](int position) { return std::clamp(position, 0, static_cast<int>(text.size())); };
-    const int begin = clamp(offset + location.firstColumn - 1);
-    return {begin, std::max(begin, clamp(offset + location.lastColumn - 1))};
-}
-
-const Rule *DiagnosticRecorder::finalRule(const Rule *rule) const
-{
-    std::vector<const Rule *> path;
-    for (auto it = successor.find(rule); it != successor.end(); it = successor.find(rule)) {
-        path.push_back(rule);
-        rule = it->second;
-    }
-    for (const Rule *step : path) {
-        successor[step] = rule;
-    }
-    return rule;
-}
-
-void DiagnosticRecorder::ruleAdded(const Rule *rule)
-{
-    ruleRanges[rule] = pendingRule;
-}
-
-void DiagnosticRecorder::joined(const Rule *survivor, const Rule *gone)
-{
-    const ByteRange a = ruleRanges[survivor];
-    const ByteRange b = ruleRanges[gone];
-    const ByteRange both{std::min(a.begin, b.begin), std::max(a.end, b.end)};
-    successor[gone] = survivor;
-    joins.push_back({survivor, both});
-    ruleRanges[survivor] = both;
-    ruleRanges.erase(gone);
-}
 
 namespace {
 
@@ -507,7 +453,7 @@ constexpr Sample samples[] = {
 /// Whether one run over @p text reports no syntax error before byte @p from.
 bool parsesUpTo(const QByteArray &text, int from)
 {
-    OpeningHoursPrivate scratch;
+    ParserContext scratch;
     DiagnosticRecorder recorder;
     recorder.text = text;
     recorder.beginRun(0);
@@ -689,11 +635,11 @@ QByteArray canonicalSpelling(const Token &token, const QByteArray &written)
         return token.number >= 1 && token.number <= 12 ? QByteArray(monthNames[token.number - 1]) : written;
     case T_STATE: {
         const char *states[] = {"open", "closed", "unknown", "off"};
-        return token.number >= 1 && token.number <= 4 ? QByteArray(states[token.number - 1]) : written;
+        return token.number >= Rule::WrittenOpen && token.number <= Rule::WrittenOff ? QByteArray(states[token.number - 1]) : written;
     }
     case T_EVENT: {
         const char *events[] = {"dawn", "sunrise", "sunset", "dusk"};
-        return token.event >= 1 && token.event <= 4 ? QByteArray(events[token.event - 1]) : written;
+        return token.event >= Time::Dawn && token.event <= Time::Dusk ? QByteArray(events[token.event - 1]) : written;
     }
     case T_PH:
         return "PH";

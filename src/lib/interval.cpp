@@ -2,17 +2,15 @@
 #include <Vantor/interval.h>
 #include "datetime_p.h"
 
-#include <QAtomicInt>
 #include <QDebug>
 #include <QMetaEnum>
 
 using namespace Vantor;
 
 namespace Vantor {
-class IntervalPrivate
+class IntervalPrivate : public QSharedData
 {
 public:
-    QAtomicInt ref = 1;
     QDateTime begin;
     QDateTime end;
     Interval::State state = Interval::Invalid;
@@ -32,60 +30,11 @@ Interval::Interval()
 {
 }
 
-Interval::Interval(const Interval &other)
-    : d(other.d)
-{
-    d->ref.ref();
-}
-
-Interval::Interval(Interval &&other) noexcept
-    : d(other.d)
-{
-    other.d = nullptr;
-}
-
-Interval::~Interval()
-{
-    if (d && !d->ref.deref()) {
-        delete d;
-    }
-}
-
-Interval &Interval::operator=(const Interval &other)
-{
-    if (d != other.d) {
-        other.d->ref.ref();
-        if (d && !d->ref.deref()) {
-            delete d;
-        }
-        d = other.d;
-    }
-    return *this;
-}
-
-Interval &Interval::operator=(Interval &&other) noexcept
-{
-    if (this != &other) {
-        if (d && !d->ref.deref()) {
-            delete d;
-        }
-        d = other.d;
-        other.d = nullptr;
-    }
-    return *this;
-}
-
-void Interval::detach()
-{
-    if (d->ref.loadRelaxed() != 1) {
-        auto copy = new IntervalPrivate(*d);
-        copy->ref.storeRelaxed(1);
-        if (!d->ref.deref()) {
-            delete d;
-        }
-        d = copy;
-    }
-}
+Interval::Interval(const Interval &) = default;
+Interval::Interval(Interval &&) noexcept = default;
+Interval::~Interval() = default;
+Interval &Interval::operator=(const Interval &) = default;
+Interval &Interval::operator=(Interval &&) noexcept = default;
 
 bool Interval::isValid() const
 {
@@ -99,7 +48,6 @@ QDateTime Interval::begin() const
 
 void Interval::setBegin(const QDateTime &begin)
 {
-    detach();
     d->begin = begin;
 }
 
@@ -115,7 +63,6 @@ QDateTime Interval::end() const
 
 void Interval::setEnd(const QDateTime &end)
 {
-    detach();
     d->end = end;
 }
 
@@ -131,7 +78,6 @@ bool Interval::hasOpenEndTime() const
 
 void Interval::setOpenEndTime(bool openEndTime)
 {
-    detach();
     d->openEndTime = openEndTime;
 }
 
@@ -142,7 +88,6 @@ Interval::State Interval::state() const
 
 void Interval::setState(State state)
 {
-    detach();
     d->state = state;
 }
 
@@ -153,7 +98,6 @@ QString Interval::comment() const
 
 void Interval::setComment(const QString &comment)
 {
-    detach();
     d->comment = comment;
 }
 
@@ -168,7 +112,6 @@ QDateTime Interval::estimatedEnd() const
 
 void Interval::setEstimatedEnd(const QDateTime &estimatedEnd)
 {
-    detach();
     d->estimatedEnd = estimatedEnd;
 }
 

@@ -7,6 +7,7 @@
 #include <QDateTime>
 #include <QExplicitlySharedDataPointer>
 #include <QMetaType>
+#include <QSharedDataPointer>
 #include <QString>
 
 class QDebug;
@@ -44,6 +45,7 @@ public:
     ~Interval();
     Interval &operator=(const Interval &other);
     Interval &operator=(Interval &&other) noexcept;
+    void swap(Interval &other) noexcept { d.swap(other.d); }
 
     bool isValid() const;
 
@@ -74,11 +76,12 @@ public:
     bool intersects(const Interval &other) const;
 
 private:
-    void detach();
-    IntervalPrivate *d;
+    QSharedDataPointer<IntervalPrivate> d;
 };
 
 }
+
+Q_DECLARE_SHARED(Vantor::Interval)
 
 VANTOR_EXPORT QDebug operator<<(QDebug debug, const Vantor::Interval &interval);
 

@@ -11,7 +11,7 @@
 
 using namespace Vantor;
 
-static QByteArray expressionText(const QJsonValue &value)
+QByteArray Vantor::jsonLdExpression(const QJsonValue &value)
 {
     if (value.isString()) {
         return value.toString().toUtf8();
@@ -189,7 +189,7 @@ static std::unique_ptr<Rule> ruleOf(const Entry &entry, Rule::RuleType type)
     auto rule = std::make_unique<Rule>();
     rule->ruleType = type;
     if (entry.closed) {
-        rule->setState(4);
+        rule->setState(Rule::WrittenOff);
     } else {
         rule->setState(Interval::Open);
         rule->timeSelector = std::make_unique<Timespan>();
@@ -241,23 +241,8 @@ static void appendRules(const Entry &entry, Rule::RuleType type, std::vector<std
     rules.push_back(std::move(rule));
 }
 
-/*!
-    An OpeningHours value from the JSON-LD object that describes a place: the expression text of
-    "openingHours" (a string or an array of strings), followed by the rules of each usable
-    "openingHoursSpecification" and "specialOpeningHoursSpecification" entry (a list of them, or a
-    single one). Entries that open and close at midnight are closed days. Unusable parts, and
-    entries whose days or dates cannot be read, are skipped; a syntax error in the expression text
-    is kept.
-*/
-OpeningHours OpeningHours::fromJsonLd(const QJsonObject &obj)
+void Vantor::appendJsonLdEntries(std::vector<std::unique_ptr<Rule>> &rules, const QJsonObject &obj)
 {
-    OpeningHours result;
-    const QJsonValue text = obj.value(QLatin1String("openingHours"));
-    if (text.isString() || text.isArray()) {
-        result = OpeningHours(expressionText(text), IntervalMode);
-    }
-
-    std::vector<std::unique_ptr<Rule>> &rules = result.d->rules;
     const std::size_t parsedRules = rules.size();
     for (const char *key : {"openingHoursSpecification", "specialOpeningHoursSpecification"}) {
         const QJsonArray specs = asList(obj.value(QLatin1String(key)));
@@ -284,11 +269,9 @@ OpeningHours OpeningHours::fromJsonLd(const QJsonObject &obj)
         Rule &last = *rules[parsedRules - 1];
         const QByteArray pair = toExpression(last) + "; " + toExpression(*rules[parsedRules]);
         OpeningHoursPrivate reread;
-        reread.setExpression(pair.constData(), static_cast<unsigned int>(pair.size()), IntervalMode);
+        reread.setExpression(pair.constData(), static_cast<unsigned int>(pair.size()), OpeningHours::IntervalMode);
         if (reread.rules.size() != 2) {
             last.state = last.effectiveState();
         }
     }
-    result.d->validate();
-    return result;
 }

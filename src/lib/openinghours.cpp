@@ -1,16 +1,105 @@
 // SPDX-License-Identifier: LGPL-2.1-or-later
 #include <Vantor/openinghours.h>
 #include "openinghours_p.h"
+#include "evaluation/evaluation_p.h"
+#include "logging_p.h"
+#include "parser/parsercontext_p.h"
+#include "rewrite/capability_p.h"
+#include "rewrite/serializer_p.h"
+#include "rewrite/simplifier_p.h"
 
 #include <algorithm>
+#include <climits>
+#include <new>
 
 using namespace Vantor;
 
+namespace {
+bool isTrailingSpace(char c)
+{
+    return c == ' ' || (c >= 0x09 && c <= 0x0d);
+}
+}
+
+void OpeningHoursPrivate::setExpression(const char *data, unsigned int size, OpeningHours::Modes newModes)
+{
+    modes = newModes;
+    if (expression.constData() != data || expression.size() != static_cast<qsizetype>(size)) {
+        expression = QByteArray(data, static_cast<qsizetype>(size));
+    }
+    diagnostics.reset();
+    rules.clear();
+    error = OpeningHours::Null;
+
+    while (size > 0 && isTrailingSpace(data[size - 1])) {
+        --size;
+    }
+    if (size == 0) {
+        return;
+    }
+    // Columns are 32-bit; a text they cannot address is not an expression.
+    if (size > INT_MAX - 2) {
+        error = OpeningHours::SyntaxError;
+        return;
+    }
+    outOfMemory = false;
+    ParserContext parser;
+    parser.recorder = recorder;
+    try {
+        parser.parse(data, static_cast<int>(size));
+    } catch (const std::bad_alloc &) {
+        // Half-built or half-merged rules mean nothing; the value gets an error and the caller goes on.
+        error = OpeningHours::SyntaxError;
+        outOfMemory = true;
+        qCWarning(Log) << "Out of memory while reading an expression of" << size << "bytes";
+        return;
+    }
+    rules = std::move(parser.rules);
+    error = parser.error;
+    validate();
+}
+
+void OpeningHoursPrivate::validate()
+{
+    if (error == OpeningHours::SyntaxError) {
+        return;
+    }
+    if (rules.empty()) {
+        error = OpeningHours::Null;
+        return;
+    }
+
+    int caps = Capability::None;
+    for (const auto &rule : rules) {
+        caps |= requiredCapabilities(*rule);
+    }
+
+    if ((caps & Capability::Location) && (std::isnan(latitude) || std::isnan(longitude))) {
+        error = OpeningHours::MissingLocation;
+    } else if ((caps & Capability::PublicHoliday) && !region.isValid()) {
+        error = OpeningHours::MissingRegion;
+    } else if (((caps & Capability::PointInTime) && !modes.testFlag(OpeningHours::PointInTimeMode))
+               || ((caps & Capability::Interval) && !modes.testFlag(OpeningHours::IntervalMode))) {
+        error = OpeningHours::IncompatibleMode;
+    } else if (caps & (Capability::SchoolHoliday | Capability::NotImplemented | Capability::PointInTime)) {
+        error = OpeningHours::UnsupportedFeature;
+    } else {
+        error = OpeningHours::NoError;
+    }
+}
+
+/// The recursion limit is reported for the call that met it; a later call for another time starts afresh.
+void OpeningHoursPrivate::forgetRecursionLimit()
+{
+    if (error == OpeningHours::EvaluationError) {
+        error = OpeningHours::NoError;
+    }
+}
+
 /*!
     \class Vantor::OpeningHours
-    The parsing, rewriting and evaluation entry points are defined with their subsystems:
-    setExpression in parsepipeline.cpp, normalizedExpression and simplifiedExpression in rewrite/,
-    interval and nextInterval in evaluation/, fromJsonLd in jsonld.cpp.
+    The members hand the work to the layers: parser/ reads the text, rewrite/ validates and writes
+    it, evaluation/ answers for a time, jsonld.cpp reads JSON-LD.
 */
 
 OpeningHours::OpeningHours()
@@ -55,6 +144,42 @@ void OpeningHours::setExpression(const char *expression, unsigned int size, Mode
     d->setExpression(expression ? expression : "", expression ? size : 0, modes);
 }
 
+QByteArray OpeningHours::normalizedExpression() const
+{
+    if (d->error == SyntaxError) {
+        return {};
+    }
+    return toExpression(d->rules);
+}
+
+/*!
+    A shorter expression for the same opening hours: the normalized text, re-parsed in interval
+    mode, with adjacent rules merged, weekday lists written as the fewest runs and a first date
+    range that covers one whole month written as the month. This value is not changed.
+*/
+QByteArray OpeningHours::simplifiedExpression() const
+{
+    const QByteArray normalized = normalizedExpression();
+    // Reading a text joins adjacent normal rules whose weekdays are written alike, while apart
+    // the later one replaces the earlier. Rewritten weekdays can make two such rules alike, so a
+    // result must read back as itself, with the same error; otherwise the weekdays stay as they
+    // were, and failing that the normalized text is the answer.
+    for (const SimplifyScope scope : {SimplifyScope::All, SimplifyScope::KeepWeekdays}) {
+        OpeningHours copy(normalized, IntervalMode);
+        const Error error = copy.error();
+        if (error == SyntaxError) {
+            break;
+        }
+        simplifyRules(copy.d->rules, scope);
+        const QByteArray text = copy.normalizedExpression();
+        const OpeningHours readBack(text, IntervalMode);
+        if (readBack.error() == error && readBack.normalizedExpression() == text && text.isEmpty() == normalized.isEmpty()) {
+            return text;
+        }
+    }
+    return normalized;
+}
+
 OpeningHours::Error OpeningHours::error() const
 {
     return d->error;
@@ -94,6 +219,12 @@ QString OpeningHours::region() const
     return d->region.regionCode();
 }
 
+void OpeningHours::setRegion(QStringView region)
+{
+    d->region = resolveRegion(region);
+    d->validate();
+}
+
 QTimeZone OpeningHours::timeZone() const
 {
     return d->effectiveTimeZone();
@@ -118,6 +249,65 @@ QString OpeningHours::timeZoneId() const
 void OpeningHours::setTimeZoneId(const QString &id)
 {
     d->timeZone = QTimeZone(id.toUtf8());
+}
+
+/*!
+    The interval that contains @p dt; invalid when the expression cannot be evaluated.
+    Only the wall-clock reading of @p dt counts, cut to the minute; a local time in the first pass
+    through readings the clock shows twice counts as the last reading before them.
+*/
+Interval OpeningHours::interval(const QDateTime &dt) const
+{
+    d->forgetRecursionLimit();
+    if (d->error != NoError || !dt.isValid()) {
+        return {};
+    }
+    EvaluationContext context(d->rules, d->region, d->latitude, d->longitude, d->timeZone);
+    const Interval result = intervalContaining(context, dt);
+    if (context.limitReported) {
+        d->error = EvaluationError;
+    }
+    return result;
+}
+
+/*!
+    The interval that follows @p interval; invalid after an open end.
+*/
+Interval OpeningHours::nextInterval(const Interval &interval) const
+{
+    if (interval.hasOpenEnd()) {
+        return {};
+    }
+    d->forgetRecursionLimit();
+    if (d->error != NoError) {
+        return {};
+    }
+    EvaluationContext context(d->rules, d->region, d->latitude, d->longitude, d->timeZone);
+    const Interval result = intervalAfter(context, interval);
+    if (context.limitReported) {
+        d->error = EvaluationError;
+    }
+    return result;
+}
+
+/*!
+    An OpeningHours value from the JSON-LD object that describes a place: the expression text of
+    "openingHours" (a string or an array of strings), followed by the rules of each usable
+    "openingHoursSpecification" and "specialOpeningHoursSpecification" entry (a list of them, or a
+    single one). Entries that open and close at midnight are closed days. Unusable parts, and
+    entries whose days or dates cannot be read, are skipped; a syntax error in the expression text
+    is kept.
+*/
+OpeningHours OpeningHours::fromJsonLd(const QJsonObject &obj)
+{
+    OpeningHours result;
+    const QJsonValue text = obj.value(QLatin1String("openingHours"));
+    if (text.isString() || text.isArray()) {
+        result = OpeningHours(jsonLdExpression(text), IntervalMode);
+    }
+    appendJsonLdEntries(result.d->rules, obj);
+    result.d->validate();
+    return result;
 }
 
 /*!

@@ -9,6 +9,8 @@
 
 #include <feriale/holidayregion.h>
 
+#include <QJsonObject>
+#include <QJsonValue>
 #include <QSharedData>
 #include <QTimeZone>
 
@@ -23,36 +25,17 @@ namespace Vantor {
 class OpeningHoursPrivate : public QSharedData
 {
 public:
-    // Parse pipeline: run on the bytes, turning them into `rules` and `error`.
+    // Parses the bytes into `rules` and `error`, then validates them.
     void setExpression(const char *data, unsigned int size, OpeningHours::Modes modes);
-    // One reading of the trimmed bytes: the restart loop, merging and validation.
-    void parseText(const char *data, int length, bool romanceReading = false);
-    // Drops the rules and the parser state of an earlier reading.
-    void clearReading();
-    // Parser context, called from the grammar's actions.
-    void addRule(Rule *rule);
-    void restartFrom(int column, int ruleType);
-    /// The location of the rule the grammar hands over next, kept only for diagnostics.
-    void locateRule(const SourceLocation &location)
-    {
-        if (recorder) {
-            recorder->pendingRule = recorder->inReading(location);
-        }
-    }
-    bool hasRestartPosition() const { return restartPosition > 0; }
-    void mergeAdjacentRules();
     // Recomputes `error` from the rules, modes, location and region.
     void validate();
+    void forgetRecursionLimit();
 
     std::vector<std::unique_ptr<Rule>> rules;
     OpeningHours::Modes modes = OpeningHours::IntervalMode;
     OpeningHours::Error error = OpeningHours::NoError;
     float latitude = std::numeric_limits<float>::quiet_NaN();
     float longitude = std::numeric_limits<float>::quiet_NaN();
-    int32_t restartPosition = 0;
-    int16_t initialRuleType = 0;
-    int16_t restartRuleType = 0;
-    bool recoveryPending = false;
     Feriale::HolidayRegion region{QString()};
     // Empty until a caller sets a zone: looking up the system zone costs more than parsing a
     // typical value, and only sun-relative times and timeZone() need it.
@@ -62,15 +45,18 @@ public:
     // The expression as given, for diagnostics made when first asked for.
     QByteArray expression;
     std::unique_ptr<Diagnostics> diagnostics;
+    // Handed to the parser while diagnostics are made.
     DiagnosticRecorder *recorder = nullptr;
     // Set when reading the text ran out of memory; diagnostics then do not read it again.
     bool outOfMemory = false;
     const Diagnostics &diagnosticsOnce();
-
-    // Parse pipeline only: the end of the last rule's time chain while recovery appends to it.
-    Timespan *lastTimeTail = nullptr;
-    const Rule *lastTimeTailOwner = nullptr;
 };
+
+// JSON-LD import (jsonld.cpp).
+/// The expression text of an "openingHours" string or array of strings.
+QByteArray jsonLdExpression(const QJsonValue &value);
+/// Appends the rules of the usable entries of @p obj to the rules read from its expression text.
+void appendJsonLdEntries(std::vector<std::unique_ptr<Rule>> &rules, const QJsonObject &obj);
 
 }
 

@@ -5,19 +5,6 @@ using namespace Vantor;
 
 namespace {
 
-int mod7(int a)
-{
-    return ((a % 7) + 7) % 7;
-}
-
-Span matchedSpan(const Span &input, WallTime begin, WallTime end)
-{
-    Span span = input;
-    span.begin = begin;
-    span.end = end;
-    return span;
-}
-
 /// Midnight of 1 January of @p year, or OpenTime for a year no date can hold.
 WallTime startOfYear(int64_t year)
 {
@@ -67,28 +54,6 @@ SelectorResult Vantor::nextInterval(const Week &week, const Span &input, WallTim
     }
     const QDate first = date.addDays(-7 * (w - b) - (dow - 1));
     return SelectorResult::match(matchedSpan(input, wallTime(first), wallTime(first.addDays(7 * (e - b) + 7))));
-}
-
-QDate Vantor::easterSunday(int year)
-{
-    // Gregorian computus (the anonymous algorithm of 1876), in 64 bits for any int year.
-    const int64_t y = year;
-    const int64_t a = ((y % 19) + 19) % 19;
-    const int64_t b = y >= 0 ? y / 100 : -((-y + 99) / 100);
-    const int64_t c = y - b * 100;
-    const int64_t d = b >= 0 ? b / 4 : -((-b + 3) / 4);
-    const int64_t e = b - d * 4;
-    const int64_t f = (b + 8) >= 0 ? (b + 8) / 25 : -((-(b + 8) + 24) / 25);
-    const int64_t g0 = b - f + 1;
-    const int64_t g = g0 >= 0 ? g0 / 3 : -((-g0 + 2) / 3);
-    const int64_t h = (((19 * a + b - d - g + 15) % 30) + 30) % 30;
-    const int64_t i = c / 4;
-    const int64_t k = c % 4;
-    const int64_t l = (((32 + 2 * e + 2 * i - h - k) % 7) + 7) % 7;
-    const int64_t m = (a + 11 * h + 22 * l) / 451;
-    const int64_t month = (h + l - 7 * m + 114) / 31;
-    const int64_t day = ((h + l - 7 * m + 114) % 31) + 1;
-    return QDate(year, static_cast<int>(month), static_cast<int>(day));
 }
 
 QDate Vantor::resolveDate(const Date &date, int defaultYear)

@@ -4,8 +4,9 @@
 #define VANTOR_EVALUATION_P_H
 
 #include <Vantor/interval.h>
-#include "parser/rule_p.h"
+#include "rule_p.h"
 
+#include <feriale/calendar.h>
 #include <feriale/holiday.h>
 #include <feriale/holidayregion.h>
 
@@ -17,12 +18,12 @@
 
 #include <cstdint>
 #include <limits>
+#include <memory>
 #include <optional>
 #include <utility>
+#include <vector>
 
 namespace Vantor {
-
-class OpeningHoursPrivate;
 
 /*
     Evaluation works on wall-clock readings of the local clock, held as seconds since
@@ -42,8 +43,17 @@ QDate wallDate(WallTime time);
 int wallSecondsOfDay(WallTime time);
 /// The wall-clock reading of @p dt in its own time representation, seconds kept, milliseconds dropped.
 WallTime wallTime(const QDateTime &dt);
+/// Where @p dt lies on the wall clock: its reading, except inside the first pass through readings the clock
+/// shows twice, seconds kept.
+WallTime wallPosition(const QDateTime &dt);
 /// The local-time QDateTime for a wall-clock reading; invalid for OpenTime.
 QDateTime localDateTime(WallTime time);
+
+/// @p a modulo 7 in 0..6, for day-of-week arithmetic on negative differences too.
+inline int mod7(int a)
+{
+    return ((a % 7) + 7) % 7;
+}
 
 /// The working form of an Interval: same fields and comparisons, on wall-clock times.
 struct Span {
@@ -64,6 +74,15 @@ struct Span {
     /// The Interval for this span; @p begin, when given, is the local-time value of `begin` already at hand.
     Interval toInterval(const QDateTime *begin = nullptr) const;
 };
+
+/// @p input moved to [@p begin, @p end), keeping its state and comment.
+inline Span matchedSpan(const Span &input, WallTime begin, WallTime end)
+{
+    Span span = input;
+    span.begin = begin;
+    span.end = end;
+    return span;
+}
 
 struct SelectorResult {
     Span interval;
@@ -91,14 +110,19 @@ SelectorResult chainResult(const Element *first, Match &&match)
     return best;
 }
 
-/// Evaluation context: the record's location, region and zone, plus a small memo of sun events.
+/// Evaluation context: the value's rules, location, region and zone, plus a small memo of sun events.
 class EvaluationContext
 {
 public:
-    explicit EvaluationContext(OpeningHoursPrivate *d);
+    /// An empty @p zone stands for the system zone. All arguments must outlive the context.
+    EvaluationContext(const std::vector<std::unique_ptr<Rule>> &rules, const Feriale::HolidayRegion &region, float latitude,
+                      float longitude, const std::optional<QTimeZone> &zone);
 
-    OpeningHoursPrivate *d;
-    /// Set once the recursion limit has been reported during this call, so that it is reported once.
+    const std::vector<std::unique_ptr<Rule>> &rules;
+    const Feriale::HolidayRegion &region;
+    const float latitude;
+    const float longitude;
+    /// Set once the recursion limit has been met during this call, so that it is reported once.
     bool limitReported = false;
     /// Sun event on @p date on the wall clock of the record's zone, cut to the minute; OpenTime if it has none.
     WallTime sunEvent(Time::Event event, const QDate &date);
@@ -113,6 +137,7 @@ private:
     };
     SunEntry m_sun[8];
     unsigned m_nextSun = 0;
+    const std::optional<QTimeZone> &m_givenZone;
     std::optional<QTimeZone> m_timeZone;
 };
 
@@ -125,6 +150,10 @@ SelectorResult matchDates(const Rule &rule, WallTime dt, EvaluationContext &cont
 Span dateRun(const Rule &rule, WallTime dt, EvaluationContext &context);
 /// The interval at @p dt (whole minutes); @p gap is set when no rule covers it and the result is a closed stretch from dt.
 Span intervalAt(EvaluationContext &context, WallTime dt, bool *gap);
+/// The interval that contains the valid @p dt, by its wall-clock reading cut to the minute.
+Interval intervalContaining(EvaluationContext &context, const QDateTime &dt);
+/// The interval that follows @p interval, which has an end.
+Interval intervalAfter(EvaluationContext &context, const Interval &interval);
 
 // Times and weekdays.
 WallTime resolveTime(const Time &time, const QDate &date, EvaluationContext &context);
@@ -142,7 +171,7 @@ SelectorResult nextInterval(const MonthdayRange &range, const Span &input, WallT
 SelectorResult nextInterval(const YearRange &range, const Span &input, WallTime dt);
 QDate resolveDate(const Date &date, int defaultYear);
 QDate resolveDateEnd(const Date &date, int defaultYear);
-QDate easterSunday(int year);
+using Feriale::easterSunday;
 
 // Holiday and sun-event services; the caches behind them are process-wide and locked.
 Feriale::HolidayRegion resolveRegion(QStringView region);

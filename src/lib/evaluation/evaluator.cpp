@@ -1,7 +1,6 @@
 // SPDX-License-Identifier: LGPL-2.1-or-later
 #include "evaluation_p.h"
 #include "logging_p.h"
-#include "openinghours_p.h"
 
 #include <algorithm>
 #include <memory>
@@ -48,7 +47,6 @@ WallTime midnight(const QDate &date)
 
 void reportRecursionLimit(EvaluationContext &context)
 {
-    context.d->error = OpeningHours::EvaluationError;
     if (!context.limitReported) {
         context.limitReported = true;
         qCWarning(Log) << "Recursion limited reached!";
@@ -68,9 +66,12 @@ bool takesOverDays(const Rule &rule)
 }
 
 /// How many days back a span of the rule that reaches the asked time may have been written. Whole
-/// days look at the day before too, to see whether they began earlier.
-int reachDays(const Rule &rule)
+/// days look at the day before too, to see whether they began earlier. @p lead is how many days
+/// before the day it is written for a span may begin: a sun event less a few hours
+/// ("(sunset-11:00)-12:00") can fall on the evening before.
+int reachDays(const Rule &rule, int *lead)
 {
+    *lead = 0;
     if (!rule.timeSelector) {
         return 1;
     }
@@ -80,6 +81,10 @@ int reachDays(const Rule &rule)
         // An offset from a sun event may carry the end past the day as well.
         const int sun = end.event == Time::NoEvent ? 0 : 1 + std::max(0, end.hour) / 24;
         days = std::max(days, writtenDays(*span) + sun);
+        const Time &begin = span->begin;
+        if (begin.event != Time::NoEvent && (begin.hour < 0 || begin.minute < 0)) {
+            *lead = std::max(*lead, std::min(1 + std::max(0, -begin.hour) / 24, MaximumReach));
+        }
     }
     return std::min(days, MaximumReach);
 }
@@ -140,6 +145,7 @@ struct Workspace {
     std::vector<int> wholeDayClosers;
     std::vector<RunCache> runs;
     std::vector<int> reach;
+    std::vector<int> lead;
     std::vector<std::pair<int64_t, int>> owners;
     std::vector<std::pair<int64_t, bool>> closedDays;
     std::vector<WallTime> takeover;
@@ -155,6 +161,7 @@ struct Workspace {
         work.wholeDayClosers.clear();
         work.runs.clear();
         work.reach.clear();
+        work.lead.clear();
         work.owners.clear();
         work.closedDays.clear();
         work.takeover.clear();
@@ -206,6 +213,7 @@ public:
 private:
     const Rule &rule(int i) const { return *m_rules[std::size_t(i)]; }
     const Span &runAt(int i, WallTime at);
+    Span runOn(int i, WallTime at);
     Span nextSpan(int i, WallTime from, WallTime limit, QDate *day);
     bool remembered(const QDate &day) const;
     int owner(const QDate &day);
@@ -249,6 +257,7 @@ private:
     std::vector<int> &m_wholeDayClosers;
     std::vector<RunCache> &m_runs;
     std::vector<int> &m_reach;
+    std::vector<int> &m_lead;
     std::vector<std::pair<int64_t, int>> &m_owners;
     std::vector<std::pair<int64_t, bool>> &m_closedDays;
     std::vector<WallTime> &m_takeover;
@@ -259,7 +268,7 @@ private:
 
 Combination::Combination(EvaluationContext &context, WallTime t)
     : m_context(context)
-    , m_rules(context.d->rules)
+    , m_rules(context.rules)
     , m_t(t)
     , m_day(wallDate(t))
     , m_julianDay(m_day.toJulianDay())
@@ -270,6 +279,7 @@ Combination::Combination(EvaluationContext &context, WallTime t)
     , m_wholeDayClosers(m_work.wholeDayClosers)
     , m_runs(m_work.runs)
     , m_reach(m_work.reach)
+    , m_lead(m_work.lead)
     , m_owners(m_work.owners)
     , m_closedDays(m_work.closedDays)
     , m_takeover(m_work.takeover)
@@ -285,7 +295,10 @@ Combination::Combination(EvaluationContext &context, WallTime t)
         layer += r.ruleType == Rule::FallbackRule ? 1 : 0;
         m_layer.push_back(layer);
         // Closed spans of the day before may still shorten what began then.
-        m_reach.push_back(closed ? std::max(1, reachDays(r)) : reachDays(r));
+        int lead = 0;
+        const int reach = reachDays(r, &lead);
+        m_reach.push_back(closed ? std::max(1, reach) : reach);
+        m_lead.push_back(lead);
         m_hasClosedRules = m_hasClosedRules || closed;
         if (closed && !r.timeSelector) {
             m_wholeDayClosers.push_back(int(i));
@@ -313,6 +326,17 @@ const Span &Combination::runAt(int i, WallTime at)
     return cache.run;
 }
 
+/// The rule's date run at @p at, looked at ahead of the days asked about: it leaves the cache where it is,
+/// which later questions about earlier days need.
+Span Combination::runOn(int i, WallTime at)
+{
+    const Span &cached = m_runs[std::size_t(i)].run;
+    if (cached.isValid() && cached.contains(at)) {
+        return cached;
+    }
+    return dateRun(rule(i), at, m_context);
+}
+
 /// The rule's first span that begins at or after @p from and before @p limit, taken over or not, and
 /// the day it was written for. A rule without times gives its run of days, which may begin earlier.
 Span Combination::nextSpan(int i, WallTime from, WallTime limit, QDate *day)
@@ -324,7 +348,7 @@ Span Combination::nextSpan(int i, WallTime from, WallTime limit, QDate *day)
             return {};
         }
         const WallTime first = std::max(run.begin, x);
-        if (first >= limit) {
+        if (first - m_lead[std::size_t(i)] * SecondsPerDay >= limit) {
             return {};
         }
         *day = wallDate(first);
@@ -339,10 +363,32 @@ Span Combination::nextSpan(int i, WallTime from, WallTime limit, QDate *day)
                 found = &span;
             }
         }
-        if (found) {
+        const QDate written = *day;
+        if (m_lead[std::size_t(i)] > 0) {
+            // The next days' spans may begin before those of this one, or on this day after it ended.
+            Span earliest = found ? *found : Span();
+            for (int ahead = 1; ahead <= m_lead[std::size_t(i)]; ++ahead) {
+                const QDate later = written.addDays(ahead);
+                const Span laterRun = runOn(i, midnight(later));
+                if (!laterRun.isValid() || !laterRun.contains(midnight(later))) {
+                    continue;
+                }
+                m_scratch.clear();
+                placeDay(r, laterRun, later, m_context, m_scratch);
+                for (const Span &span : m_scratch) {
+                    if (span.begin >= x && span.begin < midnight(later) && (!earliest.isValid() || span < earliest)) {
+                        earliest = span;
+                        *day = later;
+                    }
+                }
+            }
+            if (earliest.isValid() && earliest.begin < limit) {
+                return earliest;
+            }
+        } else if (found) {
             return *found;
         }
-        x = midnight(*day) + SecondsPerDay;
+        x = midnight(written) + SecondsPerDay;
     }
     return {};
 }
@@ -442,7 +488,7 @@ WallTime Combination::takenOverFrom(int i)
 void Combination::collect()
 {
     for (int i = 0; i < int(m_rules.size()); ++i) {
-        collectRule(i, m_reach[std::size_t(i)], 0);
+        collectRule(i, m_reach[std::size_t(i)], -m_lead[std::size_t(i)]);
     }
 }
 
@@ -462,7 +508,8 @@ void Combination::collectDayBefore(int layerLimit)
     }
 }
 
-/// The spans of rule @p i written for the days from @p firstBack to @p lastBack days before t's.
+/// The spans of rule @p i written for the days from @p firstBack to @p lastBack days before t's; a
+/// negative @p lastBack takes in days after it whose spans may begin on or before it.
 void Combination::collectRule(int i, int firstBack, int lastBack)
 {
     const Rule &r = rule(i);
@@ -475,7 +522,7 @@ void Combination::collectRule(int i, int firstBack, int lastBack)
             current = -1;
             continue;
         }
-        const Span run = runAt(i, dayBegin);
+        const Span run = back < 0 ? runOn(i, dayBegin) : runAt(i, dayBegin);
         if (!run.isValid()) {
             return;
         }
@@ -501,6 +548,9 @@ void Combination::collectRule(int i, int firstBack, int lastBack)
         placeDay(r, run, date, m_context, m_scratch);
         int known = -1;
         for (Span &span : m_scratch) {
+            if (back < 0 && span.begin >= m_windowEnd) {
+                continue; // a later day's own spans are looked for as they come
+            }
             if (closed) {
                 if (!isMark(span)) {
                     m_closed.push_back({std::move(span), i, m_layer[std::size_t(i)]});
@@ -835,18 +885,15 @@ Span Combination::resolve(bool *isGap)
     return applyClosed(winner ? fill(*winner) : gap(), !winner);
 }
 
-/// The recursion limit is reported for the call that met it; a later call for another time starts afresh.
-void forgetRecursionLimit(OpeningHoursPrivate *d)
-{
-    if (d->error == OpeningHours::EvaluationError) {
-        d->error = OpeningHours::NoError;
-    }
 }
 
-}
-
-EvaluationContext::EvaluationContext(OpeningHoursPrivate *record)
-    : d(record)
+EvaluationContext::EvaluationContext(const std::vector<std::unique_ptr<Rule>> &valueRules, const Feriale::HolidayRegion &valueRegion,
+                                     float valueLatitude, float valueLongitude, const std::optional<QTimeZone> &zone)
+    : rules(valueRules)
+    , region(valueRegion)
+    , latitude(valueLatitude)
+    , longitude(valueLongitude)
+    , m_givenZone(zone)
 {
 }
 
@@ -898,7 +945,7 @@ Span Vantor::dateRun(const Rule &rule, WallTime dt, EvaluationContext &context)
 Span Vantor::intervalAt(EvaluationContext &context, WallTime t, bool *gap)
 {
     Span result = Combination(context, t).resolve(gap);
-    const auto &rules = context.d->rules;
+    const auto &rules = context.rules;
     if (result.state != Interval::Closed || result.openEndTime
         || std::none_of(rules.begin(), rules.end(), [](const std::unique_ptr<Rule> &r) { return r->effectiveState() == Interval::Closed; })) {
         return result;
@@ -922,13 +969,13 @@ Span Vantor::intervalAt(EvaluationContext &context, WallTime t, bool *gap)
 
 namespace {
 
-/// The wall-clock reading of a caller's point in time.
+/// Where a caller's point in time lies on the wall clock.
 struct CallerPoint {
     WallTime wall = OpenTime;
 
     explicit CallerPoint(const QDateTime &given)
     {
-        wall = wallTime(given.date(), given.time().msecsSinceStartOfDay() / 1000);
+        wall = wallPosition(given);
     }
 };
 
@@ -949,18 +996,9 @@ WallTime wholeMinute(WallTime wall)
 
 }
 
-/*!
-    The interval that contains @p dt; invalid when the expression cannot be evaluated.
-    Only the wall-clock reading of @p dt counts, cut to the minute.
-*/
-Interval OpeningHours::interval(const QDateTime &dt) const
+Interval Vantor::intervalContaining(EvaluationContext &context, const QDateTime &dt)
 {
-    forgetRecursionLimit(d.data());
-    if (d->error != NoError || !dt.isValid()) {
-        return {};
-    }
     const CallerPoint caller(dt);
-    EvaluationContext context(d.data());
     bool gap = false;
     const Span span = intervalAt(context, wholeMinute(caller.wall), &gap);
     if (gap) {
@@ -970,24 +1008,13 @@ Interval OpeningHours::interval(const QDateTime &dt) const
     return span.toInterval();
 }
 
-/*!
-    The interval that follows @p interval; invalid after an open end.
-*/
-Interval OpeningHours::nextInterval(const Interval &interval) const
+Interval Vantor::intervalAfter(EvaluationContext &context, const Interval &interval)
 {
-    if (interval.hasOpenEnd()) {
-        return {};
-    }
-    forgetRecursionLimit(d.data());
-    if (d->error != NoError) {
-        return {};
-    }
     const QDateTime u = interval.end();
     const CallerPoint caller(u);
-    EvaluationContext context(d.data());
     bool gap = false;
     const Span span = intervalAt(context, wholeMinute(caller.wall), &gap);
-    const WallTime previousEnd = wallTime(u);
+    const WallTime previousEnd = caller.wall;
     // An open end counts as later than the previous end here too, so that what follows never
     // begins before it.
     const bool clipped = !gap && span.begin < previousEnd && (span.end == OpenTime || span.end > previousEnd);

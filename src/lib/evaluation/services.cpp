@@ -1,6 +1,5 @@
 // SPDX-License-Identifier: LGPL-2.1-or-later
 #include "evaluation_p.h"
-#include "openinghours_p.h"
 
 #include <feriale/sunriseset.h>
 
@@ -73,7 +72,7 @@ Feriale::Holiday Vantor::nextHoliday(const Feriale::HolidayRegion &region, const
         const QList<Feriale::Holiday> raw = region.rawHolidays(window.begin, window.end);
         window.holidays.reserve(raw.size());
         for (const Feriale::Holiday &holiday : raw) {
-            if (holiday.dayType() == 1) {
+            if (holiday.dayType() == Feriale::Holiday::NonWorkday) {
                 window.holidays.push_back(holiday);
             }
         }
@@ -112,12 +111,6 @@ bool Vantor::cachedRegionCode(const QString &text, QString *code)
     }
     *code = it.value();
     return true;
-}
-
-void OpeningHours::setRegion(QStringView region)
-{
-    d->region = resolveRegion(region);
-    d->validate();
 }
 
 /*
@@ -160,8 +153,15 @@ WallTime Vantor::sunEventWallTime(Time::Event event, const QDate &date, float la
     }
     case LocalEvent::SunAbove:
         return rising ? wallTime(date) : wallTime(date.addDays(1));
-    case LocalEvent::SunBelow:
     case LocalEvent::Invalid:
+        if (zone.isValid() && !QDateTime(date, QTime(12, 0), zone).isValid() && QDateTime(date.addDays(1), QTime(12, 0), zone).isValid()) {
+            // A local day the zone skipped (Samoa's 30 December 2011) has the next day's events a day
+            // earlier on the wall clock, so that a span over the night across it stays whole.
+            const WallTime next = sunEventWallTime(event, date.addDays(1), latitude, longitude, zone);
+            return next == OpenTime ? OpenTime : next - SecondsPerDay;
+        }
+        break;
+    case LocalEvent::SunBelow:
         break;
     }
     return OpenTime;
@@ -175,7 +175,7 @@ QDateTime Vantor::sunEventTime(Time::Event event, const QDate &date, float latit
 const QTimeZone &EvaluationContext::timeZone()
 {
     if (!m_timeZone) {
-        m_timeZone = d->effectiveTimeZone();
+        m_timeZone = m_givenZone ? *m_givenZone : QTimeZone::systemTimeZone();
     }
     return *m_timeZone;
 }
@@ -188,7 +188,7 @@ WallTime EvaluationContext::sunEvent(Time::Event event, const QDate &date)
             return entry.time;
         }
     }
-    WallTime time = sunEventWallTime(event, date, d->latitude, d->longitude, timeZone());
+    WallTime time = sunEventWallTime(event, date, latitude, longitude, timeZone());
     if (time != OpenTime) {
         // Every boundary is a whole minute, as the evaluated time points are.
         time -= wallSecondsOfDay(time) % 60;

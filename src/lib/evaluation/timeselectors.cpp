@@ -1,6 +1,5 @@
 // SPDX-License-Identifier: LGPL-2.1-or-later
 #include "evaluation_p.h"
-#include "openinghours_p.h"
 
 #include <algorithm>
 
@@ -8,22 +7,9 @@ using namespace Vantor;
 
 namespace {
 
-int mod7(int a)
-{
-    return ((a % 7) + 7) % 7;
-}
-
 WallTime midnight(const QDate &date)
 {
     return wallTime(date);
-}
-
-Span matchedSpan(const Span &input, WallTime begin, WallTime end)
-{
-    Span span = input;
-    span.begin = begin;
-    span.end = end;
-    return span;
 }
 
 }
@@ -206,7 +192,7 @@ SelectorResult Vantor::nextInterval(const WeekdayRange &range, const Span &input
     }
 
     if (range.holiday == WeekdayRange::PublicHoliday) {
-        const Feriale::Holiday holiday = nextHoliday(context.d->region, date.addDays(-range.offset));
+        const Feriale::Holiday holiday = nextHoliday(context.region, date.addDays(-range.offset));
         if (holiday.name().isEmpty()) {
             return SelectorResult::never();
         }
@@ -226,7 +212,7 @@ SelectorResult Vantor::nextInterval(const WeekdayRange &range, const Span &input
 
     if (range.nthSequence) {
         const QDate shifted = date.addDays(-range.offset);
-        int64_t best = 2147483647;
+        int64_t best = std::numeric_limits<int32_t>::max();
         for (const NthEntry &entry : range.nthSequence->sequence) {
             for (int n = entry.begin; n <= entry.end; ++n) {
                 const QDate nth = nthWeekdayOfMonth(shifted, range.beginDay, n);

@@ -7,7 +7,7 @@
 using namespace Vantor;
 
 namespace {
-constexpr int64_t EpochJulianDay = 2440588; // 1970-01-01
+constexpr int64_t EpochJulianDay = Feriale::UnixEpochJulianDay;
 
 int64_t floorDiv(int64_t a, int64_t b)
 {
@@ -123,6 +123,33 @@ QDateTime Vantor::localDateTime(WallTime time)
         return QDateTime::fromSecsSinceEpoch(second, Qt::LocalTime);
     }
     return QDateTime::fromSecsSinceEpoch(first, Qt::LocalTime);
+}
+
+WallTime Vantor::wallPosition(const QDateTime &dt)
+{
+    const WallTime reading = wallTime(dt);
+    if (reading == OpenTime || dt.timeSpec() != Qt::LocalTime) {
+        return reading;
+    }
+    const QDate date = wallDate(reading);
+    const DayOffsets offsets = dayOffsets(wallTime(date), date.toJulianDay());
+    if (offsets.before <= offsets.after) {
+        return reading;
+    }
+    // The clock goes back on this day. Sides of intervals put a repeated reading at its later moment,
+    // so the first pass through the repeated readings lies after every reading before them and before
+    // the first of them: one second before they begin.
+    const int64_t moment = dt.toSecsSinceEpoch();
+    int64_t later = reading - offsets.after;
+    if (moment >= later || localOffsetAt(later) != offsets.after) {
+        return reading;
+    }
+    int64_t earlier = moment;
+    while (later - earlier > 1) {
+        const int64_t middle = earlier + (later - earlier) / 2;
+        (localOffsetAt(middle) == offsets.after ? later : earlier) = middle;
+    }
+    return later + offsets.after - 1;
 }
 
 bool Span::contains(WallTime time) const

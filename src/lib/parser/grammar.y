@@ -7,7 +7,7 @@
 %define api.location.type {Vantor::SourceLocation}
 %define parse.error custom
 %locations
-%parse-param {Vantor::OpeningHoursPrivate *context} {void *scanner}
+%parse-param {Vantor::ParserContext *context} {void *scanner}
 %lex-param {void *scanner}
 
 /* The 21 conflicts are resolved at run time by forking; where one reading wins, it wins because the
@@ -37,15 +37,15 @@
 %expect-rr 3
 
 %code requires {
-#include "parser/parservalue_p.h"
+#include "parservalue_p.h"
 namespace Vantor {
-class OpeningHoursPrivate;
+class ParserContext;
 }
 }
 
 %code {
-#include "parser/treebuilder_p.h"
-#include "openinghours_p.h"
+#include "treebuilder_p.h"
+#include "parsercontext_p.h"
 
 #define YYINITDEPTH 200
 #define YYMAXDEPTH 10000
@@ -69,7 +69,7 @@ int vantorlex(Vantor::ParserValue *value, Vantor::SourceLocation *location, void
 // A failed check in an action ends the run; the diagnostics learn where and what.
 #define REJECT(location, what) do { rejectRun(context, (location), Rejection::what); YYABORT; } while (false)
 
-static void vantorerror(Vantor::SourceLocation *location, Vantor::OpeningHoursPrivate *context, void *, const char *message)
+static void vantorerror(Vantor::SourceLocation *location, Vantor::ParserContext *context, void *, const char *message)
 {
     Vantor::reportParseError(location, context, message);
 }
@@ -395,7 +395,7 @@ RangeSeparator:
 
 // The report of one syntax error: the debug line the log has always had, and, through the parser
 // context, the unexpected token and the tokens the automaton could have shifted instead.
-static int yyreport_syntax_error(const yypcontext_t *yyctx, Vantor::OpeningHoursPrivate *context, void *)
+static int yyreport_syntax_error(const yypcontext_t *yyctx, Vantor::ParserContext *context, void *)
 {
     static_assert(YYSYMBOL_T_NORMAL_RULE_SEPARATOR + 255 == T_NORMAL_RULE_SEPARATOR, "symbol kinds follow token numbers");
     const auto tokenNumber = [](yysymbol_kind_t kind) { return kind == YYSYMBOL_YYEOF ? 0 : static_cast<int>(kind) + 255; };

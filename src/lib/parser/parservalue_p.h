@@ -113,14 +113,14 @@ union ParserValue {
     ChainValue<YearRange> yearRange;
 };
 
-class OpeningHoursPrivate;
+class ParserContext;
 
 /// Logs a syntax error of the current run and marks the expression as not parsable.
-void reportParseError(const SourceLocation *location, OpeningHoursPrivate *context, const char *message);
+void reportParseError(const SourceLocation *location, ParserContext *context, const char *message);
 
 /// Reports a syntax error at an unexpected token (-1: none read) given the tokens the automaton
 /// could shift there; @p message is the line to log, null when the log would drop it.
-void reportSyntaxError(const SourceLocation *location, OpeningHoursPrivate *context, int unexpected,
+void reportSyntaxError(const SourceLocation *location, ParserContext *context, int unexpected,
                        const int *expected, int count, const char *message);
 /// Whether the debug line of a syntax error would be written.
 bool isParseErrorLogged();
@@ -128,7 +128,7 @@ bool isParseErrorLogged();
 /// The checks of the grammar's actions whose failure ends a run.
 enum class Rejection { Time, Nth, DayRange, YearRange };
 /// Notes, for diagnostics, the check that failed over @p location; the action then aborts.
-void rejectRun(OpeningHoursPrivate *context, const SourceLocation &location, Rejection what);
+void rejectRun(ParserContext *context, const SourceLocation &location, Rejection what);
 
 }
 

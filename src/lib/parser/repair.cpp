@@ -1,6 +1,6 @@
 // SPDX-License-Identifier: LGPL-2.1-or-later
-#include "parser/repair_p.h"
-#include "parser/lexer_p.h"
+#include "repair_p.h"
+#include "lexer_p.h"
 
 #include "grammar.hpp"
 

@@ -23,6 +23,29 @@ bool Vantor::timespanChainsEqual(const Timespan *lhs, const Timespan *rhs)
     return !lhs && !rhs;
 }
 
+namespace {
+template<typename T>
+bool equalNodes(const std::unique_ptr<T> &lhs, const std::unique_ptr<T> &rhs)
+{
+    return lhs ? rhs && *lhs == *rhs : !rhs;
+}
+}
+
+bool WeekdayRange::operator==(const WeekdayRange &other) const
+{
+    // Along `next` in a loop, as chains are released; operands nest only as deep as the text does.
+    const WeekdayRange *lhs = this;
+    const WeekdayRange *rhs = &other;
+    for (; lhs && rhs; lhs = lhs->next.get(), rhs = rhs->next.get()) {
+        if (lhs->beginDay != rhs->beginDay || lhs->endDay != rhs->endDay || lhs->offset != rhs->offset || lhs->holiday != rhs->holiday
+            || !equalNodes(lhs->nthSequence, rhs->nthSequence) || !equalNodes(lhs->lhsAndSelector, rhs->lhsAndSelector)
+            || !equalNodes(lhs->rhsAndSelector, rhs->rhsAndSelector)) {
+            return false;
+        }
+    }
+    return !lhs && !rhs;
+}
+
 DateOffset &DateOffset::operator+=(const DateOffset &other)
 {
     weekday = other.weekday;
@@ -52,7 +75,7 @@ Interval::State Rule::effectiveState() const
 
 void Rule::setState(int value)
 {
-    if (value == 4) {
+    if (value == WrittenOff) {
         state = Interval::Closed;
         writtenAsOff = true;
     } else {

@@ -91,10 +91,14 @@ bool timespanChainsEqual(const Timespan *lhs, const Timespan *rhs);
 struct NthEntry {
     int32_t begin = 0;
     int32_t end = 0;
+
+    bool operator==(const NthEntry &other) const { return begin == other.begin && end == other.end; }
 };
 
 struct NthSequence {
     std::vector<NthEntry> sequence;
+
+    bool operator==(const NthSequence &other) const { return sequence == other.sequence; }
 };
 
 struct WeekdayRange {
@@ -114,6 +118,10 @@ struct WeekdayRange {
     std::unique_ptr<WeekdayRange> rhsAndSelector;
 
     ~WeekdayRange() { releaseChain(next); }
+
+    /// Element-wise comparison of the chains from here on, sequences and AND operands included.
+    bool operator==(const WeekdayRange &other) const;
+    bool operator!=(const WeekdayRange &other) const { return !(*this == other); }
 };
 
 struct Week {
@@ -193,9 +201,17 @@ struct Rule {
     RuleType ruleType = NormalRule;
     Interval::State state = Interval::Invalid;
 
+    /// The states the grammar reads: those of an interval, and "off", closed and written so.
+    enum WrittenState : int32_t {
+        WrittenOpen = Interval::Open,
+        WrittenClosed = Interval::Closed,
+        WrittenUnknown = Interval::Unknown,
+        WrittenOff = 4,
+    };
+
     Interval::State effectiveState() const;
     bool hasImplicitState() const { return state == Interval::Invalid; }
-    /// The grammar's state value: 1 open, 2 closed, 3 unknown, 4 off (closed, written as "off").
+    /// Takes a WrittenState, as the grammar's number.
     void setState(int value);
     void copyStateFrom(const Rule &other);
     bool hasComment() const { return !comment.isEmpty(); }
@@ -203,8 +219,6 @@ struct Rule {
     bool hasSmallRangeSelector() const { return timeSelector || weekdaySelector; }
     bool hasWideRangeSelector() const;
     bool isEmpty() const;
-    /// Capability bits the rule needs to be evaluated (see the validation code).
-    int requiredCapabilities() const;
 };
 
 }

@@ -1,6 +1,6 @@
 // SPDX-License-Identifier: LGPL-2.1-or-later
 #include "treebuilder_p.h"
-#include "openinghours_p.h"
+#include "parsercontext_p.h"
 
 namespace Vantor {
 
@@ -52,13 +52,13 @@ Rule *ruleFrom(Selectors *selectors)
 }
 }
 
-void addRuleOfType(OpeningHoursPrivate *context, Rule *rule, Rule::RuleType type)
+void addRuleOfType(ParserContext *context, Rule *rule, Rule::RuleType type)
 {
     rule->ruleType = type;
     context->addRule(rule);
 }
 
-void recoverRuleList(OpeningHoursPrivate *context, int column, int ruleType)
+void recoverRuleList(ParserContext *context, int column, int ruleType)
 {
     context->restartFrom(column, ruleType);
     context->recoveryPending = true;

@@ -7,14 +7,11 @@
 
 namespace Vantor {
 
-class OpeningHoursPrivate;
-
-/// Rule type argument of restartFrom() asking to derive the type from the last rule.
-constexpr int DeriveRuleType = 3;
+class ParserContext;
 
 // Rule list.
-void addRuleOfType(OpeningHoursPrivate *context, Rule *rule, Rule::RuleType type);
-void recoverRuleList(OpeningHoursPrivate *context, int column, int ruleType);
+void addRuleOfType(ParserContext *context, Rule *rule, Rule::RuleType type);
+void recoverRuleList(ParserContext *context, int column, int ruleType);
 
 // Rules take ownership of the selectors and delete them; null stands for empty selectors.
 Rule *newRule(Selectors *selectors);

@@ -5,6 +5,8 @@
 
 namespace Vantor {
 
+struct Rule;
+
 /// Features a rule needs from the modes and the context to be evaluated.
 namespace Capability {
 enum : int {
@@ -17,6 +19,9 @@ enum : int {
     PointInTime = 32,
 };
 }
+
+/// Capability bits @p rule needs to be evaluated.
+int requiredCapabilities(const Rule &rule);
 
 }
 

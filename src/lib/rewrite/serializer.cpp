@@ -1,7 +1,6 @@
 // SPDX-License-Identifier: LGPL-2.1-or-later
 #include "serializer_p.h"
-#include "openinghours_p.h"
-#include "parser/lexer_p.h"
+#include "lexer_p.h"
 
 #include <cstdlib>
 
@@ -604,13 +603,10 @@ QByteArray Vantor::toExpression(const WeekdayRange &range)
     return out;
 }
 
-QByteArray OpeningHours::normalizedExpression() const
+QByteArray Vantor::toExpression(const std::vector<std::unique_ptr<Rule>> &rules)
 {
-    if (d->error == SyntaxError) {
-        return {};
-    }
     QByteArray out;
-    for (const auto &rule : d->rules) {
+    for (const auto &rule : rules) {
         if (!out.isEmpty()) {
             switch (rule->ruleType) {
             case Rule::NormalRule:

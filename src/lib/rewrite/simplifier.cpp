@@ -1,6 +1,6 @@
 // SPDX-License-Identifier: LGPL-2.1-or-later
 #include "simplifier_p.h"
-#include "openinghours_p.h"
+#include "rule_p.h"
 #include "serializer_p.h"
 
 #include <QDate>
@@ -9,34 +9,6 @@
 #include <array>
 
 using namespace Vantor;
-
-/*!
-    A shorter expression for the same opening hours: the normalized text, re-parsed in interval
-    mode, with adjacent rules merged, weekday lists written as the fewest runs and a first date
-    range that covers one whole month written as the month. This value is not changed.
-*/
-QByteArray OpeningHours::simplifiedExpression() const
-{
-    const QByteArray normalized = normalizedExpression();
-    // Reading a text joins adjacent normal rules whose weekdays are written alike, while apart
-    // the later one replaces the earlier. Rewritten weekdays can make two such rules alike, so a
-    // result must read back as itself, with the same error; otherwise the weekdays stay as they
-    // were, and failing that the normalized text is the answer.
-    for (const SimplifyScope scope : {SimplifyScope::All, SimplifyScope::KeepWeekdays}) {
-        OpeningHours copy(normalized, IntervalMode);
-        const Error error = copy.error();
-        if (error == SyntaxError) {
-            break;
-        }
-        simplifyRules(*copy.d, scope);
-        const QByteArray text = copy.normalizedExpression();
-        const OpeningHours readBack(text, IntervalMode);
-        if (readBack.error() == error && readBack.normalizedExpression() == text && text.isEmpty() == normalized.isEmpty()) {
-            return text;
-        }
-    }
-    return normalized;
-}
 
 // Chain equality leaves out `pointInTime`, but "10:00" is a point and "10:00-10:00" a whole day.
 static bool sameTimes(const Timespan *lhs, const Timespan *rhs)
@@ -313,18 +285,18 @@ void Vantor::foldMonth(MonthdayRange &range)
     range.end.day = 0;
 }
 
-void Vantor::simplifyRules(OpeningHoursPrivate &d, SimplifyScope scope)
+void Vantor::simplifyRules(std::vector<std::unique_ptr<Rule>> &rules, SimplifyScope scope)
 {
-    if (d.error == OpeningHours::SyntaxError || d.rules.empty()) {
+    if (rules.empty()) {
         return;
     }
-    mergeRules(d.rules, scope);
+    mergeRules(rules, scope);
     // A rule without times yields its weekday ranges as its intervals ("Mo-Fr,Sa-Su" two a week,
     // "Mo-Su" one), and between overlapping results of several rules the earlier interval wins:
     // with another rule that may overlap, rewriting those ranges could change what holds.
-    const auto notClosed = std::count_if(d.rules.begin(), d.rules.end(),
+    const auto notClosed = std::count_if(rules.begin(), rules.end(),
                                          [](const std::unique_ptr<Rule> &rule) { return rule->effectiveState() != Interval::Closed; });
-    for (const auto &rule : d.rules) {
+    for (const auto &rule : rules) {
         const bool rangesAreIntervals = !rule->timeSelector && notClosed > 1;
         if (rule->weekdaySelector && scope == SimplifyScope::All && !rangesAreIntervals) {
             simplifyWeekdays(*rule->weekdaySelector);

@@ -1,8 +1,6 @@
 // SPDX-License-Identifier: LGPL-2.1-or-later
 #include "capability_p.h"
-#include "openinghours_p.h"
-
-#include <cmath>
+#include "rule_p.h"
 
 using namespace Vantor;
 
@@ -53,40 +51,11 @@ static int weekCapabilities(const Week *week)
     return Capability::None;
 }
 
-int Rule::requiredCapabilities() const
+int Vantor::requiredCapabilities(const Rule &rule)
 {
-    int caps = wideRangeSelectorComment.isEmpty() ? Capability::None : Capability::NotImplemented;
-    caps |= timeCapabilities(timeSelector.get());
-    caps |= weekdayCapabilities(weekdaySelector.get());
-    caps |= weekCapabilities(weekSelector.get());
+    int caps = rule.wideRangeSelectorComment.isEmpty() ? Capability::None : Capability::NotImplemented;
+    caps |= timeCapabilities(rule.timeSelector.get());
+    caps |= weekdayCapabilities(rule.weekdaySelector.get());
+    caps |= weekCapabilities(rule.weekSelector.get());
     return caps;
-}
-
-void OpeningHoursPrivate::validate()
-{
-    if (error == OpeningHours::SyntaxError) {
-        return;
-    }
-    if (rules.empty()) {
-        error = OpeningHours::Null;
-        return;
-    }
-
-    int caps = Capability::None;
-    for (const auto &rule : rules) {
-        caps |= rule->requiredCapabilities();
-    }
-
-    if ((caps & Capability::Location) && (std::isnan(latitude) || std::isnan(longitude))) {
-        error = OpeningHours::MissingLocation;
-    } else if ((caps & Capability::PublicHoliday) && !region.isValid()) {
-        error = OpeningHours::MissingRegion;
-    } else if (((caps & Capability::PointInTime) && !modes.testFlag(OpeningHours::PointInTimeMode))
-               || ((caps & Capability::Interval) && !modes.testFlag(OpeningHours::IntervalMode))) {
-        error = OpeningHours::IncompatibleMode;
-    } else if (caps & (Capability::SchoolHoliday | Capability::NotImplemented | Capability::PointInTime)) {
-        error = OpeningHours::UnsupportedFeature;
-    } else {
-        error = OpeningHours::NoError;
-    }
 }

@@ -1,24 +1,16 @@
 // SPDX-License-Identifier: LGPL-2.1-or-later
-#include "openinghours_p.h"
+#include "parsercontext_p.h"
+#include "lexer_p.h"
 #include "logging_p.h"
-#include "parser/lexer_p.h"
-#include "parser/repair_p.h"
-#include "rewrite/serializer_p.h"
+#include "repair_p.h"
 
 #include "grammar.hpp"
 
-#include <climits>
 #include <cstring>
-#include <new>
 
 using namespace Vantor;
 
 namespace {
-bool isTrailingSpace(char c)
-{
-    return c == ' ' || (c >= 0x09 && c <= 0x0d);
-}
-
 /// Whether a year-bound rule @p a and a rule @p b are two halves of one rule (see addRule).
 bool yearTest(const Rule &a, const Rule &b)
 {
@@ -50,7 +42,7 @@ void appendTimes(Rule &rule, std::unique_ptr<Timespan> chain, Timespan *&tail)
 }
 }
 
-void Vantor::reportParseError(const SourceLocation *location, OpeningHoursPrivate *context, const char *message)
+void Vantor::reportParseError(const SourceLocation *location, ParserContext *context, const char *message)
 {
     qCDebug(Log) << "PARSER ERROR:" << message << "at position" << location->firstColumn;
     context->error = OpeningHours::SyntaxError;
@@ -61,7 +53,7 @@ bool Vantor::isParseErrorLogged()
     return Log().isDebugEnabled();
 }
 
-void Vantor::reportSyntaxError(const SourceLocation *location, OpeningHoursPrivate *context, int unexpected,
+void Vantor::reportSyntaxError(const SourceLocation *location, ParserContext *context, int unexpected,
                                const int *expected, int count, const char *message)
 {
     if (message) {
@@ -80,7 +72,7 @@ void Vantor::reportSyntaxError(const SourceLocation *location, OpeningHoursPriva
     }
 }
 
-void Vantor::rejectRun(OpeningHoursPrivate *context, const SourceLocation &location, Rejection what)
+void Vantor::rejectRun(ParserContext *context, const SourceLocation &location, Rejection what)
 {
     if (DiagnosticRecorder *recorder = context->recorder; recorder && !recorder->runs.empty()) {
         auto &error = recorder->runs.back().error;
@@ -92,55 +84,25 @@ void Vantor::rejectRun(OpeningHoursPrivate *context, const SourceLocation &locat
     }
 }
 
-void OpeningHoursPrivate::setExpression(const char *data, unsigned int size, OpeningHours::Modes newModes)
+void ParserContext::parse(const char *data, int length)
 {
-    modes = newModes;
-    if (expression.constData() != data || expression.size() != static_cast<qsizetype>(size)) {
-        expression = QByteArray(data, static_cast<qsizetype>(size));
-    }
-    diagnostics.reset();
-    clearReading();
-
-    while (size > 0 && isTrailingSpace(data[size - 1])) {
-        --size;
-    }
-    if (size == 0) {
+    parseText(data, length);
+    if (error != OpeningHours::SyntaxError) {
         return;
     }
-    // Columns are 32-bit; a text they cannot address is not an expression.
-    if (size > INT_MAX - 2) {
-        error = OpeningHours::SyntaxError;
+    // A value that does not parse as written gets one more reading with the spellings mappers
+    // write put into canonical form; values that parse as written are never read this way.
+    const QByteArray repaired = repairedExpression(data, length);
+    if (repaired.isEmpty()) {
         return;
     }
-    const int length = static_cast<int>(size);
-    outOfMemory = false;
-    try {
+    parseText(repaired.constData(), static_cast<int>(repaired.size()));
+    if (error == OpeningHours::SyntaxError) {
         parseText(data, length);
-        if (error != OpeningHours::SyntaxError) {
-            return;
-        }
-        // A value that does not parse as written gets one more reading with the spellings mappers
-        // write put into canonical form; values that parse as written are never read this way.
-        const QByteArray repaired = repairedExpression(data, length);
-        if (repaired.isEmpty()) {
-            return;
-        }
-        parseText(repaired.constData(), static_cast<int>(repaired.size()));
-        if (error == OpeningHours::SyntaxError) {
-            parseText(data, length);
-        }
-    } catch (const std::bad_alloc &) {
-        // Half-built or half-merged rules mean nothing; the value gets an error and the caller goes on.
-        rules.clear();
-        lastTimeTail = nullptr;
-        lastTimeTailOwner = nullptr;
-        error = OpeningHours::SyntaxError;
-        outOfMemory = true;
-        qCWarning(Log) << "Out of memory while reading an expression of" << size << "bytes";
     }
 }
 
-void OpeningHoursPrivate::clearReading()
+void ParserContext::clearReading()
 {
     while (!rules.empty()) {
         rules.pop_back();
@@ -154,7 +116,7 @@ void OpeningHoursPrivate::clearReading()
     restartPosition = 0;
 }
 
-void OpeningHoursPrivate::parseText(const char *data, int length, bool romanceReading)
+void ParserContext::parseText(const char *data, int length, bool romanceReading)
 {
     clearReading();
     unsigned spellings = 0;
@@ -234,10 +196,9 @@ void OpeningHoursPrivate::parseText(const char *data, int length, bool romanceRe
     }
 
     mergeAdjacentRules();
-    validate();
 }
 
-void OpeningHoursPrivate::addRule(Rule *newRule)
+void ParserContext::addRule(Rule *newRule)
 {
     std::unique_ptr<Rule> rule(newRule);
     if (rule->isEmpty()) {
@@ -287,10 +248,10 @@ void OpeningHoursPrivate::addRule(Rule *newRule)
     rules.push_back(std::move(rule));
 }
 
-void OpeningHoursPrivate::restartFrom(int column, int ruleType)
+void ParserContext::restartFrom(int column, int ruleType)
 {
     restartPosition = column;
-    if (ruleType == 3) {
+    if (ruleType == DeriveRuleType) {
         const Rule *last = rules.empty() ? nullptr : rules.back().get();
         const bool additional = last && last->selectorCount() == 1 && !last->hasComment() && last->hasImplicitState();
         restartRuleType = additional ? Rule::AdditionalRule : Rule::NormalRule;
@@ -330,7 +291,7 @@ Merge mergePair(Rule &p, Rule &c, ChainTails &tails)
             return Merge::IntoPrevious;
         }
         if (pCount == 2 && cCount == 2 && p.timeSelector && c.timeSelector && p.weekdaySelector && c.weekdaySelector && sameState
-            && toExpression(*p.weekdaySelector) == toExpression(*c.weekdaySelector)) {
+            && *p.weekdaySelector == *c.weekdaySelector) {
             appendTimes(p, std::move(c.timeSelector), pTail);
             return Merge::IntoPrevious;
         }
@@ -395,7 +356,7 @@ Merge mergePair(Rule &p, Rule &c, ChainTails &tails)
 }
 }
 
-void OpeningHoursPrivate::mergeAdjacentRules()
+void ParserContext::mergeAdjacentRules()
 {
     lastTimeTail = nullptr;
     lastTimeTailOwner = nullptr;
