@@ -1,7 +1,11 @@
 // SPDX-License-Identifier: LGPL-2.1-or-later
 // One run over a corpus of real values, printing one table of throughput, memory, input-size
-// growth and the command-line tool's thread scaling. `--peer-figures` prints only the figures the
-// peer comparison (bench/compare-peer) sets against the reference implementation, as JSON.
+// growth, very large values and the command-line tool's thread scaling, measured once with
+// TZ=Europe/Berlin and once with TZ unset, side by side. `--peer` adds the reference
+// implementation's figures from bench/compare-peer in the same run. `--peer-figures` prints only
+// the figures that comparison sets against the reference, as JSON; `--dump` prints every value's
+// outcome (errors, normalized and simplified text, a week of intervals in both settings), to
+// compare two builds byte for byte; `--corpus-only` keeps to the rows over the corpus.
 
 #include "corpus.h"
 #include <Vantor/openinghours.h>
@@ -28,7 +32,6 @@
 #include <vector>
 
 #include <malloc.h>
-#include <unistd.h>
 
 using namespace Vantor;
 
@@ -119,8 +122,13 @@ namespace {
 struct Options {
     QString corpus = QStringLiteral(VANTOR_CORPUS);
     QString tool;
+    QString peerScript;
     qsizetype limit = -1;
     bool peerFigures = false;
+    bool oneSetting = false;
+    bool peer = false;
+    bool dump = false;
+    bool corpusOnly = false;
 };
 
 struct Corpus {
@@ -161,16 +169,20 @@ void placeInBerlin(OpeningHours &oh)
 }
 
 const QDateTime weekBegin(QDate(2024, 6, 10), QTime(0, 0));
-const QDateTime weekEnd(QDate(2024, 6, 17), QTime(0, 0));
+// Weeks end at a midnight the clock shows: comparing dates costs no zone conversion, whatever
+// time representation the intervals carry, so the figure is the evaluation's alone.
 
-/// Walks every interval of one week; returns how many there were.
-int evaluateWeek(const OpeningHours &oh)
+/// Walks every interval of one week from @p monday, handing each to @p use; returns how many there were.
+template<typename Use>
+int walkWeek(const OpeningHours &oh, Use &&use, const QDateTime &monday = weekBegin)
 {
     int count = 0;
-    Interval interval = oh.interval(weekBegin);
-    while (interval.isValid() && count < 10000) {
+    const QDate end = monday.date().addDays(7);
+    Interval interval = oh.interval(monday);
+    while (interval.isValid() && count < 100000) {
         ++count;
-        if (interval.hasOpenEnd() || interval.end() >= weekEnd) {
+        use(interval);
+        if (interval.hasOpenEnd() || interval.end().date() >= end) {
             break;
         }
         interval = oh.nextInterval(interval);
@@ -178,26 +190,16 @@ int evaluateWeek(const OpeningHours &oh)
     return count;
 }
 
+int evaluateWeek(const OpeningHours &oh)
+{
+    return walkWeek(oh, [](const Interval &) {});
+}
+
 struct Row {
     QByteArray measure;
     QByteArray result;
     QByteArray note;
 };
-
-void printTable(const QList<Row> &rows)
-{
-    int width = 0;
-    int resultWidth = 0;
-    for (const Row &row : rows) {
-        width = std::max(width, static_cast<int>(row.measure.size()));
-        resultWidth = std::max(resultWidth, static_cast<int>(row.result.size()));
-    }
-    std::printf("%-*s  %*s  %s\n", width, "measure", resultWidth, "result", "note");
-    std::printf("%s\n", QByteArray(width + resultWidth + 20, '-').constData());
-    for (const Row &row : rows) {
-        std::printf("%-*s  %*s  %s\n", width, row.measure.constData(), resultWidth, row.result.constData(), row.note.constData());
-    }
-}
 
 QByteArray rate(double count, double elapsed, const char *unit)
 {
@@ -388,6 +390,60 @@ QList<Row> measureGrowth(const QList<QByteArray> &values)
     return rows;
 }
 
+/// Ten thousand distinct spans in one rule, all overlapping on every day.
+QByteArray manySpans()
+{
+    QByteArray text = "Mo-Su ";
+    for (int k = 0; k < 10000; ++k) {
+        const int begin = k % 1380;
+        const int end = begin + 1 + k / 1380 * 7;
+        text += QByteArray(k ? "," : "") + QString::asprintf("%02d:%02d-%02d:%02d", begin / 60, begin % 60, end / 60, end % 60).toLatin1();
+    }
+    return text;
+}
+
+/// One rule and ten thousand distinct additional rules after it, every one of them on every day.
+QByteArray manyRules()
+{
+    QByteArray text = "Mo-Fr 08:00-18:00";
+    for (int k = 0; k < 10000; ++k) {
+        const int begin = k % 1380;
+        const int end = begin + 1 + k / 1380 * 7;
+        text += QString::asprintf(", Mo-Su %02d:%02d-%02d:%02d", begin / 60, begin % 60, end / 60, end % 60).toLatin1();
+    }
+    return text;
+}
+
+QList<Row> measureLargeValues()
+{
+    QList<Row> rows;
+    const std::pair<const char *, QByteArray> values[] = {
+        {"one week, 10,000 distinct spans", manySpans()},
+        {"one week, 10,000 additional rules", manyRules()},
+    };
+    for (const auto &[measure, text] : values) {
+        OpeningHours oh(text, OpeningHours::IntervalMode);
+        placeInBerlin(oh);
+        QElapsedTimer clock;
+        clock.start();
+        double best = 1e30;
+        int runs = 0;
+        int intervals = 0;
+        // Best of three, or of one when a run takes seconds.
+        while (runs < 20 && (seconds(clock) < 1.0 || (runs < 3 && seconds(clock) < 5))) {
+            QElapsedTimer one;
+            one.start();
+            intervals = evaluateWeek(oh);
+            best = std::min(best, seconds(one));
+            ++runs;
+        }
+        rows.append({measure, duration(best),
+                     "best of " + QByteArray::number(runs) + ", " + QByteArray::number(intervals) + " intervals, "
+                         + QMetaEnum::fromType<OpeningHours::Error>().valueToKey(oh.error())});
+    }
+    return rows;
+}
+
 QList<Row> measureToolScaling(const Options &options, const Corpus &corpus)
 {
     QList<Row> rows;
@@ -426,11 +482,22 @@ Options readOptions(const QStringList &arguments)
 {
     Options options;
     options.tool = QCoreApplication::applicationDirPath() + QStringLiteral("/../tools/vantor/vantor");
+    options.peerScript = QStringLiteral(VANTOR_SOURCE_DIR "/bench/compare-peer");
     for (qsizetype i = 1; i < arguments.size(); ++i) {
         const QString &arg = arguments[i];
         const bool hasValue = i + 1 < arguments.size();
         if (arg == QLatin1String("--peer-figures")) {
             options.peerFigures = true;
+        } else if (arg == QLatin1String("--one-setting")) {
+            options.oneSetting = true;
+        } else if (arg == QLatin1String("--peer")) {
+            options.peer = true;
+        } else if (arg == QLatin1String("--dump")) {
+            options.dump = true;
+        } else if (arg == QLatin1String("--corpus-only")) {
+            options.corpusOnly = true;
+        } else if (arg == QLatin1String("--peer-script") && hasValue) {
+            options.peerScript = arguments[++i];
         } else if (arg == QLatin1String("--tool") && hasValue) {
             options.tool = arguments[++i];
         } else if (arg == QLatin1String("--limit") && hasValue) {
@@ -438,7 +505,8 @@ Options readOptions(const QStringList &arguments)
         } else if (!arg.startsWith(QLatin1Char('-'))) {
             options.corpus = arg;
         } else {
-            std::fprintf(stderr, "usage: bench_suite [--peer-figures] [--limit N] [--tool PATH] [CORPUS]\n");
+            std::fprintf(stderr,
+                         "usage: bench_suite [--peer [--peer-script PATH] | --peer-figures | --dump] [--corpus-only] [--limit N] [--tool PATH] [CORPUS]\n");
             std::exit(2);
         }
     }
@@ -447,16 +515,220 @@ Options readOptions(const QStringList &arguments)
 
 }
 
+namespace {
+
+/// A date-time as the clock shows it, with its offset and moment, whatever its time representation.
+QByteArray dumpSide(const QDateTime &dt)
+{
+    if (!dt.isValid()) {
+        return "-";
+    }
+    return dt.toString(QStringLiteral("yyyy-MM-ddTHH:mm:ss.zzz")).toLatin1() + '/' + QByteArray::number(dt.offsetFromUtc()) + '/'
+        + QByteArray::number(dt.toMSecsSinceEpoch());
+}
+
+void setZone(const char *zone)
+{
+    if (zone) {
+        qputenv("TZ", zone);
+    } else {
+        qunsetenv("TZ");
+    }
+    tzset();
+}
+
+/// Every value's errors, texts and weeks in Berlin; then every week again with TZ unset.
+int dump(const Corpus &corpus)
+{
+    QByteArray out;
+    const auto flush = [&out] {
+        std::fwrite(out.constData(), 1, std::size_t(out.size()), stdout);
+        out.clear();
+    };
+    for (const char *zone : {"Europe/Berlin", static_cast<const char *>(nullptr)}) {
+        setZone(zone);
+        const QDateTime mondays[] = {QDateTime(weekBegin.date(), QTime(0, 0)), QDateTime(QDate(2024, 3, 25), QTime(0, 0)),
+                                     QDateTime(QDate(2024, 10, 21), QTime(0, 0))};
+        out += zone ? QByteArray("== TZ=") + zone + '\n' : QByteArray("== TZ unset\n");
+        for (qsizetype i = 0; i < corpus.values.size(); ++i) {
+            OpeningHours oh;
+            placeInBerlin(oh);
+            oh.setExpression(corpus.values[i], OpeningHours::IntervalMode);
+            out += corpus.lines[i] + '\n';
+            if (zone) {
+                out += "  error " + QByteArray::number(int(oh.error())) + ' ' + oh.errorMessage().toUtf8() + '\n';
+                out += "  normalized " + oh.normalizedExpression() + '\n';
+                out += "  simplified " + oh.simplifiedExpression() + '\n';
+            }
+            // The June week is the benchmarks'; the other two hold Berlin's clock changes.
+            for (const QDateTime &monday : mondays) {
+                if (oh.error() != OpeningHours::NoError) {
+                    break;
+                }
+                walkWeek(oh, [&out](const Interval &interval) {
+                    out += "  " + QByteArray::number(int(interval.state())) + ' ' + dumpSide(interval.begin()) + ' ' + dumpSide(interval.end())
+                        + ' ' + dumpSide(interval.estimatedEnd()) + (interval.hasOpenEndTime() ? " +" : "") + ' ' + interval.comment().toUtf8()
+                        + '\n';
+                }, monday);
+            }
+            if (out.size() > (1 << 20)) {
+                flush();
+            }
+        }
+    }
+    flush();
+    return 0;
+}
+
+QList<Row> measureOneSetting(const Options &options, const Corpus &corpus)
+{
+    const QList<QByteArray> &values = corpus.values;
+    const auto count = static_cast<double>(values.size());
+    QList<Row> rows;
+    rows.append({"zone of the local clock", QTimeZone::systemTimeZoneId(), {}});
+    const Throughput t = measureRewriting(values);
+    rows.append({"parse + validate + normalize", rate(count, t.parseSeconds, "values/s"),
+                 QByteArray::number(t.valid) + " of them NoError"});
+    rows.append({"simplify", rate(count, t.simplifySeconds, "values/s"), {}});
+
+    const WeekFigures f = measureEvaluation(values);
+    rows.append({"one-week evaluation", rate(static_cast<double>(f.evaluated), f.weekOnlySeconds, "value-weeks/s"),
+                 QByteArray::number(f.evaluated) + " values evaluable in Berlin, " + QByteArray::number(f.intervals) + " intervals"});
+    rows.append({"construct + one week", rate(count, f.weekSeconds, "values/s"), "all values; the peer comparison's figure"});
+    if (options.corpusOnly) {
+        return rows;
+    }
+
+    const HeapFigures h = measureHeap(values);
+    rows.append({"peak heap per parsed value", QByteArray::number(h.meanPeak, 'f', 0) + " bytes",
+                 "mean; max " + QByteArray::number(h.maxPeak) + ", retained " + QByteArray::number(h.meanRetained, 'f', 0) + " on average"});
+
+    rows.append(measureGrowth(values));
+    rows.append(measureLargeValues());
+    rows.append(measureToolScaling(options, corpus));
+    return rows;
+}
+
+/// Runs this program for one zone setting; its rows come back as tab-separated lines.
+QList<Row> runSetting(const QStringList &arguments, const char *zone)
+{
+    QProcess process;
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    if (zone) {
+        environment.insert(QStringLiteral("TZ"), QString::fromLatin1(zone));
+    } else {
+        environment.remove(QStringLiteral("TZ"));
+    }
+    process.setProcessEnvironment(environment);
+    process.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+    process.start(QCoreApplication::applicationFilePath(), arguments.mid(1) << QStringLiteral("--one-setting"));
+    process.waitForFinished(-1);
+    QList<Row> rows;
+    for (const QByteArray &line : process.readAllStandardOutput().split('\n')) {
+        const QList<QByteArray> cells = line.split('\t');
+        if (cells.size() == 3) {
+            rows.append({cells[0], cells[1], cells[2]});
+        }
+    }
+    if (process.exitCode() != 0 || rows.isEmpty()) {
+        std::fprintf(stderr, "bench_suite: the run with %s failed\n", zone ? zone : "TZ unset");
+        std::exit(1);
+    }
+    return rows;
+}
+
+struct PeerFigures {
+    QByteArray construct;
+    QByteArray week;
+    QByteArray note;
+};
+
+/// The reference implementation's two figures over the same values, from bench/compare-peer.
+PeerFigures runPeer(const Options &options)
+{
+    QProcess process;
+    process.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+    QStringList arguments{QStringLiteral("--peer-only"), options.corpus};
+    if (options.limit >= 0) {
+        arguments << QString::number(options.limit);
+    }
+    process.start(options.peerScript, arguments);
+    process.waitForFinished(-1);
+    const QJsonObject figures = QJsonDocument::fromJson(process.readAllStandardOutput().trimmed().split('\n').last()).object();
+    if (process.exitCode() != 0 || figures.isEmpty()) {
+        return {"n/a", "n/a", "the peer did not run (needs Node.js and the npm registry)"};
+    }
+    const double values = figures.value(QStringLiteral("values")).toDouble();
+    return {rate(figures.value(QStringLiteral("constructPerSecond")).toDouble(), 1, "values/s"),
+            rate(figures.value(QStringLiteral("weekPerSecond")).toDouble(), 1, "values/s"),
+            "peer: " + QByteArray::number(figures.value(QStringLiteral("constructed")).toInt()) + " of " + QByteArray::number(values, 'f', 0)
+                + " accepted, " + QByteArray::number(figures.value(QStringLiteral("intervals")).toDouble(), 'f', 0) + " intervals"};
+}
+
+double leadingNumber(const QByteArray &result)
+{
+    return result.left(result.indexOf(' ')).toDouble();
+}
+
+void printSideBySide(const QList<Row> &berlin, const QList<Row> &unset, const PeerFigures *peer)
+{
+    QList<QList<QByteArray>> table;
+    QList<QByteArray> header{"measure", "TZ=Europe/Berlin", "TZ unset", "unset/set"};
+    if (peer) {
+        header << "the peer";
+    }
+    header << "note";
+    table.append(header);
+    for (qsizetype i = 0; i < berlin.size(); ++i) {
+        const Row &b = berlin[i];
+        const Row *u = i < unset.size() && unset[i].measure == b.measure ? &unset[i] : nullptr;
+        const QByteArray other = u ? u->result : QByteArray("n/a");
+        QByteArray ratio;
+        // A ratio says something only for rates, where more is better.
+        if (u && b.result.endsWith("/s") && leadingNumber(b.result) > 0) {
+            ratio = QByteArray::number(100 * leadingNumber(u->result) / leadingNumber(b.result), 'f', 0) + " %";
+        }
+        QList<QByteArray> line{b.measure, b.result, other, ratio};
+        if (peer) {
+            line << (b.measure == "parse + validate + normalize" ? peer->construct : b.measure == "construct + one week" ? peer->week : QByteArray());
+        }
+        line << b.note;
+        table.append(line);
+    }
+    if (peer) {
+        table.append({"the peer's run", {}, {}, {}, {}, peer->note});
+    }
+    QList<int> widths(table.first().size(), 0);
+    for (const auto &line : table) {
+        for (qsizetype c = 0; c < line.size(); ++c) {
+            widths[c] = std::max(widths[c], static_cast<int>(QString::fromUtf8(line[c]).size()));
+        }
+    }
+    for (qsizetype r = 0; r < table.size(); ++r) {
+        QByteArray text;
+        for (qsizetype c = 0; c < table[r].size(); ++c) {
+            const QByteArray &cell = table[r][c];
+            const QByteArray pad(widths[c] - QString::fromUtf8(cell).size(), ' ');
+            const bool last = c + 1 == table[r].size();
+            // Figures are right-aligned, words left-aligned.
+            text += c == 0 || last ? cell + (last ? QByteArray() : pad) : pad + cell;
+            text += last ? "" : "  ";
+        }
+        std::printf("%s\n", text.constData());
+        if (r == 0) {
+            int total = 0;
+            for (int w : widths) {
+                total += w + 2;
+            }
+            std::printf("%s\n", QByteArray(total, '-').constData());
+        }
+    }
+}
+
+}
+
 int main(int argc, char **argv)
 {
-    // The week figures place every value in Berlin, so its clock applies too. The zone is set
-    // before the process starts: local-time conversion measured about twice as slow when TZ
-    // changes after start-up, which would make the figures depend on how the program was called.
-    if (qgetenv("TZ") != "Europe/Berlin") {
-        qputenv("TZ", "Europe/Berlin");
-        execv("/proc/self/exe", argv);
-        tzset(); // exec failed: measure with the zone set late rather than not at all
-    }
     QCoreApplication app(argc, argv);
     // Values that hit the evaluation's recursion limit say so once each; the table is the output here.
     QLoggingCategory::setFilterRules(QStringLiteral("org.norvik.vantor.warning=false"));
@@ -465,6 +737,9 @@ int main(int argc, char **argv)
     const QList<QByteArray> &values = corpus.values;
     const auto count = static_cast<double>(values.size());
 
+    if (options.dump) {
+        return dump(corpus);
+    }
     if (options.peerFigures) {
         const WeekFigures f = measureEvaluation(values);
         const QJsonObject figures{
@@ -478,26 +753,25 @@ int main(int argc, char **argv)
         std::printf("%s\n", QJsonDocument(figures).toJson(QJsonDocument::Compact).constData());
         return 0;
     }
+    if (options.oneSetting) {
+        for (const Row &row : measureOneSetting(options, corpus)) {
+            std::printf("%s\t%s\t%s\n", row.measure.constData(), row.result.constData(), row.note.constData());
+        }
+        return 0;
+    }
 
-    std::printf("libVantor benchmarks: %s values from %s, evaluated in %s\n\n", QByteArray::number(values.size()).constData(),
-                qPrintable(QFileInfo(options.corpus).fileName()), QTimeZone::systemTimeZoneId().constData());
-    QList<Row> rows;
-    const Throughput t = measureRewriting(values);
-    rows.append({"parse + validate + normalize", rate(count, t.parseSeconds, "values/s"),
-                 QByteArray::number(t.valid) + " of them NoError"});
-    rows.append({"simplify", rate(count, t.simplifySeconds, "values/s"), {}});
-
-    const WeekFigures f = measureEvaluation(values);
-    rows.append({"one-week evaluation", rate(static_cast<double>(f.evaluated), f.weekOnlySeconds, "value-weeks/s"),
-                 QByteArray::number(f.evaluated) + " values evaluable in Berlin, " + QByteArray::number(f.intervals) + " intervals"});
-    rows.append({"construct + one week", rate(count, f.weekSeconds, "values/s"), "all values; the peer comparison's figure"});
-
-    const HeapFigures h = measureHeap(values);
-    rows.append({"peak heap per parsed value", QByteArray::number(h.meanPeak, 'f', 0) + " bytes",
-                 "mean; max " + QByteArray::number(h.maxPeak) + ", retained " + QByteArray::number(h.meanRetained, 'f', 0) + " on average"});
-
-    rows.append(measureGrowth(values));
-    rows.append(measureToolScaling(options, corpus));
-    printTable(rows);
+    // Each setting runs in a process started with it, as a program would be: the C library reads
+    // TZ when it first converts a time, and a change afterwards costs conversions more.
+    std::printf("libVantor benchmarks: %s values from %s, one thread\n\n", QByteArray::number(values.size()).constData(),
+                qPrintable(QFileInfo(options.corpus).fileName()));
+    std::fflush(stdout);
+    const QStringList arguments = QCoreApplication::arguments();
+    const QList<Row> berlin = runSetting(arguments, "Europe/Berlin");
+    const QList<Row> unset = runSetting(arguments, nullptr);
+    PeerFigures peer;
+    if (options.peer) {
+        peer = runPeer(options);
+    }
+    printSideBySide(berlin, unset, options.peer ? &peer : nullptr);
     return 0;
 }

@@ -107,6 +107,12 @@ private Q_SLOTS:
         QTest::newRow("merged rules") << QByteArray("Mo 10:00-12:00; 14:00-16:00") << QStringList{"MergedRules@0+27"} << QStringLiteral("Mo 10:00-12:00,14:00-16:00");
         QTest::newRow("merged rules, joined again with the rule before") << QByteArray("Sa, Su, PH 09:00-12:00; Sa, Su, PH 15:00-17:00")
                                                                         << QStringList{"MergedRules@0+46"} << QStringLiteral("Sa,Su,PH 09:00-12:00,15:00-17:00");
+        // A part joined into the rule before it is freed while parsing; the next rule must not take over its joins.
+        QTest::newRow("merged rules: each rule joined from its own parts")
+            << QByteArray("Mo 10:00-11:00 12:00-13:00 14:00-15:00 Tu 10:00-11:00 12:00-13:00")
+            << QStringList{"MergedRules@0+38", "MissingRuleSeparator@14+1", "MissingRuleSeparator@26+1", "MissingRuleSeparator@38+1",
+                           "MergedRules@39+26", "MissingRuleSeparator@53+1"}
+            << QStringLiteral("Mo 10:00-11:00,12:00-13:00,14:00-15:00");
         QTest::newRow("empty span: midnight") << QByteArray("24:00-00:00") << QStringList{"EmptySpan@0+11"} << QString();
         QTest::newRow("empty span: same time") << QByteArray("Mo 08:00-09:00,10:00-10:00") << QStringList{"EmptySpan@15+11"} << QString();
         QTest::newRow("empty span: not the whole day") << QByteArray("Mo 00:00-24:00") << QStringList() << QString();

@@ -128,6 +128,63 @@ private Q_SLOTS:
         }
     }
 
+    // Each thread keeps the sides and the system zone it built; a change of TZ must not hand back one
+    // built for another zone, even within the same second.
+    void sidesFollowTheZone_data()
+    {
+        QTest::addColumn<QByteArray>("expression");
+        QTest::addColumn<float>("latitude");
+        QTest::addColumn<QByteArray>("first");
+        QTest::addColumn<QByteArray>("second");
+        QTest::addColumn<QDateTime>("at");
+        QTest::addColumn<QTime>("begins");
+        QTest::addColumn<int>("offset");
+
+        const QDateTime june(QDate(2024, 6, 10), QTime(10, 0));
+        const QDateTime berlinSpring(QDate(2024, 3, 31), QTime(3, 30));
+        QTest::newRow("fixed times: Berlin, then New York") << QByteArray("Mo-Su 09:00-17:00") << 0.0f << QByteArray("Europe/Berlin")
+                                                            << QByteArray("America/New_York") << june << QTime(9, 0) << -4 * 3600;
+        QTest::newRow("fixed times: New York, then Berlin") << QByteArray("Mo-Su 09:00-17:00") << 0.0f << QByteArray("America/New_York")
+                                                            << QByteArray("Europe/Berlin") << june << QTime(9, 0) << 2 * 3600;
+        // 02:30 exists in New York that day; Berlin skips it, and the side is where its clock resumes.
+        QTest::newRow("skipped reading: New York, then Berlin") << QByteArray("Mo-Su 02:30-04:00") << 0.0f << QByteArray("America/New_York")
+                                                                << QByteArray("Europe/Berlin") << berlinSpring << QTime(3, 0) << 2 * 3600;
+        QTest::newRow("skipped reading: Berlin, then New York") << QByteArray("Mo-Su 02:30-04:00") << 0.0f << QByteArray("Europe/Berlin")
+                                                                << QByteArray("America/New_York") << berlinSpring << QTime(2, 30) << -4 * 3600;
+        // Without a zone of its own the value takes sun events on the system zone's clock.
+        QTest::newRow("sunrise in Tokyo: Berlin, then Tokyo") << QByteArray("sunrise-sunset") << 35.68f << QByteArray("Europe/Berlin")
+                                                              << QByteArray("Asia/Tokyo") << june << QTime(4, 25) << 9 * 3600;
+    }
+    void sidesFollowTheZone()
+    {
+        QFETCH(QByteArray, expression);
+        QFETCH(float, latitude);
+        QFETCH(QByteArray, first);
+        QFETCH(QByteArray, second);
+        QFETCH(QDateTime, at);
+        QFETCH(QTime, begins);
+        QFETCH(int, offset);
+
+        OpeningHours oh(expression, OpeningHours::IntervalMode);
+        if (latitude != 0.0f) {
+            oh.setLocation(latitude, 139.69f);
+        }
+        QCOMPARE(oh.error(), OpeningHours::NoError);
+        {
+            TimeZoneScope scope(first.constData());
+            QVERIFY(oh.interval(at).isValid());
+        }
+        TimeZoneScope scope(second.constData());
+        const Interval interval = oh.interval(at);
+        QCOMPARE(interval.state(), Interval::Open);
+        QCOMPARE(interval.begin().date(), at.date());
+        // Sun events move by a minute or so with the model; the zone moves them by hours.
+        QVERIFY2(std::abs(interval.begin().time().secsTo(begins)) <= 5 * 60, qPrintable(interval.begin().toString(Qt::ISODate)));
+        QCOMPARE(interval.begin().offsetFromUtc(), offset);
+        QCOMPARE(interval.begin().toMSecsSinceEpoch(),
+                 QDateTime(at.date(), interval.begin().time(), QTimeZone(second)).toMSecsSinceEpoch());
+    }
+
     void easter_data()
     {
         QTest::addColumn<int>("year");

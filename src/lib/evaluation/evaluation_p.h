@@ -37,10 +37,40 @@ using WallTime = int64_t;
 constexpr WallTime OpenTime = std::numeric_limits<int64_t>::min();
 constexpr int64_t SecondsPerDay = 86400;
 
-WallTime wallTime(const QDate &date, int secondsOfDay = 0);
+/// The Julian day of 1970-01-01, day 0 of wall times.
+constexpr int64_t EpochJulianDay = Feriale::UnixEpochJulianDay;
+
+// Inline: these run in every selector step.
+inline WallTime wallTime(const QDate &date, int secondsOfDay = 0)
+{
+    if (!date.isValid()) {
+        return OpenTime;
+    }
+    return (date.toJulianDay() - EpochJulianDay) * SecondsPerDay + secondsOfDay;
+}
+/// The day of a wall time, counted from 1970-01-01 (day 0); rounds down.
+inline int64_t wallDay(WallTime time)
+{
+    const int64_t q = time / SecondsPerDay;
+    return time % SecondsPerDay < 0 ? q - 1 : q;
+}
+/// 1 for Monday to 7 for Sunday, as QDate::dayOfWeek(); day 0 was a Thursday.
+inline int dayOfWeek(int64_t day)
+{
+    return int(((day + 3) % 7 + 7) % 7) + 1;
+}
 /// The date of a wall time; null for OpenTime.
-QDate wallDate(WallTime time);
-int wallSecondsOfDay(WallTime time);
+inline QDate wallDate(WallTime time)
+{
+    if (time == OpenTime) {
+        return {};
+    }
+    return QDate::fromJulianDay(wallDay(time) + EpochJulianDay);
+}
+inline int wallSecondsOfDay(WallTime time)
+{
+    return static_cast<int>(time - wallDay(time) * SecondsPerDay);
+}
 /// The wall-clock reading of @p dt in its own time representation, seconds kept, milliseconds dropped.
 WallTime wallTime(const QDateTime &dt);
 /// Where @p dt lies on the wall clock: its reading, except inside the first pass through readings the clock
@@ -48,6 +78,8 @@ WallTime wallTime(const QDateTime &dt);
 WallTime wallPosition(const QDateTime &dt);
 /// The local-time QDateTime for a wall-clock reading; invalid for OpenTime.
 QDateTime localDateTime(WallTime time);
+/// QTimeZone::systemTimeZone(), kept per thread while TZ stays the same, for at most a second.
+QTimeZone systemTimeZone();
 
 /// @p a modulo 7 in 0..6, for day-of-week arithmetic on negative differences too.
 inline int mod7(int a)
@@ -89,8 +121,23 @@ struct SelectorResult {
     int64_t secondsToNext = 0;
     bool valid = false;
 
-    static SelectorResult match(Span span);
-    static SelectorResult jump(WallTime from, WallTime to);
+    static SelectorResult match(Span span)
+    {
+        SelectorResult result;
+        result.interval = std::move(span);
+        result.valid = true;
+        return result;
+    }
+    static SelectorResult jump(WallTime from, WallTime to)
+    {
+        SelectorResult result;
+        if (from == OpenTime || to == OpenTime) {
+            return result;
+        }
+        result.secondsToNext = to - from;
+        result.valid = result.secondsToNext >= 0;
+        return result;
+    }
     static SelectorResult never() { return {}; }
     bool matches() const { return valid && secondsToNext <= 0; }
     bool operator<(const SelectorResult &other) const;

@@ -175,7 +175,7 @@ QDateTime Vantor::sunEventTime(Time::Event event, const QDate &date, float latit
 const QTimeZone &EvaluationContext::timeZone()
 {
     if (!m_timeZone) {
-        m_timeZone = m_givenZone ? *m_givenZone : QTimeZone::systemTimeZone();
+        m_timeZone = m_givenZone ? *m_givenZone : systemTimeZone();
     }
     return *m_timeZone;
 }

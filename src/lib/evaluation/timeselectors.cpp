@@ -148,7 +148,7 @@ SelectorResult Vantor::nextInterval(const Timespan &span, const Span &input, Wal
             return SelectorResult::jump(dt, b);
         }
     }
-    return b != OpenTime && b < e ? SelectorResult::jump(dt, midnight(date.addDays(1))) : nextDayWithSpan(span, date, dt, context);
+    return b != OpenTime && b < e ? SelectorResult::jump(dt, (wallDay(dt) + 1) * SecondsPerDay) : nextDayWithSpan(span, date, dt, context);
 }
 
 QDate Vantor::nthWeekdayOfMonth(const QDate &date, int weekday, int n)
@@ -172,8 +172,6 @@ QDate Vantor::nthWeekdayOfMonth(const QDate &date, int weekday, int n)
 
 SelectorResult Vantor::nextInterval(const WeekdayRange &range, const Span &input, WallTime dt, EvaluationContext &context)
 {
-    const QDate date = wallDate(dt);
-
     if (range.lhsAndSelector && range.rhsAndSelector) {
         SelectorResult lhs =
             chainResult(range.lhsAndSelector.get(), [&](const WeekdayRange &e) { return nextInterval(e, input, dt, context); });
@@ -192,6 +190,7 @@ SelectorResult Vantor::nextInterval(const WeekdayRange &range, const Span &input
     }
 
     if (range.holiday == WeekdayRange::PublicHoliday) {
+        const QDate date = wallDate(dt);
         const Feriale::Holiday holiday = nextHoliday(context.region, date.addDays(-range.offset));
         if (holiday.name().isEmpty()) {
             return SelectorResult::never();
@@ -211,6 +210,7 @@ SelectorResult Vantor::nextInterval(const WeekdayRange &range, const Span &input
     }
 
     if (range.nthSequence) {
+        const QDate date = wallDate(dt);
         const QDate shifted = date.addDays(-range.offset);
         int64_t best = std::numeric_limits<int32_t>::max();
         for (const NthEntry &entry : range.nthSequence->sequence) {
@@ -249,13 +249,18 @@ SelectorResult Vantor::nextInterval(const WeekdayRange &range, const Span &input
         // Day names the import could not read.
         return SelectorResult::never();
     }
-    const int dow = date.dayOfWeek();
+    // Plain day ranges are the most common selector of all: whole days in integers, no QDate.
+    if (dt == OpenTime) {
+        return SelectorResult::never();
+    }
+    const int64_t day = wallDay(dt);
+    const int dow = dayOfWeek(day);
     const int b = range.beginDay;
     const int e = range.endDay;
     const bool inRange = b <= e ? (b <= dow && dow <= e) : (dow >= b || dow <= e);
     if (inRange) {
-        const QDate first = date.addDays(-mod7(dow - b));
-        return SelectorResult::match(matchedSpan(input, midnight(first), midnight(first.addDays(mod7(e - b) + 1))));
+        const int64_t first = day - mod7(dow - b);
+        return SelectorResult::match(matchedSpan(input, first * SecondsPerDay, (first + mod7(e - b) + 1) * SecondsPerDay));
     }
-    return SelectorResult::jump(dt, midnight(date.addDays(dow < b ? b - dow : b - dow + 7)));
+    return SelectorResult::jump(dt, (day + (dow < b ? b - dow : b - dow + 7)) * SecondsPerDay);
 }

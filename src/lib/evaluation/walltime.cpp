@@ -2,40 +2,10 @@
 #include "evaluation_p.h"
 
 #include <cstdlib>
+#include <ctime>
 #include <string>
 
 using namespace Vantor;
-
-namespace {
-constexpr int64_t EpochJulianDay = Feriale::UnixEpochJulianDay;
-
-int64_t floorDiv(int64_t a, int64_t b)
-{
-    const int64_t q = a / b;
-    return (a % b != 0 && (a < 0) != (b < 0)) ? q - 1 : q;
-}
-}
-
-WallTime Vantor::wallTime(const QDate &date, int secondsOfDay)
-{
-    if (!date.isValid()) {
-        return OpenTime;
-    }
-    return (date.toJulianDay() - EpochJulianDay) * SecondsPerDay + secondsOfDay;
-}
-
-QDate Vantor::wallDate(WallTime time)
-{
-    if (time == OpenTime) {
-        return {};
-    }
-    return QDate::fromJulianDay(floorDiv(time, SecondsPerDay) + EpochJulianDay);
-}
-
-int Vantor::wallSecondsOfDay(WallTime time)
-{
-    return static_cast<int>(time - floorDiv(time, SecondsPerDay) * SecondsPerDay);
-}
 
 WallTime Vantor::wallTime(const QDateTime &dt)
 {
@@ -60,25 +30,66 @@ int localOffsetAt(int64_t utcSeconds)
 }
 
 /*
-    Offsets are looked up once per day and thread. The C library reads its zone from TZ, which a
-    process may change (the tests do), so the memo is keyed by it as well.
+    Building a local-time QDateTime costs Qt two conversions through the C library, each after a
+    tzset() that stats the zone file when TZ is unset. The same sides recur (the values of a week
+    put their boundaries on the same few hours), so each thread keeps the sides it built, by
+    wall-clock reading, next to the UTC offsets of the days it looked at. The C library reads its
+    zone from TZ, which a process may change (the tests do), so both are keyed by it; and both are
+    forgotten once a second, so that a zone file replaced under a running process is seen too.
 */
-DayOffsets dayOffsets(WallTime midnight, int64_t julianDay)
-{
-    thread_local struct {
-        std::string zone;
-        bool hasZone = false;
-        DayOffsets days[16];
-        unsigned next = 0;
-    } memo;
-    const char *zone = std::getenv("TZ");
-    if (bool(zone) != memo.hasZone || (zone && memo.zone != zone)) {
-        memo.hasZone = zone;
-        memo.zone = zone ? zone : "";
-        for (auto &day : memo.days) {
+struct LocalClock {
+    struct Side {
+        WallTime time = OpenTime;
+        QDateTime value;
+    };
+    static constexpr unsigned SideSlots = 4096;
+
+    std::string zone;
+    bool hasZone = false;
+    time_t second = -1;
+    std::optional<QTimeZone> systemZone;
+    DayOffsets days[16];
+    unsigned next = 0;
+    Side sides[SideSlots];
+
+    void forget()
+    {
+        systemZone.reset();
+        for (auto &day : days) {
             day = DayOffsets();
         }
+        for (auto &side : sides) {
+            side = Side();
+        }
     }
+
+    static Side &slot(LocalClock &clock, WallTime time)
+    {
+        // Fibonacci hashing spreads the whole minutes of a few days over the slots.
+        return clock.sides[(uint64_t(time) * 0x9E3779B97F4A7C15ull) >> 52];
+    }
+};
+static_assert(LocalClock::SideSlots == 1u << (64 - 52), "the hash yields exactly the slot bits");
+
+LocalClock &localClock()
+{
+    thread_local LocalClock clock;
+    const char *zone = std::getenv("TZ");
+    timespec now{};
+    clock_gettime(CLOCK_MONOTONIC_COARSE, &now);
+    if (bool(zone) != clock.hasZone || (zone && clock.zone != zone) || now.tv_sec != clock.second) {
+        clock.hasZone = zone;
+        clock.zone = zone ? zone : "";
+        clock.second = now.tv_sec;
+        clock.forget();
+    }
+    return clock;
+}
+
+/// Offsets are looked up once per day in the thread's memo.
+DayOffsets dayOffsets(WallTime midnight, int64_t julianDay)
+{
+    LocalClock &memo = localClock();
     for (const auto &day : memo.days) {
         if (day.julianDay == julianDay) {
             return day;
@@ -95,6 +106,16 @@ DayOffsets dayOffsets(WallTime midnight, int64_t julianDay)
 
 }
 
+/// The system zone, looked up again only when the local clock's memo is forgotten: the lookup reads the zone file.
+QTimeZone Vantor::systemTimeZone()
+{
+    LocalClock &clock = localClock();
+    if (!clock.systemZone) {
+        clock.systemZone = QTimeZone::systemTimeZone();
+    }
+    return *clock.systemZone;
+}
+
 QDateTime Vantor::localDateTime(WallTime time)
 {
     if (time == OpenTime) {
@@ -106,7 +127,8 @@ QDateTime Vantor::localDateTime(WallTime time)
     }
     const DayOffsets offsets = dayOffsets(wallTime(date), date.toJulianDay());
     if (offsets.before == offsets.after) {
-        return QDateTime::fromSecsSinceEpoch(time - offsets.before, Qt::LocalTime);
+        // One conversion rather than the two of building it from the moment.
+        return QDateTime(date, QTime::fromMSecsSinceStartOfDay(wallSecondsOfDay(time) * 1000), Qt::LocalTime);
     }
     // The clock changes around this day. A reading it shows twice gets its later moment, one it
     // skips the offset in force before the change (02:30 in a one-hour gap becomes 03:30); Qt 6.4
@@ -187,7 +209,7 @@ namespace {
 
 /// A side of an interval: a reading the clock skips stands for the moment the clock resumes, so that
 /// "02:30-03:30" on a spring-forward day opens at 03:00 and what ends there ends then too.
-QDateTime boundary(WallTime time)
+QDateTime buildBoundary(WallTime time)
 {
     QDateTime dt = localDateTime(time);
     if (!dt.isValid() || wallTime(dt) == time) {
@@ -207,6 +229,20 @@ QDateTime boundary(WallTime time)
     return QDateTime::fromSecsSinceEpoch(after, Qt::LocalTime);
 }
 
+QDateTime boundary(WallTime time)
+{
+    if (time == OpenTime) {
+        return {};
+    }
+    LocalClock::Side &side = LocalClock::slot(localClock(), time);
+    if (side.time != time) {
+        // Built before it is stored: building looks at the clock, which may forget every side.
+        QDateTime value = buildBoundary(time);
+        side = LocalClock::Side{time, std::move(value)};
+    }
+    return side.value;
+}
+
 }
 
 Interval Span::toInterval(const QDateTime *knownBegin) const
@@ -221,25 +257,6 @@ Interval Span::toInterval(const QDateTime *knownBegin) const
         result.setEstimatedEnd(result.end());
     }
     result.setComment(comment);
-    return result;
-}
-
-SelectorResult SelectorResult::match(Span span)
-{
-    SelectorResult result;
-    result.interval = std::move(span);
-    result.valid = true;
-    return result;
-}
-
-SelectorResult SelectorResult::jump(WallTime from, WallTime to)
-{
-    SelectorResult result;
-    if (from == OpenTime || to == OpenTime) {
-        return result;
-    }
-    result.secondsToNext = to - from;
-    result.valid = result.secondsToNext >= 0;
     return result;
 }
 
