@@ -428,7 +428,6 @@ private Q_SLOTS:
         QTest::newRow("former: year after a date") << QByteArray("July 26, 1966") << QByteArray("Jul 26,1966 Jan-Dec");
         QTest::newRow("whitsun with a weekday offset") << QByteArray("whitsun -Sa 11:00-12:00") << QByteArray("whitsun -Sa 11:00-12:00");
         QTest::newRow("an end past the next midnight") << QByteArray("Mo-Fr 08:00-48:00") << QByteArray("Mo-Fr 08:00-48:00");
-        QTest::newRow("an end of 00:00 after a begin on the next day") << QByteArray("Th 24:00-00:00") << QByteArray("Th 24:00-00:00");
         QTest::newRow("an end of 00:00 after a begin past the next midnight") << QByteArray("Th 25:00-00:00")
                                                                               << QByteArray("Th 25:00-00:00");
         QTest::newRow("an end of 00:00 after a begin on the day") << QByteArray("Mo, We 18:00-00:00") << QByteArray("Mo,We 18:00-24:00");
@@ -476,6 +475,16 @@ private Q_SLOTS:
                                                                 << QByteArray("Mo, PH +1 day Mo-Sa 00:00-01:00");
         QTest::newRow("former: rules joined in part") << QByteArray("Su, PH 11:00-12:00; Su, PH 14:30-17:00")
                                                       << QByteArray("Su,PH 11:00-12:00,14:30-17:00");
+        QTest::newRow("former: year's end after a day of no month in a list") << QByteArray("Dec 2025,1-0 Sep 10:00-12:00")
+                                                                            << QByteArray("Dec,2025 Jan-Dec,2025 Jan 01-2025 Dec 31,Sep 10:00-12:00");
+        QTest::newRow("former: year's end after easter of a year") << QByteArray("2025 easter-00 Mo") << QByteArray("2025 easter-00 Mo");
+        QTest::newRow("former: holiday in an AND operand before other combinations")
+            << QByteArray("PH Fr,SH Fr-Sa Fr,SH Fr 11:30-02:00") << QByteArray("PH Fr,Fr,SH Fr-Sa, SH,Fr 11:30-02:00");
+        QTest::newRow("former: AND operand going on past other combinations") << QByteArray("PH Fr,PH Sa, SH Tu 10:00-12:00")
+                                                                              << QByteArray("PH Fr,PH Sa, SH Tu 10:00-12:00");
+        QTest::newRow("empty span at midnight") << QByteArray("We 24:00-00:00") << QByteArray("We 24:00-00:00");
+        QTest::newRow("empty span at midnight beside others") << QByteArray("We-Fr 07:30-22:00, 24:00-00:00")
+                                                              << QByteArray("We-Fr 07:30-22:00,24:00-00:00");
         QTest::newRow("former: rules joined in part, then times") << QByteArray("Su 09:00-15:00; Su, 09:00-15:00; PH off")
                                                                   << QByteArray("Su 09:00-15:00,09:00-15:00; PH off");
     }

@@ -69,14 +69,20 @@ void appendDayOffset(QByteArray &out, int offset)
     out += std::abs(offset) == 1 ? " day" : " days";
 }
 
-/// @p midnightEnd: the time ends a span that begins on its own day, so that an end of 00:00 is that
-/// day's 24:00. After a begin of 24:00 or later, 00:00 and 24:00 end the span on different days.
-void appendTime(QByteArray &out, const Time &time, bool midnightEnd)
+/// A begin of 24:00 or later lies on the next day, where an end of 00:00 and one of 24:00 differ.
+bool beginsOnNextDay(const Time &time)
+{
+    return time.event == Time::NoEvent && time.hour >= 24;
+}
+
+void appendTime(QByteArray &out, const Time &time, bool isEnd, bool afterNextDayBegin = false)
 {
     static const char *const events[] = {"", "dawn", "sunrise", "sunset", "dusk"};
     if (time.event == Time::NoEvent) {
         // An end of 48:00 stays as written: it lasts into the second day, which 24:00 does not.
-        if (midnightEnd && time.minute == 0 && (time.hour == 0 || time.hour == 24)) {
+        // After a begin of 24:00 or later an end of 00:00 stays too: "24:00-24:00" would last a
+        // whole day, "24:00-00:00" lasts nothing.
+        if (isEnd && time.minute == 0 && (time.hour == 24 || (time.hour == 0 && !afterNextDayBegin))) {
             out += "24:00";
             return;
         }
@@ -109,8 +115,7 @@ void appendTimespans(QByteArray &out, const Timespan *span)
         appendTime(out, span->begin, false);
         if (!span->pointInTime) {
             out += '-';
-            const bool beginsNextDay = span->begin.event == Time::NoEvent && span->begin.hour >= 24;
-            appendTime(out, span->end, !(beginsNextDay && span->end.hour == 0));
+            appendTime(out, span->end, true, beginsOnNextDay(span->begin));
         }
         if (span->openEnd) {
             out += '+';
@@ -216,10 +221,11 @@ bool plainWeekdays(const WeekdayRange *range)
 }
 
 /// A weekday selector. Reading appends what follows an AND combination that starts a selector to its
-/// weekday operand, so holidays or combinations in that operand go on after it the same way.
+/// weekday operand, also past the combinations listed after it, so holidays or combinations in that
+/// operand go on after the list the same way.
 void appendWeekdaySelector(QByteArray &out, const WeekdayRange *head)
 {
-    if (isAndElement(*head) && !head->next) {
+    if (isAndElement(*head) && (!head->next || isAndElement(*head->next))) {
         const WeekdayRange *operand = head->rhsAndSelector.get();
         while (operand && operand->holiday == WeekdayRange::NoHoliday && !isAndElement(*operand)) {
             operand = operand->next.get();
@@ -230,6 +236,13 @@ void appendWeekdaySelector(QByteArray &out, const WeekdayRange *head)
             out += holidays;
             out += ' ';
             appendWeekdays(out, head->rhsAndSelector.get(), operand);
+            if (head->next) {
+                out += ',';
+                appendWeekdayLists(out, head->next.get());
+                out += ", ";
+                appendWeekdayLists(out, operand);
+                return;
+            }
             // Combinations of the same holidays mean the same as one list of them ("SH Tu,SH Th").
             bool sameHolidays = true;
             for (const WeekdayRange *rest = operand; rest && sameHolidays; rest = rest->next.get()) {
@@ -458,7 +471,13 @@ void appendMonthdays(QByteArray &out, const MonthdayRange *range)
         }
         const Date begin = withMonthOfDay(range->begin);
         previousInJanuary = begin.month != range->begin.month;
-        const Date end = begin.month != range->begin.month ? withMonthOfDay(range->end) : range->end;
+        Date end = begin.month != range->begin.month ? withMonthOfDay(range->end) : range->end;
+        // An end of nothing but a year lasts to that year's end; after a begin in January the grammar
+        // would take the day 0 as January's, so the last day of the year is written.
+        if (previousInJanuary && isBareYear(end) && end.year == begin.year) {
+            end.month = 12;
+            end.day = 31;
+        }
         // Months are read as a range of their own only beside each other, and with a year on the
         // end only when the begin has one too.
         const bool beginMonth = isPlainMonth(begin);
@@ -468,10 +487,10 @@ void appendMonthdays(QByteArray &out, const MonthdayRange *range)
         // A month with a bracket offset alone would read as a month and a weekday selector.
         if (end != begin || isOffsetMonth(begin)) {
             out += '-';
-            // An end of nothing but the day 0 after easter or a month with a bracket offset, which the
-            // grammar does not fill, still needs that day to be read.
-            const bool emptyEnd = end.variableDate == Date::FixedDate && end.year == 0 && end.month == 0 && end.day == 0
-                && begin.year == 0 && (begin.month == 0 || isOffsetMonth(begin));
+            // An end of nothing but the day 0 (and the begin's year) after easter or a month with a
+            // bracket offset, which the grammar does not fill, still needs that day to be read.
+            const bool emptyEnd = end.variableDate == Date::FixedDate && end.year == begin.year && end.month == 0 && end.day == 0
+                && (begin.month == 0 || isOffsetMonth(begin));
             appendDate(out, end, &begin, (asDays && endMonth) || emptyEnd);
         }
     }
