@@ -102,6 +102,7 @@ private Q_SLOTS:
         QTest::newRow("spelling: uhr") << QByteArray("Mo 08:00-12:00 Uhr") << QStringList{"ReplacedSpelling@15+3"} << QString();
         QTest::newRow("spelling: filler word") << QByteArray("Mo von 08:00 bis 12:00") << QStringList{"ReplacedSpelling@3+3", "ReplacedSpelling@13+3"} << QString();
         QTest::newRow("spelling: second reading") << QByteArray("Di-Fr 12-16") << QStringList{"ReplacedSpelling@0+2", "ReplacedSpelling@6+2", "ReplacedSpelling@9+2"} << QStringLiteral("Tu");
+        QTest::newRow("spelling: afternoon span in a list") << QByteArray("9-12, 4-6") << QStringList{"ReplacedSpelling@0+1", "MergedRules@0+9", "ReplacedSpelling@2+2", "ReplacedSpelling@6+3"} << QStringLiteral("09:00");
         QTest::newRow("missing separator") << QByteArray("Mo 10:00-12:00 Tu 12:00-14:00") << QStringList{"MissingRuleSeparator@14+1"} << QStringLiteral("; ");
         QTest::newRow("missing separator: comma without space") << QByteArray("Mo 10:00-12:00,Tu 12:00-14:00") << QStringList{"MissingRuleSeparator@14+1"} << QStringLiteral(", ");
         QTest::newRow("merged rules") << QByteArray("Mo 10:00-12:00; 14:00-16:00") << QStringList{"MergedRules@0+27"} << QStringLiteral("Mo 10:00-12:00,14:00-16:00");

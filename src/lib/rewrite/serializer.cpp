@@ -69,19 +69,20 @@ void appendDayOffset(QByteArray &out, int offset)
     out += std::abs(offset) == 1 ? " day" : " days";
 }
 
-bool isMidnightBegin(const Time &time)
+/// A begin of 24:00 or later lies on the next day, where an end of 00:00 and one of 24:00 differ.
+bool beginsOnNextDay(const Time &time)
 {
-    return time.event == Time::NoEvent && time.hour == 24 && time.minute == 0;
+    return time.event == Time::NoEvent && time.hour >= 24;
 }
 
-void appendTime(QByteArray &out, const Time &time, bool isEnd, bool afterMidnightBegin = false)
+void appendTime(QByteArray &out, const Time &time, bool isEnd, bool afterNextDayBegin = false)
 {
     static const char *const events[] = {"", "dawn", "sunrise", "sunset", "dusk"};
     if (time.event == Time::NoEvent) {
         // An end of 48:00 stays as written: it lasts into the second day, which 24:00 does not.
-        // After a begin of 24:00 an end of 00:00 stays too: "24:00-24:00" would last a whole day,
-        // "24:00-00:00" lasts nothing.
-        if (isEnd && time.minute == 0 && (time.hour == 24 || (time.hour == 0 && !afterMidnightBegin))) {
+        // After a begin of 24:00 or later an end of 00:00 stays too: "24:00-24:00" would last a
+        // whole day, "24:00-00:00" lasts nothing.
+        if (isEnd && time.minute == 0 && (time.hour == 24 || (time.hour == 0 && !afterNextDayBegin))) {
             out += "24:00";
             return;
         }
@@ -114,7 +115,7 @@ void appendTimespans(QByteArray &out, const Timespan *span)
         appendTime(out, span->begin, false);
         if (!span->pointInTime) {
             out += '-';
-            appendTime(out, span->end, true, isMidnightBegin(span->begin));
+            appendTime(out, span->end, true, beginsOnNextDay(span->begin));
         }
         if (span->openEnd) {
             out += '+';
