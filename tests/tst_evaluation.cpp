@@ -390,6 +390,10 @@ private Q_SLOTS:
         QTest::newRow("whitsun") << QByteArray("whitsun") << none << "2024-05-19T12:00"
                        << "2024-05-19T00:00" << "2024-05-20T00:00" << Interval::Open << "";
 
+        // An open end time of a closed rule closes nothing, so it does not end what holds around it either.
+        QTest::newRow("closed: an open end time") << QByteArray("24/7; Tu 18:00+ off") << none << "2024-01-08T12:00"
+                                        << "2024-01-08T00:00" << "" << Interval::Open << "";
+
         QTest::newRow("years: off year of a step") << QByteArray("2021/2 Mo-Fr 10:00-12:00") << none << "2024-01-08T11:00"
                                          << "2024-01-08T11:00" << "2025-01-01T10:00" << Interval::Closed << "";
         QTest::newRow("years: open end, not yet") << QByteArray("2025+ 10:00-12:00") << none << "2024-06-01T12:00"

@@ -813,6 +813,11 @@ WallTime Combination::nextClosedBegin(WallTime from, WallTime limit, bool commen
             if (!span.isValid()) {
                 break;
             }
+            if (isMark(span)) {
+                // An open end time of a closed rule closes nothing, as collectRule() leaves it out.
+                x = span.begin + 1;
+                continue;
+            }
             if (!commentedOnly || !span.comment.isEmpty()) {
                 next = std::min(next, std::max(span.begin, x));
                 break;
