@@ -841,19 +841,24 @@ WallTime Combination::nextClosedBegin(WallTime from, WallTime limit, bool commen
 }
 
 /// Closed rules close what they cover; around t they shorten the result.
-/// The closed spans that hold t, joined; invalid if none does.
+/// The closed span that holds t and began first, joined with those that hold t with its comment; invalid
+/// if none holds t. The one that began first is the one a walk from before it comes to.
 Span Combination::closedAtT() const
 {
-    Span covering;
+    const Span *first = nullptr;
     for (const Piece &piece : m_closed) {
-        if (!piece.span.contains(m_t)) {
-            continue;
+        if (piece.span.contains(m_t) && (!first || piece.span < *first)) {
+            first = &piece.span;
         }
-        if (covering.isValid()) {
+    }
+    if (!first) {
+        return {};
+    }
+    Span covering = *first;
+    for (const Piece &piece : m_closed) {
+        if (piece.span.contains(m_t) && piece.span.comment == covering.comment) {
             covering.begin = std::min(covering.begin, piece.span.begin);
             covering.end = laterEnd(covering.end, piece.span.end);
-        } else {
-            covering = piece.span;
         }
     }
     return covering;
