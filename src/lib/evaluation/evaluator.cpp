@@ -130,6 +130,8 @@ struct Piece {
     /// For whole days that began before t's day: where they are said to begin. Before it, evaluation
     /// does not know what else held.
     WallTime shownFrom = OpenTime;
+    /// For whole days whose begin lies further back than the days looked at: `span.begin` is their run's.
+    bool beganBefore = false;
 };
 
 /// The last date run found for a rule and where it was looked for from.
@@ -149,6 +151,7 @@ struct Workspace {
     std::vector<std::pair<int64_t, int>> owners;
     std::vector<std::pair<int64_t, bool>> closedDays;
     std::vector<WallTime> takeover;
+    std::vector<WallTime> heldUntil;
     std::vector<Piece> pieces;
     std::vector<Piece> closed;
     std::vector<Span> scratch;
@@ -165,6 +168,7 @@ struct Workspace {
         work.owners.clear();
         work.closedDays.clear();
         work.takeover.clear();
+        work.heldUntil.clear();
         work.pieces.clear();
         work.closed.clear();
         work.scratch.clear();
@@ -211,6 +215,9 @@ public:
     Span resolve(bool *gap);
 
 private:
+    bool precedes(Piece &a, Piece &b);
+    WallTime traceBegin(Piece &piece);
+    WallTime heldUntil(int j, WallTime until);
     const Rule &rule(int i) const { return *m_rules[std::size_t(i)]; }
     const Span &runAt(int i, WallTime at);
     Span runOn(int i, WallTime at);
@@ -261,6 +268,7 @@ private:
     std::vector<std::pair<int64_t, int>> &m_owners;
     std::vector<std::pair<int64_t, bool>> &m_closedDays;
     std::vector<WallTime> &m_takeover;
+    std::vector<WallTime> &m_heldUntil;
     std::vector<Piece> &m_pieces;
     std::vector<Piece> &m_closed;
     std::vector<Span> &m_scratch;
@@ -283,6 +291,7 @@ Combination::Combination(EvaluationContext &context, WallTime t)
     , m_owners(m_work.owners)
     , m_closedDays(m_work.closedDays)
     , m_takeover(m_work.takeover)
+    , m_heldUntil(m_work.heldUntil)
     , m_pieces(m_work.pieces)
     , m_closed(m_work.closed)
     , m_scratch(m_work.scratch)
@@ -586,20 +595,20 @@ void Combination::addDays(int i, const Span &run, const QDate &date, bool firstD
     span.begin = firstDay ? run.begin : std::max(run.begin, dayBegin);
     // Within the days looked at, a run's days begin again after a day taken over or a day of another
     // run of the rule; before them the same holds, for a week back.
-    for (int back = 1; firstDay && back <= MaximumReach; ++back) {
+    bool found = !firstDay;
+    for (int back = 1; !found && back <= MaximumReach; ++back) {
         const QDate before = date.addDays(-back);
         const WallTime beforeBegin = midnight(before);
         if (beforeBegin + SecondsPerDay <= run.begin) {
-            break;
-        }
-        if (i < owner(before) || runAt(i, beforeBegin).begin != run.begin) {
+            found = true;
+        } else if (i < owner(before) || runAt(i, beforeBegin).begin != run.begin) {
             span.begin = beforeBegin + SecondsPerDay;
-            break;
+            found = true;
         }
     }
     span.end = end;
     const WallTime shownFrom = i == 0 && m_alone ? OpenTime : m_dayBegin;
-    m_pieces.push_back({std::move(span), i, m_layer[std::size_t(i)], -1, run.begin, shownFrom});
+    m_pieces.push_back({std::move(span), i, m_layer[std::size_t(i)], -1, run.begin, shownFrom, !found});
     *current = int(m_pieces.size()) - 1;
 }
 
@@ -811,6 +820,11 @@ WallTime Combination::nextClosedBegin(WallTime from, WallTime limit, bool commen
             if (!span.isValid()) {
                 break;
             }
+            if (isMark(span)) {
+                // An open end time of a closed rule closes nothing, as collectRule() leaves it out.
+                x = span.begin + 1;
+                continue;
+            }
             if (!commentedOnly || !span.comment.isEmpty()) {
                 next = std::min(next, std::max(span.begin, x));
                 break;
@@ -825,19 +839,24 @@ WallTime Combination::nextClosedBegin(WallTime from, WallTime limit, bool commen
 }
 
 /// Closed rules close what they cover; around t they shorten the result.
-/// The closed spans that hold t, joined; invalid if none does.
+/// The closed span that holds t and began first, joined with those that hold t with its comment; invalid
+/// if none holds t. The one that began first is the one a walk from before it comes to.
 Span Combination::closedAtT() const
 {
-    Span covering;
+    const Span *first = nullptr;
     for (const Piece &piece : m_closed) {
-        if (!piece.span.contains(m_t)) {
-            continue;
+        if (piece.span.contains(m_t) && (!first || piece.span < *first)) {
+            first = &piece.span;
         }
-        if (covering.isValid()) {
+    }
+    if (!first) {
+        return {};
+    }
+    Span covering = *first;
+    for (const Piece &piece : m_closed) {
+        if (piece.span.contains(m_t) && piece.span.comment == covering.comment) {
             covering.begin = std::min(covering.begin, piece.span.begin);
             covering.end = laterEnd(covering.end, piece.span.end);
-        } else {
-            covering = piece.span;
         }
     }
     return covering;
@@ -864,14 +883,81 @@ Span Combination::applyClosed(Span result, bool gap)
     return result;
 }
 
+/// Whether @p a wins over @p b where both hold t: the earlier layer, then the span that began first.
+/// Whole days that began before the days looked at are traced back when the two tell apart, so
+/// that every time of a stretch sees the same winner.
+bool Combination::precedes(Piece &a, Piece &b)
+{
+    if (a.layer != b.layer) {
+        return a.layer < b.layer;
+    }
+    if ((a.beganBefore || b.beganBefore) && (a.span.state != b.span.state || a.span.comment != b.span.comment)) {
+        const WallTime first = traceBegin(a);
+        const WallTime second = traceBegin(b);
+        if (first != second) {
+            return first < second;
+        }
+        return a.span.end < b.span.end;
+    }
+    return a.span < b.span;
+}
+
+/// Where the whole days of @p piece began: after the last day before the days looked at that a later
+/// rule took over, looked for a horizon back; else where their run began.
+WallTime Combination::traceBegin(Piece &piece)
+{
+    if (!piece.beganBefore) {
+        return piece.span.begin;
+    }
+    piece.beganBefore = false;
+    if (m_heldUntil.empty()) {
+        m_heldUntil.assign(m_rules.size(), Never);
+    }
+    WallTime begin = piece.run;
+    for (int j = piece.rule + 1; j < int(m_rules.size()); ++j) {
+        if (takesOverDays(rule(j))) {
+            WallTime &held = m_heldUntil[std::size_t(j)];
+            if (held == Never) {
+                held = heldUntil(j, m_dayBegin - (MaximumReach + 1) * SecondsPerDay);
+            }
+            begin = std::max(begin, held);
+        }
+    }
+    piece.span.begin = begin;
+    return begin;
+}
+
+/// The end of the last days before @p until on which rule @p j holds, looked for a horizon back;
+/// OpenTime if none. Looks back in windows that double, so that a rule of frequent days costs little.
+WallTime Combination::heldUntil(int j, WallTime until)
+{
+    for (int64_t reach = 16 * SecondsPerDay;; reach *= 2) {
+        WallTime last = OpenTime;
+        for (WallTime x = until - std::min(reach, Horizon); x < until;) {
+            const Span run = dateRun(rule(j), x, m_context);
+            if (!run.isValid() || run.begin >= until) {
+                break;
+            }
+            if (run.end == OpenTime || run.end >= until) {
+                last = until;
+                break;
+            }
+            last = run.end;
+            x = run.end;
+        }
+        if (last != OpenTime || reach >= Horizon) {
+            return last;
+        }
+    }
+}
+
 Span Combination::resolve(bool *isGap)
 {
     collect();
     estimateOpenEnds();
-    const Piece *winner = nullptr;
-    for (const Piece &piece : m_pieces) {
-        if (piece.span.contains(m_t)
-            && (!winner || piece.layer < winner->layer || (piece.layer == winner->layer && piece.span < winner->span))) {
+    Piece *winner = nullptr;
+    for (Piece &piece : m_pieces) {
+        if (piece.span.contains(m_t) && (!winner || precedes(piece, *winner))) {
             winner = &piece;
         }
     }
