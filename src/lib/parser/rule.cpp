@@ -5,9 +5,7 @@ using namespace Vantor;
 
 Time Timespan::adjustedEnd() const
 {
-    // An end of 00:00 is midnight at the end of the day, so after a begin of 24:00 it is the same time too.
-    const bool fromMidnight = begin == Time{Time::NoEvent, 24, 0} && end == Time{Time::NoEvent, 0, 0};
-    if ((begin == end || fromMidnight) && !pointInTime) {
+    if (begin == end && !pointInTime) {
         auto e = begin;
         e.hour += 24;
         return e;
