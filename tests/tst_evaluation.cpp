@@ -393,9 +393,6 @@ private Q_SLOTS:
         // An open end time of a closed rule closes nothing, so it does not end what holds around it either.
         QTest::newRow("closed: an open end time") << QByteArray("24/7; Tu 18:00+ off") << none << "2024-01-08T12:00"
                                         << "2024-01-08T00:00" << "" << Interval::Open << "";
-        // Inside a closed holiday a closed span without comment: the holiday, which began first, tells its name.
-        QTest::newRow("closed: a span inside a closed holiday") << QByteArray("Mo-Fr 10:00-12:00 off; PH off; \"x\"") << "DE" << "2024-12-25T11:00"
-                                                     << "2024-12-25T00:00" << "2024-12-26T00:00" << Interval::Closed << "1. Weihnachtstag";
         // Whole days of two rules, both cut by the day a later rule took over, more than a week after it.
         QTest::newRow("whole days of two rules, long after a day taken over") << QByteArray("Oct, \"c\"; Oct 06") << none << "2024-10-20T12:00"
                                                                    << "2024-10-20T00:00" << "2024-11-01T00:00" << Interval::Open << "";

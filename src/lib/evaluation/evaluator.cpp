@@ -839,24 +839,19 @@ WallTime Combination::nextClosedBegin(WallTime from, WallTime limit, bool commen
 }
 
 /// Closed rules close what they cover; around t they shorten the result.
-/// The closed span that holds t and began first, joined with those that hold t with its comment; invalid
-/// if none holds t. The one that began first is the one a walk from before it comes to.
+/// The closed spans that hold t, joined; invalid if none does.
 Span Combination::closedAtT() const
 {
-    const Span *first = nullptr;
+    Span covering;
     for (const Piece &piece : m_closed) {
-        if (piece.span.contains(m_t) && (!first || piece.span < *first)) {
-            first = &piece.span;
+        if (!piece.span.contains(m_t)) {
+            continue;
         }
-    }
-    if (!first) {
-        return {};
-    }
-    Span covering = *first;
-    for (const Piece &piece : m_closed) {
-        if (piece.span.contains(m_t) && piece.span.comment == covering.comment) {
+        if (covering.isValid()) {
             covering.begin = std::min(covering.begin, piece.span.begin);
             covering.end = laterEnd(covering.end, piece.span.end);
+        } else {
+            covering = piece.span;
         }
     }
     return covering;
