@@ -432,10 +432,11 @@ bool isBareYear(const Date &date)
 }
 
 /// A day of no month, which only a day list after a year gives: evaluation takes it as a day of
-/// January, and so does the nearest spelling of it.
-Date withMonthOfDay(Date date)
+/// January, and so does the nearest spelling of it. With @p toDay set the day 0 of a range to such
+/// a day is moved too, as its year alone would read as a year selector before the range.
+Date withMonthOfDay(Date date, bool toDay = false)
 {
-    if (date.variableDate == Date::FixedDate && date.month == 0 && date.day != 0) {
+    if (date.variableDate == Date::FixedDate && date.month == 0 && (date.day != 0 || toDay)) {
         date.month = 1;
     }
     return date;
@@ -468,7 +469,9 @@ void appendMonthdays(QByteArray &out, const MonthdayRange *range)
             out += " Jan-Dec";
             continue;
         }
-        const Date begin = withMonthOfDay(range->begin);
+        const Date &rawEnd = range->end;
+        const bool toDay = rawEnd.variableDate == Date::FixedDate && rawEnd.month == 0 && rawEnd.day != 0 && !hasOffset(range->begin);
+        const Date begin = withMonthOfDay(range->begin, toDay);
         previousInJanuary = begin.month != range->begin.month;
         Date end = begin.month != range->begin.month ? withMonthOfDay(range->end) : range->end;
         // An end of nothing but a year lasts to that year's end; after a begin in January the grammar
