@@ -523,7 +523,18 @@ void appendYears(QByteArray &out, const YearRange *range)
 }
 }
 
-QByteArray Vantor::toExpression(const Rule &rule)
+namespace {
+/// Whether the text of @p rule ends with a date or a year: a plain year after it and ", " would read
+/// as one more element of its date list.
+bool endsWithDate(const Rule &rule)
+{
+    return (rule.monthdaySelector || rule.yearSelector) && !rule.weekSelector && !rule.weekdaySelector && !rule.timeSelector
+        && rule.hasImplicitState() && !rule.hasComment() && rule.wideRangeSelectorComment.isEmpty()
+        && !rule.colonAfterWideRangeSelector;
+}
+
+/// With @p yearAsRange a single plain year is written as a range of one year, which stays a year selector.
+QByteArray ruleText(const Rule &rule, bool yearAsRange)
 {
     QByteArray out;
     auto space = [&out]() {
@@ -540,7 +551,7 @@ QByteArray Vantor::toExpression(const Rule &rule)
         // One plain year before dates would read as the year of the first date; as a range of one
         // year it stays a year selector.
         const YearRange &year = *rule.yearSelector;
-        if (rule.monthdaySelector && !year.next && year.end == year.begin && year.interval < 2) {
+        if ((rule.monthdaySelector || yearAsRange) && !year.next && year.end == year.begin && year.interval < 2) {
             out += '-';
             appendPlain(out, year.end);
         }
@@ -598,6 +609,12 @@ QByteArray Vantor::toExpression(const Rule &rule)
     }
     return out;
 }
+}
+
+QByteArray Vantor::toExpression(const Rule &rule)
+{
+    return ruleText(rule, false);
+}
 
 QByteArray Vantor::toExpression(const WeekdayRange &range)
 {
@@ -609,7 +626,10 @@ QByteArray Vantor::toExpression(const WeekdayRange &range)
 QByteArray Vantor::toExpression(const std::vector<std::unique_ptr<Rule>> &rules)
 {
     QByteArray out;
+    const Rule *previous = nullptr;
     for (const auto &rule : rules) {
+        const bool yearAsRange = previous && rule->ruleType == Rule::AdditionalRule && endsWithDate(*previous);
+        previous = rule.get();
         if (!out.isEmpty()) {
             switch (rule->ruleType) {
             case Rule::NormalRule:
@@ -623,7 +643,7 @@ QByteArray Vantor::toExpression(const std::vector<std::unique_ptr<Rule>> &rules)
                 break;
             }
         }
-        out += toExpression(*rule);
+        out += ruleText(*rule, yearAsRange);
     }
     return out;
 }
