@@ -436,6 +436,12 @@ private Q_SLOTS:
                                                               << QByteArray("2023 Jan-Dec,2020 Jan-Dec,2020 Jan 31");
         QTest::newRow("former: days of a year in a date list") << QByteArray("2023e2020e31e2012021202")
                                                                << QByteArray("2023 Jan-Dec,2020 Jan-Dec,2020 Jan 31,2020 Jan 2012021202");
+        QTest::newRow("former: days from 0 of a year in a date list") << QByteArray("2023e2020e0-31e5e0")
+                                                                   << QByteArray("2023 Jan-Dec,2020 Jan-Dec,2020 Jan 00-31,2020 Jan 05,2020 Jan-Dec");
+        QTest::newRow("former: days from 0 to no month's day of a year") << QByteArray("Dece5888e0-6202e1e25888")
+                                                                       << QByteArray("Dec,5888 Jan-Dec,5888 Jan 00-6202,5888 Jan 01,5888 Jan 25888");
+        QTest::newRow("former: year of a rule after a date") << QByteArray("Jan 05-10, 2020-2020 Mo") << QByteArray("Jan 05-10, 2020-2020 Mo");
+        QTest::newRow("former: year of a rule after a year") << QByteArray("2019, 2020-2020 week 05") << QByteArray("2019, 2020-2020 week 05");
         QTest::newRow("former: day 0 after a weekday of a month") << QByteArray("Mar Su[-1]-0OctTu-Fr: 11:00-17:00")
                                                                  << QByteArray("Mar Su[-1]-00,Oct Tu-Fr 11:00-17:00");
         QTest::newRow("former: whole month to a day") << QByteArray("Jun 0-Aug 31") << QByteArray("Jun 00-Aug 31");

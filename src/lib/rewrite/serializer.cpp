@@ -433,10 +433,11 @@ bool isBareYear(const Date &date)
 }
 
 /// A day of no month, which only a day list after a year gives: evaluation takes it as a day of
-/// January, and so does the nearest spelling of it.
-Date withMonthOfDay(Date date)
+/// January, and so does the nearest spelling of it. With @p toDay set the day 0 of a range to such
+/// a day is moved too, as its year alone would read as a year selector before the range.
+Date withMonthOfDay(Date date, bool toDay = false)
 {
-    if (date.variableDate == Date::FixedDate && date.month == 0 && date.day != 0) {
+    if (date.variableDate == Date::FixedDate && date.month == 0 && (date.day != 0 || toDay)) {
         date.month = 1;
     }
     return date;
@@ -469,7 +470,9 @@ void appendMonthdays(QByteArray &out, const MonthdayRange *range)
             out += " Jan-Dec";
             continue;
         }
-        const Date begin = withMonthOfDay(range->begin);
+        const Date &rawEnd = range->end;
+        const bool toDay = rawEnd.variableDate == Date::FixedDate && rawEnd.month == 0 && rawEnd.day != 0 && !hasOffset(range->begin);
+        const Date begin = withMonthOfDay(range->begin, toDay);
         previousInJanuary = begin.month != range->begin.month;
         Date end = begin.month != range->begin.month ? withMonthOfDay(range->end) : range->end;
         // An end of nothing but a year lasts to that year's end; after a begin in January the grammar
@@ -521,7 +524,18 @@ void appendYears(QByteArray &out, const YearRange *range)
 }
 }
 
-QByteArray Vantor::toExpression(const Rule &rule)
+namespace {
+/// Whether the text of @p rule ends with a date or a year: a plain year after it and ", " would read
+/// as one more element of its date list.
+bool endsWithDate(const Rule &rule)
+{
+    return (rule.monthdaySelector || rule.yearSelector) && !rule.weekSelector && !rule.weekdaySelector && !rule.timeSelector
+        && rule.hasImplicitState() && !rule.hasComment() && rule.wideRangeSelectorComment.isEmpty()
+        && !rule.colonAfterWideRangeSelector;
+}
+
+/// With @p yearAsRange a single plain year is written as a range of one year, which stays a year selector.
+QByteArray ruleText(const Rule &rule, bool yearAsRange)
 {
     QByteArray out;
     auto space = [&out]() {
@@ -538,7 +552,7 @@ QByteArray Vantor::toExpression(const Rule &rule)
         // One plain year before dates would read as the year of the first date; as a range of one
         // year it stays a year selector.
         const YearRange &year = *rule.yearSelector;
-        if (rule.monthdaySelector && !year.next && year.end == year.begin && year.interval < 2) {
+        if ((rule.monthdaySelector || yearAsRange) && !year.next && year.end == year.begin && year.interval < 2) {
             out += '-';
             appendPlain(out, year.end);
         }
@@ -596,6 +610,12 @@ QByteArray Vantor::toExpression(const Rule &rule)
     }
     return out;
 }
+}
+
+QByteArray Vantor::toExpression(const Rule &rule)
+{
+    return ruleText(rule, false);
+}
 
 QByteArray Vantor::toExpression(const WeekdayRange &range)
 {
@@ -607,7 +627,10 @@ QByteArray Vantor::toExpression(const WeekdayRange &range)
 QByteArray Vantor::toExpression(const std::vector<std::unique_ptr<Rule>> &rules)
 {
     QByteArray out;
+    const Rule *previous = nullptr;
     for (const auto &rule : rules) {
+        const bool yearAsRange = previous && rule->ruleType == Rule::AdditionalRule && endsWithDate(*previous);
+        previous = rule.get();
         if (!out.isEmpty()) {
             switch (rule->ruleType) {
             case Rule::NormalRule:
@@ -621,7 +644,7 @@ QByteArray Vantor::toExpression(const std::vector<std::unique_ptr<Rule>> &rules)
                 break;
             }
         }
-        out += toExpression(*rule);
+        out += ruleText(*rule, yearAsRange);
     }
     return out;
 }
