@@ -798,6 +798,10 @@ QByteArray listDaysBeforeState(const QByteArray &text)
                 out += text.mid(copied, tokens[k].end - copied) + ',';
                 copied = tokens[k + 1].begin;
             }
+        }
+        // A run that begins after a day never qualifies, so the scan goes on after this one: each
+        // token is looked at once, however long a list of days without a state is.
+        if (end > i + 1) {
             i = end - 1;
         }
     }
