@@ -3,6 +3,7 @@
 #include "logging_p.h"
 
 #include <algorithm>
+#include <atomic>
 #include <memory>
 #include <queue>
 #include <vector>
@@ -138,9 +139,31 @@ struct RunCache {
     Span run;
 };
 
-/// The working storage of a combination, kept per thread so that its buffers are allocated once.
+/*
+    The working storage of a combination, kept per thread so that its buffers are allocated once.
+    What collect() and estimateOpenEnds() find depends on the value and t's day only, not on t: a
+    walk through a week asks for the same day many times, and a value of thousands of spans or
+    rules would place all of them again each time. So a workspace keeps that state, with what the
+    rules alone decide, under the value's serial and the day, and the next combination for them
+    starts from it. Later steps may add the day before's spans and widen reaches; release() takes
+    those back, so a reused state is exactly the state right after collection. A state that met
+    the recursion limit is not kept: the next call must report it again.
+*/
 struct Workspace {
     bool busy = false;
+    /// What the buffers hold: nothing, or the collected state of `serial` on `julianDay`.
+    bool collected = false;
+    uint64_t serial = 0;
+    int64_t julianDay = 0;
+    /// The system zone sun events were placed in, if any were.
+    std::optional<QTimeZone> zone;
+    std::size_t collectedPieces = 0;
+    /// Rules whose reach collectDayBefore() raised from 0 to 1 in this call.
+    std::vector<int> widened;
+    int layerCount = 1;
+    bool hasClosedRules = false;
+    bool alone = false;
+    unsigned lastUse = 0;
     std::vector<int> layer;
     std::vector<int> wholeDayClosers;
     std::vector<RunCache> runs;
@@ -153,40 +176,97 @@ struct Workspace {
     std::vector<Piece> closed;
     std::vector<Span> scratch;
 
-    Workspace &claim(std::unique_ptr<Workspace> &own)
+    bool holds(uint64_t wantedSerial, int64_t day, EvaluationContext &context) const
     {
-        Workspace &work = busy ? *(own = std::make_unique<Workspace>()) : *this;
-        work.busy = true;
-        work.layer.clear();
-        work.wholeDayClosers.clear();
-        work.runs.clear();
-        work.reach.clear();
-        work.lead.clear();
-        work.owners.clear();
-        work.closedDays.clear();
-        work.takeover.clear();
-        work.pieces.clear();
-        work.closed.clear();
-        work.scratch.clear();
-        return work;
+        return collected && wantedSerial != 0 && serial == wantedSerial && julianDay == day && (!zone || context.timeZone() == *zone);
     }
 
-    /// Done with; the buffers of a huge rule list are not kept for the rest of the thread's life.
-    void release()
+    void clear()
     {
-        busy = false;
+        collected = false;
+        zone.reset();
+        widened.clear();
+        layer.clear();
+        wholeDayClosers.clear();
+        runs.clear();
+        reach.clear();
+        lead.clear();
+        owners.clear();
+        closedDays.clear();
+        takeover.clear();
+        pieces.clear();
+        closed.clear();
+        scratch.clear();
+        // The buffers of a huge rule list are not kept once the workspace serves another day or value.
         constexpr std::size_t Kept = 4096;
         if (pieces.capacity() > Kept || runs.capacity() > Kept || scratch.capacity() > Kept || closed.capacity() > Kept) {
             Workspace empty;
+            empty.busy = busy;
+            empty.lastUse = lastUse;
             std::swap(*this, empty);
         }
     }
+
+    /// Done with; a collected state is kept as it was right after collection.
+    void release(EvaluationContext &context)
+    {
+        busy = false;
+        if (collected && serial != 0 && !context.limitReported) {
+            for (int i : widened) {
+                reach[std::size_t(i)] = 0;
+            }
+            widened.clear();
+            pieces.resize(collectedPieces);
+            return;
+        }
+        clear();
+    }
 };
 
-Workspace &threadWorkspace()
+/// A few workspaces per thread: a combination asked for a later day (a closed stretch that goes on)
+/// does not push out the day the walk comes back to.
+struct Workspaces {
+    static constexpr int Count = 3;
+    Workspace kept[Count];
+    unsigned clock = 0;
+
+    /// The workspace for the context's value on @p julianDay, collected already if one holds it; @p own when all are busy.
+    Workspace &claim(std::unique_ptr<Workspace> &own, EvaluationContext &context, int64_t julianDay)
+    {
+        Workspace *chosen = nullptr;
+        bool hit = false;
+        for (Workspace &slot : kept) {
+            if (slot.busy) {
+                continue;
+            }
+            if (slot.holds(context.serial, julianDay, context)) {
+                chosen = &slot;
+                hit = true;
+                break;
+            }
+            if (!chosen || (chosen->collected && (!slot.collected || slot.lastUse < chosen->lastUse))) {
+                chosen = &slot;
+            }
+        }
+        if (!chosen) {
+            own = std::make_unique<Workspace>();
+            chosen = own.get();
+        }
+        chosen->busy = true;
+        if (!hit) {
+            chosen->clear();
+        }
+        chosen->lastUse = ++clock;
+        chosen->serial = context.serial;
+        chosen->julianDay = julianDay;
+        return *chosen;
+    }
+};
+
+Workspaces &threadWorkspaces()
 {
-    thread_local Workspace workspace;
-    return workspace;
+    thread_local Workspaces workspaces;
+    return workspaces;
 }
 
 /*
@@ -205,7 +285,7 @@ class Combination
 {
 public:
     Combination(EvaluationContext &context, WallTime t);
-    ~Combination() { m_work.release(); }
+    ~Combination() { m_work.release(m_context); }
     Combination(const Combination &) = delete;
     Combination &operator=(const Combination &) = delete;
     Span resolve(bool *gap);
@@ -274,7 +354,7 @@ Combination::Combination(EvaluationContext &context, WallTime t)
     , m_julianDay(m_day.toJulianDay())
     , m_dayBegin(midnight(m_day))
     , m_windowEnd(m_dayBegin + SecondsPerDay)
-    , m_work(threadWorkspace().claim(m_own))
+    , m_work(threadWorkspaces().claim(m_own, context, m_julianDay))
     , m_layer(m_work.layer)
     , m_wholeDayClosers(m_work.wholeDayClosers)
     , m_runs(m_work.runs)
@@ -287,6 +367,12 @@ Combination::Combination(EvaluationContext &context, WallTime t)
     , m_closed(m_work.closed)
     , m_scratch(m_work.scratch)
 {
+    if (m_work.collected) {
+        m_layerCount = m_work.layerCount;
+        m_hasClosedRules = m_work.hasClosedRules;
+        m_alone = m_work.alone;
+        return;
+    }
     m_runs.resize(m_rules.size());
     int layer = 0;
     for (std::size_t i = 0; i < m_rules.size(); ++i) {
@@ -312,6 +398,9 @@ Combination::Combination(EvaluationContext &context, WallTime t)
         const Rule &r = *m_rules[i];
         m_alone = r.ruleType == Rule::AdditionalRule && r.effectiveState() == m_rules[0]->effectiveState() && r.comment == m_rules[0]->comment;
     }
+    m_work.layerCount = m_layerCount;
+    m_work.hasClosedRules = m_hasClosedRules;
+    m_work.alone = m_alone;
 }
 
 /// The rule's date run at or after @p at; asked for at later points, a run found before is reused.
@@ -500,6 +589,7 @@ void Combination::collectDayBefore(int layerLimit)
     for (int i = 0; i < int(m_rules.size()) && m_layer[std::size_t(i)] < layerLimit; ++i) {
         if (m_reach[std::size_t(i)] == 0 && !isClosedRule(rule(i))) {
             m_reach[std::size_t(i)] = 1;
+            m_work.widened.push_back(i);
             collectRule(i, 1, 1);
         }
     }
@@ -866,8 +956,15 @@ Span Combination::applyClosed(Span result, bool gap)
 
 Span Combination::resolve(bool *isGap)
 {
-    collect();
-    estimateOpenEnds();
+    if (!m_work.collected) {
+        collect();
+        estimateOpenEnds();
+        m_work.collected = true;
+        m_work.collectedPieces = m_pieces.size();
+        if (m_context.usedSystemZone()) {
+            m_work.zone = m_context.timeZone();
+        }
+    }
     const Piece *winner = nullptr;
     for (const Piece &piece : m_pieces) {
         if (piece.span.contains(m_t)
@@ -895,6 +992,12 @@ EvaluationContext::EvaluationContext(const std::vector<std::unique_ptr<Rule>> &v
     , longitude(valueLongitude)
     , m_givenZone(zone)
 {
+}
+
+uint64_t Vantor::newEvaluationSerial()
+{
+    static std::atomic<uint64_t> last{0};
+    return ++last;
 }
 
 SelectorResult Vantor::matchDates(const Rule &rule, WallTime dt, EvaluationContext &context)
