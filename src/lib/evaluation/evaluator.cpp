@@ -6,6 +6,7 @@
 #include <atomic>
 #include <memory>
 #include <queue>
+#include <type_traits>
 #include <vector>
 
 using namespace Vantor;
@@ -133,6 +134,123 @@ struct Piece {
     WallTime shownFrom = OpenTime;
 };
 
+/*
+    The collected pieces of a day in the orders the questions about one t ask them in, so that a
+    reused day answers them by binary search instead of a scan of every piece: the winner (the
+    least piece of the least layer that holds t), the pieces that ended between a begin and t,
+    and the next begin after t. Built once per collected day, for days of many pieces only; the
+    answers are those of the scans, ties included.
+*/
+struct PieceIndex {
+    /// Piece numbers by layer, begin, end and number; the pieces of layer l are [layerStart[l], layerStart[l + 1]).
+    std::vector<int> order;
+    std::vector<std::size_t> layerStart;
+    std::vector<WallTime> begins;
+    /// The latest reach in `order` up to each position, within its layer: past the end, or past a mark's time.
+    std::vector<WallTime> reachMax;
+    /// Piece numbers with a known end, by end.
+    std::vector<int> byEnd;
+    std::vector<WallTime> ends;
+    std::size_t pieces = 0;
+
+    static WallTime reach(const Span &span)
+    {
+        if (span.openEndTime && span.begin != OpenTime && span.begin == span.end) {
+            return span.begin + 1;
+        }
+        return span.end == OpenTime ? std::numeric_limits<int64_t>::max() : span.end;
+    }
+
+    void build(const std::vector<Piece> &all, int layerCount)
+    {
+        pieces = all.size();
+        order.resize(pieces);
+        for (std::size_t k = 0; k < pieces; ++k) {
+            order[k] = int(k);
+        }
+        std::sort(order.begin(), order.end(), [&](int a, int b) {
+            const Piece &x = all[std::size_t(a)];
+            const Piece &y = all[std::size_t(b)];
+            if (x.layer != y.layer) {
+                return x.layer < y.layer;
+            }
+            if (x.span < y.span || y.span < x.span) {
+                return x.span < y.span;
+            }
+            return a < b;
+        });
+        layerStart.assign(std::size_t(layerCount) + 1, pieces);
+        begins.resize(pieces);
+        reachMax.resize(pieces);
+        for (std::size_t k = pieces; k-- > 0;) {
+            layerStart[std::size_t(all[std::size_t(order[k])].layer)] = k;
+        }
+        for (std::size_t l = std::size_t(layerCount); l-- > 0;) {
+            layerStart[l] = std::min(layerStart[l], layerStart[l + 1]);
+        }
+        for (std::size_t k = 0; k < pieces; ++k) {
+            const Span &span = all[std::size_t(order[k])].span;
+            begins[k] = span.begin;
+            const bool first = k == 0 || all[std::size_t(order[k - 1])].layer != all[std::size_t(order[k])].layer;
+            reachMax[k] = first ? reach(span) : std::max(reachMax[k - 1], reach(span));
+        }
+        byEnd.clear();
+        for (std::size_t k = 0; k < pieces; ++k) {
+            if (all[k].span.end != OpenTime) {
+                byEnd.push_back(int(k));
+            }
+        }
+        std::sort(byEnd.begin(), byEnd.end(), [&](int a, int b) { return all[std::size_t(a)].span.end < all[std::size_t(b)].span.end; });
+        ends.resize(byEnd.size());
+        for (std::size_t k = 0; k < byEnd.size(); ++k) {
+            ends[k] = all[std::size_t(byEnd[k])].span.end;
+        }
+    }
+
+    /// The number of the winning piece at @p t among the indexed ones, or -1.
+    int winner(WallTime t) const
+    {
+        for (std::size_t l = 0; l + 1 < layerStart.size(); ++l) {
+            const auto first = begins.begin() + std::ptrdiff_t(layerStart[l]);
+            const auto last = std::upper_bound(first, begins.begin() + std::ptrdiff_t(layerStart[l + 1]), t);
+            const auto from = reachMax.begin() + (first - begins.begin());
+            const auto found = std::upper_bound(from, from + (last - first), t);
+            if (found != from + (last - first)) {
+                return order[std::size_t(found - reachMax.begin())];
+            }
+        }
+        return -1;
+    }
+
+    /// The numbers of the indexed pieces with an end in (@p after, @p upTo] that @p keep takes, in any order.
+    template<typename Keep>
+    void endingIn(WallTime after, WallTime upTo, Keep &&keep, std::vector<int> &out) const
+    {
+        const auto first = std::upper_bound(ends.begin(), ends.end(), after);
+        const auto last = std::upper_bound(first, ends.end(), upTo);
+        for (auto it = first; it != last; ++it) {
+            const int number = byEnd[std::size_t(it - ends.begin())];
+            if (keep(number)) {
+                out.push_back(number);
+            }
+        }
+    }
+
+    /// The first begin after @p t of the indexed pieces of the layers before @p layerLimit; Never if none.
+    WallTime nextBegin(WallTime t, int layerLimit) const
+    {
+        WallTime next = std::numeric_limits<int64_t>::max();
+        for (std::size_t l = 0; l + 1 < layerStart.size() && l < std::size_t(layerLimit); ++l) {
+            const auto last = begins.begin() + std::ptrdiff_t(layerStart[l + 1]);
+            const auto found = std::upper_bound(begins.begin() + std::ptrdiff_t(layerStart[l]), last, t);
+            if (found != last) {
+                next = std::min(next, *found);
+            }
+        }
+        return next;
+    }
+};
+
 /// The last date run found for a rule and where it was looked for from.
 struct RunCache {
     WallTime from = Never;
@@ -158,6 +276,10 @@ struct Workspace {
     /// The system zone sun events were placed in, if any were.
     std::optional<QTimeZone> zone;
     std::size_t collectedPieces = 0;
+    /// Set for collected days of many pieces.
+    bool indexed = false;
+    PieceIndex index;
+    std::vector<int> candidates;
     /// Rules whose reach collectDayBefore() raised from 0 to 1 in this call.
     std::vector<int> widened;
     int layerCount = 1;
@@ -184,6 +306,7 @@ struct Workspace {
     void clear()
     {
         collected = false;
+        indexed = false;
         zone.reset();
         widened.clear();
         layer.clear();
@@ -261,6 +384,53 @@ struct Workspaces {
         chosen->julianDay = julianDay;
         return *chosen;
     }
+};
+
+/*
+    The pieces a scan of all of them must see, in their order: all of them on a day without an
+    index; on an indexed day the indexed ones @p pick names (none without it) and then those added
+    after collection, which only the scan knows.
+*/
+class PiecesToVisit
+{
+public:
+    template<typename Pick>
+    PiecesToVisit(Workspace &work, const std::vector<Piece> &pieces, Pick &&pick)
+        : m_pieces(pieces)
+        , m_numbers(work.candidates)
+        , m_indexed(work.indexed)
+    {
+        m_numbers.clear();
+        if (!m_indexed) {
+            return;
+        }
+        if constexpr (!std::is_same_v<std::decay_t<Pick>, std::nullptr_t>) {
+            pick(m_numbers);
+            std::sort(m_numbers.begin(), m_numbers.end());
+        }
+        for (std::size_t k = work.collectedPieces; k < pieces.size(); ++k) {
+            m_numbers.push_back(int(k));
+        }
+    }
+
+    struct Iterator {
+        const PiecesToVisit *visit;
+        std::size_t at;
+        const Piece &operator*() const { return visit->m_pieces[visit->m_indexed ? std::size_t(visit->m_numbers[at]) : at]; }
+        Iterator &operator++()
+        {
+            ++at;
+            return *this;
+        }
+        bool operator!=(const Iterator &other) const { return at != other.at; }
+    };
+    Iterator begin() const { return {this, 0}; }
+    Iterator end() const { return {this, m_indexed ? m_numbers.size() : m_pieces.size()}; }
+
+private:
+    const std::vector<Piece> &m_pieces;
+    std::vector<int> &m_numbers;
+    const bool m_indexed;
 };
 
 Workspaces &threadWorkspaces()
@@ -830,7 +1000,13 @@ Span Combination::fill(const Piece &found)
     if (span.begin < m_dayBegin && winner.shownFrom == OpenTime) {
         collectDayBefore(winner.layer + 1);
     }
-    for (const Piece &piece : m_pieces) {
+    // Only an earlier layer, or a span of the same that tells otherwise, moves the begin.
+    const auto moves = [&](int number) {
+        const Piece &piece = m_pieces[std::size_t(number)];
+        return piece.layer < winner.layer
+            || (piece.layer == winner.layer && (piece.span.state != span.state || piece.span.comment != span.comment));
+    };
+    for (const Piece &piece : PiecesToVisit(m_work, m_pieces, [&](std::vector<int> &out) { m_work.index.endingIn(span.begin, m_t, moves, out); })) {
         if (piece.layer > winner.layer || piece.span.end == OpenTime || piece.span.end > m_t || piece.span.end <= span.begin) {
             continue;
         }
@@ -845,8 +1021,8 @@ Span Combination::fill(const Piece &found)
     if (winner.layer == 0) {
         return span;
     }
-    WallTime later = Never;
-    for (const Piece &piece : m_pieces) {
+    WallTime later = m_work.indexed ? m_work.index.nextBegin(m_t, winner.layer) : Never;
+    for (const Piece &piece : PiecesToVisit(m_work, m_pieces, nullptr)) {
         if (piece.layer < winner.layer && piece.span.begin > m_t) {
             later = std::min(later, piece.span.begin);
         }
@@ -862,8 +1038,8 @@ Span Combination::fill(const Piece &found)
 /// Closed from t until a rule next opens, with an open end when none does within the horizon.
 Span Combination::gap()
 {
-    WallTime next = Never;
-    for (const Piece &piece : m_pieces) {
+    WallTime next = m_work.indexed ? m_work.index.nextBegin(m_t, m_layerCount) : Never;
+    for (const Piece &piece : PiecesToVisit(m_work, m_pieces, nullptr)) {
         if (piece.span.begin > m_t) {
             next = std::min(next, piece.span.begin);
         }
@@ -961,12 +1137,25 @@ Span Combination::resolve(bool *isGap)
         estimateOpenEnds();
         m_work.collected = true;
         m_work.collectedPieces = m_pieces.size();
+        // A day of a few pieces is scanned faster than its index is built.
+        constexpr std::size_t IndexedFrom = 64;
+        m_work.indexed = m_context.serial != 0 && m_pieces.size() >= IndexedFrom;
+        if (m_work.indexed) {
+            m_work.index.build(m_pieces, m_layerCount);
+        }
         if (m_context.usedSystemZone()) {
             m_work.zone = m_context.timeZone();
         }
     }
     const Piece *winner = nullptr;
+    if (m_work.indexed) {
+        const int found = m_work.index.winner(m_t);
+        winner = found >= 0 ? &m_pieces[std::size_t(found)] : nullptr;
+    }
     for (const Piece &piece : m_pieces) {
+        if (m_work.indexed) {
+            break;
+        }
         if (piece.span.contains(m_t)
             && (!winner || piece.layer < winner->layer || (piece.layer == winner->layer && piece.span < winner->span))) {
             winner = &piece;
