@@ -116,6 +116,28 @@ void heapPerValue(const QList<QByteArray> &values)
                 double(allocatedBytes - freedBytes) / double(count));
 }
 
+/// The most heap in use at once while one value is constructed, above what was in use before it;
+/// memory a thread keeps between values counts towards the value that first needed it.
+void peakHeapPerValue(const QList<QByteArray> &values)
+{
+    long long total = 0;
+    long long worst = 0;
+    long long over4k = 0;
+    for (const QByteArray &value : values) {
+        counting = true;
+        liveBytes = peakBytes = 0;
+        {
+            const OpeningHours oh(value, OpeningHours::IntervalMode);
+        }
+        counting = false;
+        total += peakBytes;
+        worst = std::max(worst, peakBytes);
+        over4k += peakBytes > 4096;
+    }
+    std::printf("peak heap while constructing one value: %.0f bytes on average, %lld at most, %lld of %lld values over 4 KiB\n",
+                double(total) / double(values.size()), worst, over4k, values.size());
+}
+
 void lengthScaling()
 {
     const QByteArray piece("Mo 10:00-12:00,14:00-18:00 \"n\"; Tu-Fr 08:00-12:00; Sa 10:00-14:00 off; ");
@@ -179,6 +201,7 @@ int main()
     std::printf("TZ %s\n", std::getenv("TZ") ? std::getenv("TZ") : "(not set)");
     throughput(values);
     heapPerValue(values);
+    peakHeapPerValue(values);
     lengthScaling();
     hostileScaling();
     return 0;

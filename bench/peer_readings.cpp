@@ -1,12 +1,16 @@
 // SPDX-License-Identifier: LGPL-2.1-or-later
 // Our side of bench/compare-readings: for every corpus value one JSON line with its error code,
-// its normalized text and its week of intervals (the week and place of bench/compare-peer).
+// its normalized text, its week of intervals (the week and place of bench/compare-peer) and the
+// spellings it read otherwise, separators it supplied and rules it joined, as [begin, end, read as,
+// warning kind] in UTF-16 indices of the value, so that the comparison can give the peer the value
+// with only some of them applied.
 // With --baseline it writes tests/data/corpus-baseline.txt instead: per block of corpus lines, a
 // hash of the error codes and normalized texts of the values that parse, and which ones do not.
 
 #include "corpus.h"
 #include <Vantor/interval.h>
 #include <Vantor/openinghours.h>
+#include <Vantor/warning.h>
 
 #include <QByteArrayList>
 #include <QCoreApplication>
@@ -60,6 +64,21 @@ QJsonArray week(const OpeningHours &oh, const QDateTime &begin, const QDateTime 
     }
     return result;
 }
+
+QJsonArray replacedSpellings(const OpeningHours &oh)
+{
+    QJsonArray result;
+    const QMetaEnum kinds = QMetaEnum::fromType<Warning::Kind>();
+    const QList<Warning> warnings = oh.warnings();
+    for (const Warning &warning : warnings) {
+        if (warning.kind() == Warning::ReplacedSpelling || warning.kind() == Warning::MissingRuleSeparator
+            || warning.kind() == Warning::MergedRules) {
+            result.append(QJsonArray{oh.stringIndex(warning.position()), oh.stringIndex(warning.position() + warning.length()),
+                                     warning.suggestion(), QLatin1String(kinds.valueToKey(warning.kind()))});
+        }
+    }
+    return result;
+}
 }
 
 int main(int argc, char **argv)
@@ -110,6 +129,12 @@ int main(int argc, char **argv)
                         {QStringLiteral("normalized"), QString::fromUtf8(oh.normalizedExpression())}};
         if (oh.error() == OpeningHours::NoError) {
             row.insert(QStringLiteral("week"), week(oh, weekBegin, weekEnd));
+        }
+        if (oh.error() != OpeningHours::SyntaxError && oh.normalizedExpression() != unescapeCorpusLine(line)) {
+            const QJsonArray spellings = replacedSpellings(oh);
+            if (!spellings.isEmpty()) {
+                row.insert(QStringLiteral("spellings"), spellings);
+            }
         }
         std::printf("%s\n", QJsonDocument(row).toJson(QJsonDocument::Compact).constData());
     }

@@ -2,7 +2,6 @@
 // Any bytes as an expression: parse in every mode combination, normalize, reparse, simplify, evaluate a
 // week, and walk the intervals from a time and in a zone that the input chooses.
 #include "property.h"
-#include "roundtripexceptions.h"
 #include "walk.h"
 #include "weekcheck.h"
 
@@ -61,9 +60,6 @@ int fuzzOneInput(const uint8_t *data, size_t size)
         const auto simplified = oh.simplifiedExpression();
         if (oh.error() == OpeningHours::SyntaxError) {
             FUZZ_CHECK(normalized.isEmpty() && simplified.isEmpty(), "text after a syntax error");
-            continue;
-        }
-        if (mayNotRoundTrip(bytes, modes)) {
             continue;
         }
         OpeningHours reparsed(normalized, modes);

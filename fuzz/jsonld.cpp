@@ -1,35 +1,14 @@
 // SPDX-License-Identifier: LGPL-2.1-or-later
 // Any bytes as JSON: import what is a JSON object, normalize it, read the text back, evaluate a week.
 #include "property.h"
-#include "roundtripexceptions.h"
 #include "weekcheck.h"
 
 #include <Vantor/openinghours.h>
 
-#include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
 
 using namespace Vantor;
-
-namespace {
-// The expression text the import parses, joined as it joins it.
-QByteArray expressionText(const QJsonValue &value)
-{
-    if (value.isString()) {
-        return value.toString().toUtf8();
-    }
-    QByteArray text;
-    const QJsonArray parts = value.toArray();
-    for (const QJsonValue &part : parts) {
-        const QString expression = part.toString();
-        if (!expression.isEmpty()) {
-            text += (text.isEmpty() ? "" : "; ") + expression.toUtf8();
-        }
-    }
-    return text;
-}
-}
 
 int fuzzOneInput(const uint8_t *data, size_t size)
 {
@@ -46,12 +25,10 @@ int fuzzOneInput(const uint8_t *data, size_t size)
         FUZZ_CHECK(normalized.isEmpty(), "text after a syntax error");
         return 0;
     }
-    // Saved as text and read again, an import stays what it was; only expression text that does
-    // not round-trip by itself is excused.
+    // Saved as text and read again, an import stays what it was.
     const OpeningHours reread(normalized);
-    FUZZ_CHECK(reread.normalizedExpression() == normalized
-                   || mayNotRoundTrip(expressionText(doc.object().value(QLatin1String("openingHours"))), OpeningHours::IntervalMode),
-               "imported text does not round-trip:\n  %s\n  %s", normalized.constData(), reread.normalizedExpression().constData());
+    FUZZ_CHECK(reread.normalizedExpression() == normalized, "imported text does not round-trip:\n  %s\n  %s", normalized.constData(),
+               reread.normalizedExpression().constData());
     oh.setLocation(48.78f, 9.18f);
     oh.setRegion(u"DE-BW");
     if (oh.error() == OpeningHours::NoError) {

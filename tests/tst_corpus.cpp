@@ -2,7 +2,6 @@
 #include "corpus.h"
 #include "meaning.h"
 #include <Vantor/openinghours.h>
-#include "roundtripexceptions.h"
 
 #include <QFile>
 #include <QMetaEnum>
@@ -45,7 +44,6 @@ private Q_SLOTS:
         int replayed = 0;
         int parsed = 0;
         int compared = 0;
-        int exempt = 0;
         QByteArrayList failures;
         auto fail = [&failures](const QByteArray &what, const QByteArray &expression, const QByteArray &text) {
             if (failures.size() < 20) {
@@ -72,10 +70,6 @@ private Q_SLOTS:
             } else if (OpeningHours(simplified, OpeningHours::IntervalMode).error() != oh.error()) {
                 fail("simplified text with another error", expression, simplified);
             }
-            if (mayNotRoundTrip(expression, OpeningHours::IntervalMode)) {
-                ++exempt;
-                continue;
-            }
             const OpeningHours again(normalized, OpeningHours::IntervalMode);
             if (again.error() != oh.error()) {
                 fail("normalized text with another error", expression, normalized);
@@ -90,7 +84,7 @@ private Q_SLOTS:
                 }
             }
         }
-        qInfo("replayed %d values, %d parsed, %d without a spelling, meaning compared for %d", replayed, parsed, exempt, compared);
+        qInfo("replayed %d values, %d parsed, meaning compared for %d", replayed, parsed, compared);
         QVERIFY(replayed > 30000);
         // Most real values parse; a collapse here means the lexer or grammar lost a construct.
         QVERIFY(parsed * 10 > replayed * 6);

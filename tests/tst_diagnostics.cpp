@@ -102,11 +102,18 @@ private Q_SLOTS:
         QTest::newRow("spelling: uhr") << QByteArray("Mo 08:00-12:00 Uhr") << QStringList{"ReplacedSpelling@15+3"} << QString();
         QTest::newRow("spelling: filler word") << QByteArray("Mo von 08:00 bis 12:00") << QStringList{"ReplacedSpelling@3+3", "ReplacedSpelling@13+3"} << QString();
         QTest::newRow("spelling: second reading") << QByteArray("Di-Fr 12-16") << QStringList{"ReplacedSpelling@0+2", "ReplacedSpelling@6+2", "ReplacedSpelling@9+2"} << QStringLiteral("Tu");
+        QTest::newRow("spelling: afternoon span in a list") << QByteArray("9-12, 4-6") << QStringList{"ReplacedSpelling@0+1", "MergedRules@0+9", "ReplacedSpelling@2+2", "ReplacedSpelling@6+3"} << QStringLiteral("09:00");
         QTest::newRow("missing separator") << QByteArray("Mo 10:00-12:00 Tu 12:00-14:00") << QStringList{"MissingRuleSeparator@14+1"} << QStringLiteral("; ");
         QTest::newRow("missing separator: comma without space") << QByteArray("Mo 10:00-12:00,Tu 12:00-14:00") << QStringList{"MissingRuleSeparator@14+1"} << QStringLiteral(", ");
         QTest::newRow("merged rules") << QByteArray("Mo 10:00-12:00; 14:00-16:00") << QStringList{"MergedRules@0+27"} << QStringLiteral("Mo 10:00-12:00,14:00-16:00");
         QTest::newRow("merged rules, joined again with the rule before") << QByteArray("Sa, Su, PH 09:00-12:00; Sa, Su, PH 15:00-17:00")
                                                                         << QStringList{"MergedRules@0+46"} << QStringLiteral("Sa,Su,PH 09:00-12:00,15:00-17:00");
+        // A part joined into the rule before it is freed while parsing; the next rule must not take over its joins.
+        QTest::newRow("merged rules: each rule joined from its own parts")
+            << QByteArray("Mo 10:00-11:00 12:00-13:00 14:00-15:00 Tu 10:00-11:00 12:00-13:00")
+            << QStringList{"MergedRules@0+38", "MissingRuleSeparator@14+1", "MissingRuleSeparator@26+1", "MissingRuleSeparator@38+1",
+                           "MergedRules@39+26", "MissingRuleSeparator@53+1"}
+            << QStringLiteral("Mo 10:00-11:00,12:00-13:00,14:00-15:00");
         QTest::newRow("empty span: midnight") << QByteArray("24:00-00:00") << QStringList{"EmptySpan@0+11"} << QString();
         QTest::newRow("empty span: same time") << QByteArray("Mo 08:00-09:00,10:00-10:00") << QStringList{"EmptySpan@15+11"} << QString();
         QTest::newRow("empty span: not the whole day") << QByteArray("Mo 00:00-24:00") << QStringList() << QString();

@@ -126,6 +126,7 @@ private Q_SLOTS:
         QTest::newRow("overlapping whole days of two rules") << QByteArray("May 01-Dec 24, Tu-Sa 13:00-16:00, Su-Mo \"by appointment\"");
         QTest::newRow("a later rule's days inside a long range") << QByteArray("Apr 15-Sep 30, Th-Fr 10:00-17:30; Sa 10:00-17:00");
         QTest::newRow("open ends beside a span past midnight") << QByteArray("Mo-Su 20:00+, 22:00+, 22:00-05:30 \"on request\"");
+        QTest::newRow("whole days of two rules after a day taken over") << QByteArray("Jun, \"c\"; Jun 02");
         QTest::newRow("open ends: guessed stretches") << QByteArray("Sa 09:30+; Mo 08:00+, Mo 14:00-18:00; Fr 22:00+; Tu 10:00-12:00+");
     }
     void walk()

@@ -390,6 +390,13 @@ private Q_SLOTS:
         QTest::newRow("whitsun") << QByteArray("whitsun") << none << "2024-05-19T12:00"
                        << "2024-05-19T00:00" << "2024-05-20T00:00" << Interval::Open << "";
 
+        // An open end time of a closed rule closes nothing, so it does not end what holds around it either.
+        QTest::newRow("closed: an open end time") << QByteArray("24/7; Tu 18:00+ off") << none << "2024-01-08T12:00"
+                                        << "2024-01-08T00:00" << "" << Interval::Open << "";
+        // Whole days of two rules, both cut by the day a later rule took over, more than a week after it.
+        QTest::newRow("whole days of two rules, long after a day taken over") << QByteArray("Oct, \"c\"; Oct 06") << none << "2024-10-20T12:00"
+                                                                   << "2024-10-20T00:00" << "2024-11-01T00:00" << Interval::Open << "";
+
         QTest::newRow("years: off year of a step") << QByteArray("2021/2 Mo-Fr 10:00-12:00") << none << "2024-01-08T11:00"
                                          << "2024-01-08T11:00" << "2025-01-01T10:00" << Interval::Closed << "";
         QTest::newRow("years: open end, not yet") << QByteArray("2025+ 10:00-12:00") << none << "2024-06-01T12:00"

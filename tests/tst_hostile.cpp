@@ -236,6 +236,19 @@ private Q_SLOTS:
         QTest::newRow("rules: a weekday rule") << rules << at(12, 12, 0) << open << at(12, 8, 0) << at(12, 18, 0) << at(12, 18, 1);
         QTest::newRow("rules: after the last end") << rules << at(12, 23, 55) << closed << at(12, 23, 55) << at(13, 0, 0) << at(13, 0, 1);
         QTest::newRow("rules: at midnight") << rules << at(15, 0, 0) << open << at(15, 0, 0) << at(15, 0, 1) << at(15, 0, 8);
+        // Whole days that began before the week looked back on, on a day of many pieces: the day taken
+        // over on Jun 02 cuts both rules alike, so the one that ends first wins, not the comment's.
+        QByteArray traced = "Jun, \"c\", Jun 12 ";
+        for (int k = 0; k < 70; ++k) {
+            traced += QString::asprintf("%s%02d:%02d-%02d:%02d", k ? "," : "", (60 + 2 * k) / 60, (60 + 2 * k) % 60, (61 + 2 * k) / 60,
+                                        (61 + 2 * k) % 60)
+                          .toLatin1();
+        }
+        traced += "; Jun 02";
+        const QDateTime july(QDate(2024, 7, 1), QTime(0, 0));
+        const QDateTime nextJune(QDate(2025, 6, 2), QTime(0, 0));
+        QTest::newRow("traced days: beside the many spans") << traced << at(12, 12, 0) << open << at(12, 0, 0) << july << nextJune;
+        QTest::newRow("traced days: within a span") << traced << at(12, 1, 30) << open << at(12, 0, 0) << july << nextJune;
     }
     void largeValues()
     {

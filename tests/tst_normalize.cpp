@@ -289,6 +289,38 @@ private Q_SLOTS:
         row("French mar. among days is Tuesday", "lun., mar., jeu. 9h30-12h; mer. 14h-18h", "Mo,Tu,Th 09:30-12:00; We 14:00-18:00");
         row("Spanish mar in a day range", "lun-mar 9:00-13:00; mer 10:00-12:00", "Mo-Tu 09:00-13:00; We 10:00-12:00");
         row("days after times joined by &", "08:00 - 12:00 & 15:00 - 18:00 Mon-Fri", "Mo-Fr 08:00-12:00,15:00-18:00");
+        row("hours alone listed after a morning span are afternoon", "9-12, 4-6", "09:00-12:00,16:00-18:00");
+        row("hours alone listed after a span past noon", "9-1 2-5", "09:00-13:00,14:00-17:00");
+        row("hours alone listed after a span with minutes", "Lunes a viernes 8:30-12 y 2-6", "Mo-Fr 08:30-12:00,14:00-18:00");
+        row("thin spaces around the dash", "Mon - Fri 8:00\u202fAM\u2009-\u20095:00\u202fPM", "Mo-Fr 08:00-17:00");
+        row("Spanish a. m. and p. m.", "Lun-dom 8\u202fa. m.-5\u202fp. m.", "Mo-Su 08:00-17:00");
+        row("narrow no-break space before a mark ending a span", "Sunday 6\u202fAM-12\u202fPM 5-11\u202fPM", "Su 06:00-12:00,17:00-23:00");
+        row("Romanian", "Luni-Vineri 08:00-16:00", "Mo-Fr 08:00-16:00");
+        row("Romanian without diacritics", "Luni-Sambata 8:00-20:00; Duminica 8:00-17:00", "Mo-Sa 08:00-20:00; Su 08:00-17:00");
+        row("Romanian with diacritics and închis", "Luni - Vineri: 11 - 19 Sâmbătă: 10 - 14 Duminică: închis",
+            "Mo-Fr 11:00-19:00; Sa 10:00-14:00; Su closed");
+        row("Romanian marți, joi, miercuri", "Marți-Joi 10:00-18:00; Miercuri off", "Tu-Th 10:00-18:00; We off");
+        row("Romanian inchis", "08:00 - 16:00; luni: inchis", "08:00-16:00; Mo closed");
+        row("Swedish two-letter days", "Må-Fr 09:00-20:00 Lö 09:00-18:00 Sö 10:00-17:00", "Mo-Fr 09:00-20:00; Sa 09:00-18:00; Su 10:00-17:00");
+        row("Swedish stängt", "Mo-Fr 10:00-18:00; Sö stängt", "Mo-Fr 10:00-18:00; Su closed");
+        row("Latin c for the Cyrillic one", "c 09:00 до 20:00", "09:00-20:00");
+        row("state after its days ends the rule", "Mo-Fr 09:00-16:00; Sa off; Su off PH off", "Mo-Fr 09:00-16:00; Sa off; Su off; PH off");
+        row("states after days in a row", "Sa Off Su Off", "Sa off; Su off");
+        row("full stop between two spans", "Mo-Fr 09:00-13:00. 14:00-18:00", "Mo-Fr 09:00-13:00,14:00-18:00");
+        row("open on before days and times", "Open on Sundays 11am to 1pm", "Su 11:00-13:00");
+        row("open on before days", "Open on Thursday and Friday", "Th,Fr");
+        row("a day's holiday is its day of rest", "Monday Holiday", "Mo off");
+        row("a day's holiday ending a rule", "Mo-Fr 15:30-22:00, Sa 13:00-22:00, Su holiday", "Mo-Fr 15:30-22:00, Sa 13:00-22:00, Su off");
+        row("a day's holiday after a colon", "Wed-Mon 11:00-15:00, 17:00-21:30,  Tue:holiday", "We-Mo 11:00-15:00,17:00-21:30, Tu off");
+        row("midnight ending a span", "11 AM to midnight", "11:00-24:00");
+        row("12 midnight after a 24-hour time", "08:00-12:00 midnight", "08:00-24:00");
+        row("midnight beginning a span", "midnight-6am", "00:00-06:00");
+        row("12 noon", "12 noon - 8.45pm", "12:00-20:45");
+        row("noon before an hour alone", "Mo-Sa 11 am-9 pm; Su Noon-8", "Mo-Sa 11:00-21:00; Su 12:00-20:00");
+        row("days with spaces before a state", "Mo-Fr 09:00-17:00; Sa Su PH off", "Mo-Fr 09:00-17:00; Sa,Su,PH off");
+        row("days with spaces before a state after times", "Mo-Fr 10:00-12:00 Sa Su closed", "Mo-Fr 10:00-12:00; Sa,Su closed");
+        row("a number before 月 is a month", "4月-9月 9:00-18:00 10月-3月 9:00-17:00", "Apr-Sep 09:00-18:00; Oct-Mar 09:00-17:00");
+        row("月 alone stays Monday", "月-金 10:00-12:00", "Mo-Fr 10:00-12:00");
         // Neighbours that read as before or stay errors.
         row("day range in a month stays a date", "Jan 12-16", "Jan 12-16");
         row("week range stays weeks", "week 1-5", "week 01-05");
@@ -300,6 +332,23 @@ private Q_SLOTS:
         row("lone number after a day", "Mo 9", "");
         row("lone twelve", "12", "");
         row("same begin and end hour", "10-10", "");
+        row("from the hour 24 to 00", "24-00", "");
+        row("a span alone in the small hours stays", "Su 1-5", "Su 01:00-05:00");
+        row("spans of other days are not a list", "Mo 9-12; Tu 4-6", "Mo 09:00-12:00; Tu 04:00-06:00");
+        row("a leading zero in a list keeps the 24-hour clock", "9-12, 04-06", "09:00-12:00,04:00-06:00");
+        row("a listed span that begins later stays", "7-9, 10-11", "07:00-09:00,10:00-11:00");
+        row("days after a state after times", "Mo-Su 18:00-21:00 off Th,Fr", "");
+        row("state after times, then days and a state", "Sa 16:00-22:00 off Su OFF", "");
+        row("days without a state after a state", "Mo off Tu", "");
+        row("full stop between spans without a space", "Mo-Fr 09:00-13:00.14:00-18:00", "");
+        row("Latin c not before a time", "10:00-12:00 c", "");
+        row("days and holidays before times stay holidays", "Mo-Fr 11:00-22:00,Sa-Su Holiday 8:00-16:00", "Mo-Fr 11:00-22:00, PH Sa-Su 08:00-16:00");
+        row("holidays without days stay holidays", "Mo-Fr 10:00-12:00; holidays", "Mo-Fr 10:00-12:00; PH");
+        row("afternoon is not noon", "Su afternoon", "");
+        row("days with spaces and nothing after them", "Sa Su", "");
+        row("a holiday before a day is not a list", "Mo-Th 11:00-17:00; Sa 14:00-17:00; PH Fr Su off", "");
+        row("a range of numbers before 月 is not Monday", "4~9月:9:00~19:30\u300010~3月:9:00~19:00", "");
+        row("no thirteenth month", "13月 10:00-12:00", "");
         row("hours past the day", "25-30", "");
         row("Do beside Spanish days is Sunday", "Lu-Vi 08:00-18:00; Do off", "Mo-Fr 08:00-18:00; Su off");
         row("Do ending a Spanish range", "Lu-Do 08:00-22:00", "Mo-Su 08:00-22:00");
@@ -379,11 +428,20 @@ private Q_SLOTS:
         QTest::newRow("former: year after a date") << QByteArray("July 26, 1966") << QByteArray("Jul 26,1966 Jan-Dec");
         QTest::newRow("whitsun with a weekday offset") << QByteArray("whitsun -Sa 11:00-12:00") << QByteArray("whitsun -Sa 11:00-12:00");
         QTest::newRow("an end past the next midnight") << QByteArray("Mo-Fr 08:00-48:00") << QByteArray("Mo-Fr 08:00-48:00");
+        QTest::newRow("an end of 00:00 after a begin past the next midnight") << QByteArray("Th 25:00-00:00")
+                                                                              << QByteArray("Th 25:00-00:00");
+        QTest::newRow("an end of 00:00 after a begin on the day") << QByteArray("Mo, We 18:00-00:00") << QByteArray("Mo,We 18:00-24:00");
         QTest::newRow("former: years in a date list") << QByteArray("2023e2013") << QByteArray("2023 Jan-Dec,2013 Jan-Dec");
         QTest::newRow("former: day of a year in a date list") << QByteArray("2023e2020e31")
                                                               << QByteArray("2023 Jan-Dec,2020 Jan-Dec,2020 Jan 31");
         QTest::newRow("former: days of a year in a date list") << QByteArray("2023e2020e31e2012021202")
                                                                << QByteArray("2023 Jan-Dec,2020 Jan-Dec,2020 Jan 31,2020 Jan 2012021202");
+        QTest::newRow("former: days from 0 of a year in a date list") << QByteArray("2023e2020e0-31e5e0")
+                                                                   << QByteArray("2023 Jan-Dec,2020 Jan-Dec,2020 Jan 00-31,2020 Jan 05,2020 Jan-Dec");
+        QTest::newRow("former: days from 0 to no month's day of a year") << QByteArray("Dece5888e0-6202e1e25888")
+                                                                       << QByteArray("Dec,5888 Jan-Dec,5888 Jan 00-6202,5888 Jan 01,5888 Jan 25888");
+        QTest::newRow("former: year of a rule after a date") << QByteArray("Jan 05-10, 2020-2020 Mo") << QByteArray("Jan 05-10, 2020-2020 Mo");
+        QTest::newRow("former: year of a rule after a year") << QByteArray("2019, 2020-2020 week 05") << QByteArray("2019, 2020-2020 week 05");
         QTest::newRow("former: day 0 after a weekday of a month") << QByteArray("Mar Su[-1]-0OctTu-Fr: 11:00-17:00")
                                                                  << QByteArray("Mar Su[-1]-00,Oct Tu-Fr 11:00-17:00");
         QTest::newRow("former: whole month to a day") << QByteArray("Jun 0-Aug 31") << QByteArray("Jun 00-Aug 31");
@@ -423,6 +481,16 @@ private Q_SLOTS:
                                                                 << QByteArray("Mo, PH +1 day Mo-Sa 00:00-01:00");
         QTest::newRow("former: rules joined in part") << QByteArray("Su, PH 11:00-12:00; Su, PH 14:30-17:00")
                                                       << QByteArray("Su,PH 11:00-12:00,14:30-17:00");
+        QTest::newRow("former: year's end after a day of no month in a list") << QByteArray("Dec 2025,1-0 Sep 10:00-12:00")
+                                                                            << QByteArray("Dec,2025 Jan-Dec,2025 Jan 01-2025 Dec 31,Sep 10:00-12:00");
+        QTest::newRow("former: year's end after easter of a year") << QByteArray("2025 easter-00 Mo") << QByteArray("2025 easter-00 Mo");
+        QTest::newRow("former: holiday in an AND operand before other combinations")
+            << QByteArray("PH Fr,SH Fr-Sa Fr,SH Fr 11:30-02:00") << QByteArray("PH Fr,Fr,SH Fr-Sa, SH,Fr 11:30-02:00");
+        QTest::newRow("former: AND operand going on past other combinations") << QByteArray("PH Fr,PH Sa, SH Tu 10:00-12:00")
+                                                                              << QByteArray("PH Fr,PH Sa, SH Tu 10:00-12:00");
+        QTest::newRow("empty span at midnight") << QByteArray("We 24:00-00:00") << QByteArray("We 24:00-00:00");
+        QTest::newRow("empty span at midnight beside others") << QByteArray("We-Fr 07:30-22:00, 24:00-00:00")
+                                                              << QByteArray("We-Fr 07:30-22:00,24:00-00:00");
         QTest::newRow("former: rules joined in part, then times") << QByteArray("Su 09:00-15:00; Su, 09:00-15:00; PH off")
                                                                   << QByteArray("Su 09:00-15:00,09:00-15:00; PH off");
     }

@@ -410,6 +410,11 @@ private Q_SLOTS:
                                              << QByteArray("NI D:1-1 T:0:10:0-0:11:0,0:12:0-0:13:0,0:14:0-0:15:0") << QStringList();
         QTest::newRow("derived additional type") << QByteArray("Mo Tu 10:00-11:00") << int(OpeningHours::NoError)
                                                  << QByteArray("NI D:1-1,2-2 T:0:10:0-0:11:0") << QStringList();
+        // A list written with commas recovers as a single weekday does.
+        QTest::newRow("derived additional type after a list") << QByteArray("Mo,Tu We 10:00-11:00") << int(OpeningHours::NoError)
+                                                              << QByteArray("NI D:1-1,2-2,3-3 T:0:10:0-0:11:0") << QStringList();
+        QTest::newRow("derived additional type after an AND operand") << QByteArray("PH Mo,Tu We 10:00-11:00") << int(OpeningHours::MissingRegion)
+                                                                      << QByteArray("NI D:(PH&1-1,2-2,3-3) T:0:10:0-0:11:0") << QStringList();
         QTest::newRow("unfinished rule is dropped") << QByteArray("Mo 10:00-12:00; Tu 10:") << int(OpeningHours::SyntaxError)
                                                     << QByteArray("NI D:1-1 T:0:10:0-0:12:0") << QStringList();
         QTest::newRow("expected tokens listed") << QByteArray("Mo 10:00-12:00; Tu 10:") << int(OpeningHours::SyntaxError)
@@ -669,7 +674,6 @@ private Q_SLOTS:
         while (megabyte.size() < 1024 * 1024) {
             megabyte += "Mo 10:00-12:00 \"note\"; ";
         }
-        // Weekday lists keep two readings alive to their end; 700 still fit the stack limit.
         QByteArray forked = "Mo";
         for (int i = 1; i < 700; ++i) {
             forked += ",Tu";
@@ -694,18 +698,38 @@ private Q_SLOTS:
         QCOMPARE(spans, timespans);
     }
 
-    // A list that keeps two readings alive stacks up until the stack limit stops it.
-    void forkedListHitsTheStackLimit()
+    // Weekday and holiday lists, plain or as the operands of an AND, parse in one pass at any
+    // length and keep every element. Holidays need a region to be evaluated, not to be read.
+    void longWeekdayLists_data()
     {
-        LogCapture capture;
-        QByteArray weekdays = "Mo";
-        for (int i = 1; i < 100000; ++i) {
-            weekdays += ",Tu";
+        QTest::addColumn<QByteArray>("input");
+        QTest::addColumn<int>("error");
+        QTest::addColumn<QByteArray>("normalized");
+
+        for (const int count : {1000, 10000, 100000}) {
+            QByteArray weekdays = "Mo";
+            QByteArray holidays = "PH";
+            for (int i = 1; i < count; ++i) {
+                weekdays += ",Tu";
+                holidays += i % 2 ? ",SH" : ",PH";
+            }
+            const QByteArray name = QByteArray::number(count);
+            QTest::newRow(name + " weekdays") << weekdays << int(OpeningHours::NoError) << weekdays;
+            QTest::newRow(name + " holidays") << holidays << int(OpeningHours::MissingRegion) << holidays;
+            QTest::newRow(name + " weekdays after a holiday") << "PH " + weekdays + " 10:00-12:00" << int(OpeningHours::MissingRegion)
+                                                            << "PH " + weekdays + " 10:00-12:00";
+            QTest::newRow(name + " holidays after a weekday") << "Mo " + holidays + " 10:00-12:00" << int(OpeningHours::MissingRegion)
+                                                            << holidays + " Mo 10:00-12:00";
         }
-        OpeningHoursPrivate d;
-        d.setExpression(weekdays.constData(), uint(weekdays.size()), OpeningHours::IntervalMode);
-        QCOMPARE(d.error, OpeningHours::SyntaxError);
-        QVERIFY(capture.lines().join('\n').contains(QLatin1String("memory exhausted")));
+    }
+    void longWeekdayLists()
+    {
+        QFETCH(QByteArray, input);
+        QFETCH(int, error);
+        QFETCH(QByteArray, normalized);
+        const OpeningHours oh(input, OpeningHours::IntervalMode);
+        QCOMPARE(int(oh.error()), error);
+        QCOMPARE(oh.normalizedExpression(), normalized);
     }
 
     void ambiguityFailsTheRun()

@@ -111,38 +111,6 @@ bool steppingSkipsChange(const OpeningHours &lhs, const OpeningHours &rhs, const
     return contradicted;
 }
 
-OpeningHoursPrivate &privateOf(OpeningHours &oh)
-{
-    // The record pointer is the one member of the value.
-    return **reinterpret_cast<QExplicitlySharedDataPointer<OpeningHoursPrivate> *>(&oh);
-}
-
-// The simplified text differs from the normalized one only in how weekday lists are written, so
-// both name the same days (weekdaySets checks that rewriting keeps the set).
-bool differsOnlyInWeekdays(const QByteArray &normalized, const QByteArray &simplified)
-{
-    OpeningHours oh(normalized);
-    for (const auto &rule : privateOf(oh).rules) {
-        if (rule->weekdaySelector) {
-            simplifyWeekdays(*rule->weekdaySelector);
-        }
-    }
-    return oh.normalizedExpression() == simplified;
-}
-
-// Evaluation treats the first rule apart: with no earlier result, a normal rule that only opens
-// on a later day does not close the rest of today, so a merge into the first rule can change what
-// evaluation says without changing the hours. Behind an inert first rule both texts are on equal
-// footing; if they agree there, the difference lies with evaluation.
-bool agreeBehindInertRule(const QByteArray &lhs, const QByteArray &rhs)
-{
-    const QByteArray inert("2099 Jan 01 00:00-00:01 open \"inert\"; ");
-    const OpeningHours l(inert + lhs);
-    const OpeningHours r(inert + rhs);
-    return l.error() == OpeningHours::NoError && r.error() == OpeningHours::NoError
-        && yearOf(l, 2025).lines == yearOf(r, 2025).lines;
-}
-
 // Shape of a text for picking one corpus value per kind of rewriting: digits do not matter.
 QByteArray shapeOf(QByteArray text)
 {
@@ -489,9 +457,9 @@ private Q_SLOTS:
         QVERIFY2(actual == expected, qPrintable(firstDifferingLine(expected, actual) + QLatin1String(" for ") + QString::fromUtf8(simplified)));
     }
 
-    // The same over the real-world values that simplification changes and that can be evaluated,
-    // one value per shape of rewriting (VANTOR_FULL_CORPUS=1 takes them all). Under the address
-    // sanitizer a fixed subset of the shapes keeps the run short.
+    // The same over the real-world values that simplification changes and that do not fail to parse,
+    // one value per shape of rewriting (VANTOR_FULL_CORPUS=1 takes them all), in Berlin with its
+    // holidays. Under the address sanitizer a fixed subset of the shapes keeps the run short.
     void sameHoursOnCorpus()
     {
         QFile file(QStringLiteral(VANTOR_CORPUS));
@@ -507,14 +475,10 @@ private Q_SLOTS:
         QSet<QByteArray> shapes;
         int compared = 0;
         QStringList failures;
-        QStringList normalizationDifferences;
-        QStringList skippedChanges;
-        QStringList sameDays;
-        QStringList firstRule;
         while (!file.atEnd()) {
             const QByteArray expression = unescapeCorpusLine(file.readLine().chopped(1));
             const OpeningHours original(expression);
-            if (original.error() != OpeningHours::NoError) {
+            if (original.error() == OpeningHours::SyntaxError) {
                 continue;
             }
             const QByteArray normalized = original.normalizedExpression();
@@ -533,34 +497,14 @@ private Q_SLOTS:
                 }
             }
             ++compared;
-            const OpeningHours simplified(text);
-            const Year expected = yearOf(original, 2025);
-            const Year actual = simplified.error() == OpeningHours::NoError ? yearOf(simplified, 2025) : Year();
-            if (actual.lines == expected.lines) {
-                continue;
-            }
-            const QString value = QString::fromUtf8(expression) + QLatin1String(" -> ") + QString::fromUtf8(text);
-            // A difference that the normalized text already has is not the simplifier's doing.
-            if (yearOf(OpeningHours(normalized), 2025).lines != expected.lines) {
-                normalizationDifferences.push_back(value);
-            } else if (simplified.error() == OpeningHours::NoError && steppingSkipsChange(original, simplified, expected, actual)) {
-                skippedChanges.push_back(value + QLatin1String(": ") + firstDifference(expected.lines, actual.lines));
-            } else if (differsOnlyInWeekdays(normalized, text)) {
-                sameDays.push_back(value + QLatin1String(": ") + firstDifference(expected.lines, actual.lines));
-            } else if (agreeBehindInertRule(normalized, text)) {
-                firstRule.push_back(value + QLatin1String(": ") + firstDifference(expected.lines, actual.lines));
-            } else {
-                failures.push_back(value + QLatin1String(": ") + firstDifference(expected.lines, actual.lines));
+            const QStringList expected = meaningOverYear(expression);
+            const QStringList actual = meaningOverYear(text);
+            if (text.isEmpty() || actual != expected) {
+                failures.push_back(QString::fromUtf8(expression) + QLatin1String(" -> ") + QString::fromUtf8(text) + QLatin1String(": ")
+                                   + firstDifferingLine(expected, actual));
             }
         }
-        qInfo("compared %d simplified values; %d differ already in their normalized text; stepping skips a change in %d;"
-              " %d name the same weekdays and still evaluate differently; %d differ only as the first rule",
-              compared, int(normalizationDifferences.size()), int(skippedChanges.size()), int(sameDays.size()),
-              int(firstRule.size()));
-        for (const QString &value : normalizationDifferences.mid(0, 10) + skippedChanges.mid(0, 10) + sameDays.mid(0, 10)
-                 + firstRule.mid(0, 10)) {
-            qInfo("%s", qPrintable(value));
-        }
+        qInfo("compared %d simplified values", compared);
         QVERIFY(compared > 0);
         QVERIFY2(failures.isEmpty(), qPrintable(failures.mid(0, 200).join(QLatin1Char('\n'))));
     }

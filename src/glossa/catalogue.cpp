@@ -50,9 +50,17 @@ void ensureBound(const char *domain)
 {
     static std::mutex mutex;
     static std::set<std::string> bound;
+    // Every translated message comes here: a thread that has seen its domain bound skips the lock,
+    // which worker threads rendering many messages would otherwise queue on.
+    thread_local const char *seen = nullptr;
+    if (seen && std::strcmp(seen, domain) == 0) {
+        return;
+    }
 
     const std::lock_guard<std::mutex> lock(mutex);
-    if (!bound.insert(domain).second) {
+    const auto [entry, added] = bound.insert(domain);
+    seen = entry->c_str();
+    if (!added) {
         return;
     }
     // An application that bound the domain itself keeps its choice. Asking for a domain nobody

@@ -179,6 +179,10 @@ QByteArray OpeningHours::simplifiedExpression() const
         }
         simplifyRules(copy.d->rules, scope);
         const QByteArray text = copy.normalizedExpression();
+        // Nothing rewritten: the text is the one just read, so reading it again gives the same.
+        if (text == normalized) {
+            return text;
+        }
         const OpeningHours readBack(text, IntervalMode);
         if (readBack.error() == error && readBack.normalizedExpression() == text && text.isEmpty() == normalized.isEmpty()) {
             return text;

@@ -20,6 +20,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <ctime>
 #include <exception>
 #include <mutex>
 #include <system_error>
@@ -62,8 +63,8 @@ Diagnosis diagnose(const OpeningHours &oh, bool withWarnings)
     return {oh.errorPosition(), oh.errorLength(), oh.errorMessage(), withWarnings ? oh.warnings() : QList<Warning>()};
 }
 
-/// The value, a caret line under bytes [position, position + length) and the message, indented.
-QByteArray caretBlock(const QByteArray &expression, int position, int length, const QString &message)
+/// Appends the value, a caret line under bytes [position, position + length) and the message, indented.
+void appendCaretBlock(QByteArray &out, const QByteArray &expression, int position, int length, const QString &message)
 {
     // Carets count characters as printed, so escaped control bytes and UTF-8 keep the columns.
     // Code points are the bytes that do not continue a UTF-8 sequence; counted in place, since a
@@ -75,8 +76,11 @@ QByteArray caretBlock(const QByteArray &expression, int position, int length, co
     const QByteArray indent(12, ' ');
     const int column = width(expression.left(position));
     const int carets = std::max(1, width(expression.mid(position, length)));
-    return indent + printable(expression) + '\n' + indent + QByteArray(column, ' ') + QByteArray(carets, '^') + '\n' + indent
-        + printable(message.toUtf8()) + '\n';
+    out += indent;
+    appendPrintable(out, expression);
+    out += '\n' + indent + QByteArray(column, ' ') + QByteArray(carets, '^') + '\n' + indent;
+    appendPrintable(out, message.toUtf8());
+    out += '\n';
 }
 
 QJsonObject diagnosisJson(const Diagnosis &diagnosis)
@@ -134,6 +138,15 @@ private:
     bool m_withWarnings;
 };
 
+constexpr int errorCount = OpeningHours::EvaluationError + 1;
+
+/// The output of consecutive rows and the counts behind the closing line; each worker fills its own.
+struct Batch {
+    QByteArray text;
+    qsizetype counts[errorCount] = {};
+    qsizetype blank = 0;
+};
+
 class Report
 {
 public:
@@ -147,14 +160,16 @@ public:
     /// Warnings are made for --json and --warnings only: they cost a second parse of every value.
     bool wantsWarnings() const { return m_json || m_warnings; }
 
-    void print(const Input &input, const Checked &result)
+    /// Appends the row of @p input to @p batch; the workers call it at the same time.
+    void format(Batch &batch, const Input &input, const Checked &result) const
     {
         const QByteArray &expression = input.expression;
         if (input.blank) {
-            ++m_blank;
+            ++batch.blank;
         } else {
-            ++m_counts[result.error];
+            ++batch.counts[result.error];
         }
+        QByteArray &text = batch.text;
         if (m_json) {
             QJsonObject object{
                 {QStringLiteral("line"), input.line},
@@ -171,21 +186,37 @@ public:
             for (auto it = diagnosis.begin(); it != diagnosis.end(); ++it) {
                 object.insert(it.key(), it.value());
             }
-            writeLine(stdout, QJsonDocument(object).toJson(QJsonDocument::Compact));
+            text += QJsonDocument(object).toJson(QJsonDocument::Compact);
+            text += '\n';
             return;
         }
         if (input.blank) {
             return;
         }
-        QByteArray text = "input:      " + printable(expression) + "\nerror:      " + errorName(result.error) + '\n';
-        text += diagnosisText(expression, result.diagnosis);
+        text += "input:      ";
+        appendPrintable(text, expression);
+        text += "\nerror:      " + errorName(result.error) + '\n';
+        appendDiagnosis(text, expression, result.diagnosis);
         if (!result.normalized.isEmpty()) {
-            text += "normalized: " + printable(result.normalized) + '\n';
+            text += "normalized: ";
+            appendPrintable(text, result.normalized);
+            text += '\n';
         }
         if (!result.simplified.isEmpty()) {
-            text += "simplified: " + printable(result.simplified) + '\n';
+            text += "simplified: ";
+            appendPrintable(text, result.simplified);
+            text += '\n';
         }
-        writeLine(stdout, text);
+        text += '\n';
+    }
+
+    /// Counts the rows of @p batch, written in input order, towards the summary and the status.
+    void add(const Batch &batch)
+    {
+        for (int error = 0; error < errorCount; ++error) {
+            m_counts[error] += batch.counts[error];
+        }
+        m_blank += batch.blank;
     }
 
     /// 1 when some value is wrong. A value that only lacks a region or a location is fine as it is
@@ -231,23 +262,21 @@ public:
     }
 
 private:
-    static QByteArray diagnosisText(const QByteArray &expression, const Diagnosis &diagnosis)
+    static void appendDiagnosis(QByteArray &text, const QByteArray &expression, const Diagnosis &diagnosis)
     {
-        QByteArray text;
         if (diagnosis.errorPosition >= 0) {
-            text += caretBlock(expression, diagnosis.errorPosition, diagnosis.errorLength, diagnosis.errorMessage);
+            appendCaretBlock(text, expression, diagnosis.errorPosition, diagnosis.errorLength, diagnosis.errorMessage);
         }
         for (const Warning &w : diagnosis.warnings) {
             QString message = w.message();
             if (!w.suggestion().isEmpty()) {
                 message += QStringLiteral(" → ") + w.suggestion().trimmed();
             }
-            text += "warning:\n" + caretBlock(expression, w.position(), w.length(), message);
+            text += "warning:\n";
+            appendCaretBlock(text, expression, w.position(), w.length(), message);
         }
-        return text;
     }
 
-    static constexpr int errorCount = OpeningHours::EvaluationError + 1;
     qsizetype m_counts[errorCount] = {};
     qsizetype m_blank = 0;
     bool m_json;
@@ -255,45 +284,70 @@ private:
     bool m_warnings;
 };
 
+/// A line of only the bytes QByteArray::trimmed() removes holds no value.
+bool isBlank(const char *begin, const char *end)
+{
+    return std::all_of(begin, end, [](char c) { return c == ' ' || (c >= '\t' && c <= '\r'); });
+}
+
 /// An input line without its line ending.
 Input takeLine(QByteArray line, const QByteArray &file, qsizetype number)
 {
     if (line.endsWith('\r')) {
         line.chop(1);
     }
-    const bool blank = line.trimmed().isEmpty();
+    const bool blank = isBlank(line.cbegin(), line.cend());
     return {std::move(line), file, number, blank};
 }
 
-QList<Input> splitValues(const QByteArray &data, const QByteArray &file)
+/**
+ * Appends the lines of @p data to @p lines, as views into it that must not outlive it. Nothing is
+ * copied: this runs before the workers start, and copying every line here took a tenth of an
+ * eight-job run.
+ */
+void splitValues(const QByteArray &data, const QByteArray &file, QList<Input> &lines)
 {
-    QList<Input> lines;
-    qsizetype begin = 0;
-    while (begin < data.size()) {
-        qsizetype end = data.indexOf('\n', begin);
-        if (end < 0) {
-            end = data.size();
-        }
-        lines.append(takeLine(data.mid(begin, end - begin), file, lines.size() + 1));
-        begin = end + 1;
+    // Grown geometrically, so that many small files do not move the list once each.
+    const qsizetype needed = lines.size() + std::count(data.cbegin(), data.cend(), '\n') + 1;
+    if (needed > lines.capacity()) {
+        lines.reserve(std::max(needed, 2 * lines.capacity()));
     }
-    return lines;
+    const qsizetype first = lines.size();
+    const char *const end = data.cend();
+    for (const char *begin = data.cbegin(); begin < end;) {
+        const auto *newline = static_cast<const char *>(std::memchr(begin, '\n', static_cast<size_t>(end - begin)));
+        const char *stop = newline ? newline : end;
+        const char *last = stop > begin && stop[-1] == '\r' ? stop - 1 : stop;
+        lines.append({QByteArray::fromRawData(begin, last - begin), file, lines.size() - first + 1, isBlank(begin, last)});
+        begin = stop + 1;
+    }
 }
 
-/// Checks a known list of values on @p jobs threads and prints the results in input order as they come.
+/// Checks a known list of values on @p jobs threads, which also format the rows; this thread writes
+/// each chunk's bytes in input order as they come, in one block per chunk.
 void checkAll(const QList<Input> &values, const Context &context, int jobs, Report &report)
 {
     constexpr qsizetype chunkSize = 128;
     const qsizetype chunkCount = (values.size() + chunkSize - 1) / chunkSize;
     ProgressBar progress(values.size(), 2000);
 
+    const auto checkChunk = [&](Checker &checker, qsizetype c) {
+        Batch batch;
+        const qsizetype end = std::min(values.size(), (c + 1) * chunkSize);
+        for (qsizetype i = c * chunkSize; i < end; ++i) {
+            report.format(batch, values[i], checker.check(values[i]));
+        }
+        return batch;
+    };
+    const auto write = [&](const Batch &batch, qsizetype c) {
+        writeBlock(stdout, batch.text);
+        report.add(batch);
+        progress.update(std::min(values.size(), (c + 1) * chunkSize));
+    };
     const auto checkInOrder = [&] {
         Checker checker(context, report.wantsWarnings());
-        for (qsizetype i = 0; i < values.size(); ++i) {
-            report.print(values[i], checker.check(values[i]));
-            if (i % chunkSize == 0) {
-                progress.update(i);
-            }
+        for (qsizetype c = 0; c < chunkCount; ++c) {
+            write(checkChunk(checker, c), c);
         }
     };
     if (jobs <= 1 || chunkCount <= 1) {
@@ -302,7 +356,8 @@ void checkAll(const QList<Input> &values, const Context &context, int jobs, Repo
     }
 
     struct Chunk {
-        std::vector<Checked> results;
+        Batch batch;
+        int worker = 0;
         bool done = false;
     };
     std::vector<Chunk> chunks(static_cast<size_t>(chunkCount));
@@ -310,40 +365,47 @@ void checkAll(const QList<Input> &values, const Context &context, int jobs, Repo
     std::mutex mutex;
     std::condition_variable chunkDone;
     std::condition_variable chunkPrinted;
-    qsizetype printed = 0;
+    qsizetype printed = 0; // chunks written
+    qsizetype taken = 0; // chunks the writer holds or has written
     bool stopping = false;
-    // Workers stay within this many chunks of the printer, so a slow reader of the output
-    // does not make the results of millions of values pile up in memory.
+    // Workers stay within this many chunks of the writer, so a slow reader of the output
+    // does not make the rows of millions of values pile up in memory.
     const qsizetype window = 16 * jobs;
 
-    const auto work = [&] {
+    // Written rows go back to the worker that made them to be freed there: freed by the writer,
+    // each buffer took the lock of its worker's malloc arena while that worker allocated.
+    std::vector<std::vector<QByteArray>> spent(static_cast<size_t>(jobs));
+
+    const auto work = [&](int worker) {
         Checker checker(context, report.wantsWarnings());
         for (qsizetype c = nextChunk++; c < chunkCount; c = nextChunk++) {
+            std::vector<QByteArray> written;
             {
                 std::unique_lock<std::mutex> lock(mutex);
                 chunkPrinted.wait(lock, [&] { return stopping || c < printed + window; });
                 if (stopping) {
                     return;
                 }
+                written.swap(spent[static_cast<size_t>(worker)]);
             }
-            std::vector<Checked> results;
-            const qsizetype end = std::min(values.size(), (c + 1) * chunkSize);
-            results.reserve(static_cast<size_t>(end - c * chunkSize));
-            for (qsizetype i = c * chunkSize; i < end; ++i) {
-                results.push_back(checker.check(values[i]));
-            }
+            written.clear();
+            Batch batch = checkChunk(checker, c);
             const std::lock_guard<std::mutex> lock(mutex);
-            chunks[static_cast<size_t>(c)].results = std::move(results);
+            chunks[static_cast<size_t>(c)].batch = std::move(batch);
+            chunks[static_cast<size_t>(c)].worker = worker;
             chunks[static_cast<size_t>(c)].done = true;
-            chunkDone.notify_one();
+            // The writer waits for the first chunk it has not taken, and then takes all that are done.
+            if (c == taken) {
+                chunkDone.notify_one();
+            }
         }
     };
     std::exception_ptr failure;
-    const auto guardedWork = [&] {
+    const auto guardedWork = [&](int worker) {
         try {
-            work();
+            work(worker);
         } catch (...) {
-            // Out of memory in one worker: the printer reports it; the others stop at their next chunk.
+            // Out of memory in one worker: the writer reports it; the others stop at their next chunk.
             const std::lock_guard<std::mutex> lock(mutex);
             if (!failure) {
                 failure = std::current_exception();
@@ -355,7 +417,7 @@ void checkAll(const QList<Input> &values, const Context &context, int jobs, Repo
     threads.reserve(static_cast<size_t>(jobs));
     for (int t = 0; t < jobs; ++t) {
         try {
-            threads.emplace_back(guardedWork);
+            threads.emplace_back(guardedWork, t);
         } catch (const std::system_error &) {
             // No more threads to be had: the ones started do the work.
             break;
@@ -379,27 +441,40 @@ void checkAll(const QList<Input> &values, const Context &context, int jobs, Repo
     };
 
     try {
-        for (qsizetype c = 0; c < chunkCount; ++c) {
-            std::vector<Checked> results;
+        std::vector<Batch> ready;
+        std::vector<int> readyFrom;
+        for (qsizetype c = 0; c < chunkCount;) {
             {
                 std::unique_lock<std::mutex> lock(mutex);
-                Chunk &chunk = chunks[static_cast<size_t>(c)];
-                while (!chunkDone.wait_for(lock, std::chrono::milliseconds(100), [&] { return chunk.done || failure; })) {
+                const auto isDone = [&] { return chunks[static_cast<size_t>(c)].done; };
+                while (!chunkDone.wait_for(lock, std::chrono::milliseconds(100), [&] { return isDone() || failure; })) {
                     lock.unlock();
                     progress.update(c * chunkSize);
                     lock.lock();
                 }
-                if (!chunk.done) {
+                if (!isDone()) {
                     std::rethrow_exception(failure);
                 }
-                results = std::move(chunk.results);
-                printed = c + 1;
+                for (; c < chunkCount && isDone(); ++c) {
+                    ready.push_back(std::move(chunks[static_cast<size_t>(c)].batch));
+                    readyFrom.push_back(chunks[static_cast<size_t>(c)].worker);
+                }
+                taken = c;
             }
+            const qsizetype first = c - static_cast<qsizetype>(ready.size());
+            for (size_t i = 0; i < ready.size(); ++i) {
+                write(ready[i], first + static_cast<qsizetype>(i));
+            }
+            {
+                const std::lock_guard<std::mutex> lock(mutex);
+                for (size_t i = 0; i < ready.size(); ++i) {
+                    spent[static_cast<size_t>(readyFrom[i])].push_back(std::move(ready[i].text));
+                }
+                printed = c;
+            }
+            ready.clear();
+            readyFrom.clear();
             chunkPrinted.notify_all();
-            for (size_t i = 0; i < results.size(); ++i) {
-                report.print(values[c * chunkSize + static_cast<qsizetype>(i)], results[i]);
-            }
-            progress.update(c * chunkSize + static_cast<qsizetype>(results.size()));
         }
     } catch (...) {
         // A failed write or an allocation failure: no thread may outlive this function.
@@ -409,6 +484,21 @@ void checkAll(const QList<Input> &values, const Context &context, int jobs, Repo
     stopWorkers();
 }
 
+}
+
+/**
+ * Names the C library's default zone file in TZ when TZ is unset. Unset, every local-time
+ * conversion (Qt's takes a process-wide lock around it) and every look-up of the system zone
+ * stats /etc/localtime to see whether the zone changed: eight workers then spent most of their
+ * time waiting for each other. Named, the C library and Qt read the same zone as before, and a
+ * change of the zone during one check goes unseen, which no check needs.
+ */
+static void pinSystemZone()
+{
+    if (!qEnvironmentVariableIsSet("TZ")) {
+        qputenv("TZ", ":/etc/localtime");
+        tzset();
+    }
 }
 
 Outcome VantorTool::runCheck(const Arguments &args)
@@ -450,6 +540,8 @@ Outcome VantorTool::runCheck(const Arguments &args)
             std::fclose(stream);
         }
     }
+    // The inputs are views into these.
+    QList<QByteArray> contents;
     for (const QByteArray &file : files) {
         QByteArray data;
         QString readError;
@@ -457,9 +549,11 @@ Outcome VantorTool::runCheck(const Arguments &args)
             std::fprintf(stderr, "vantor check: %s\n", readError.toLocal8Bit().constData());
             return {2, {}};
         }
-        inputs += splitValues(data, file);
+        splitValues(data, file, inputs);
+        contents.append(std::move(data));
     }
 
+    pinSystemZone();
     QElapsedTimer clock;
     clock.start();
     if (!args.positional().isEmpty() || !files.isEmpty()) {
@@ -477,7 +571,10 @@ Outcome VantorTool::runCheck(const Arguments &args)
                 line.chop(1);
             }
             const Input input = takeLine(line, "-", ++number);
-            report.print(input, checker.check(input));
+            Batch batch;
+            report.format(batch, input, checker.check(input));
+            writeBlock(stdout, batch.text);
+            report.add(batch);
             flushOutput(stdout);
         }
         std::free(buffer);
@@ -488,8 +585,8 @@ Outcome VantorTool::runCheck(const Arguments &args)
             std::fprintf(stderr, "vantor check: %s\n", readError.toLocal8Bit().constData());
             return {2, {}};
         }
-        QList<Input> values = splitValues(input, "-");
-        input = QByteArray();
+        QList<Input> values;
+        splitValues(input, "-", values);
         checkAll(values, context, jobs, report);
     }
     flushOutput(stdout);

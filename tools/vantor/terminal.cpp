@@ -4,6 +4,7 @@
 #include <QFile>
 #include <QtGlobal>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstring>
 
@@ -21,27 +22,44 @@ bool VantorTool::useColour(std::FILE *stream)
     return isTerminal(stream) && !qEnvironmentVariableIsSet("NO_COLOR") && qgetenv("TERM") != "dumb";
 }
 
+static bool needsEscape(char c)
+{
+    const auto byte = static_cast<unsigned char>(c);
+    return byte < 0x20 || byte == 0x7f;
+}
+
+void VantorTool::appendPrintable(QByteArray &out, const QByteArray &text)
+{
+    // Nearly every value has no control byte: the runs between escapes are copied whole.
+    static constexpr char hex[] = "0123456789abcdef";
+    const char *run = text.cbegin();
+    const char *const end = text.cend();
+    for (const char *p = std::find_if(run, end, needsEscape); p != end; p = std::find_if(run, end, needsEscape)) {
+        out.append(run, p - run);
+        const auto byte = static_cast<unsigned char>(*p);
+        if (byte == '\n') {
+            out.append("\\n", 2);
+        } else if (byte == '\r') {
+            out.append("\\r", 2);
+        } else {
+            const char escape[] = {'\\', 'x', hex[byte >> 4], hex[byte & 0xf]};
+            out.append(escape, sizeof escape);
+        }
+        run = p + 1;
+    }
+    out.append(run, end - run);
+}
+
 QByteArray VantorTool::printable(const QByteArray &text)
 {
-    QByteArray out;
-    out.reserve(text.size());
-    for (const char c : text) {
-        const auto byte = static_cast<unsigned char>(c);
-        switch (byte) {
-        case '\n':
-            out += "\\n";
-            break;
-        case '\r':
-            out += "\\r";
-            break;
-        default:
-            if (byte < 0x20 || byte == 0x7f) {
-                out += "\\x" + QByteArray::number(byte, 16).rightJustified(2, '0');
-            } else {
-                out += c;
-            }
-        }
+    // A view of raw data is copied all the same: its bytes need not end in a NUL, and callers
+    // hand constData() to printf.
+    if (text.capacity() > 0 && std::none_of(text.cbegin(), text.cend(), needsEscape)) {
+        return text;
     }
+    QByteArray out;
+    out.reserve(text.size() + 16);
+    appendPrintable(out, text);
     return out;
 }
 
@@ -56,6 +74,15 @@ void VantorTool::writeLine(std::FILE *stream, const QByteArray &line)
     errno = 0;
     std::fwrite(line.constData(), 1, static_cast<size_t>(line.size()), stream);
     std::fputc('\n', stream);
+    if (std::ferror(stream)) {
+        throw OutputError(errno ? errno : EIO);
+    }
+}
+
+void VantorTool::writeBlock(std::FILE *stream, const QByteArray &bytes)
+{
+    errno = 0;
+    std::fwrite(bytes.constData(), 1, static_cast<size_t>(bytes.size()), stream);
     if (std::ferror(stream)) {
         throw OutputError(errno ? errno : EIO);
     }

@@ -20,6 +20,8 @@ bool useColour(std::FILE *stream);
  * so that a value cannot move the cursor or recolour the user's terminal.
  */
 QByteArray printable(const QByteArray &text);
+/// Appends printable(@p text) to @p out.
+void appendPrintable(QByteArray &out, const QByteArray &text);
 
 /// A write to the output failed (disk full, pipe closed): the command stops and main() exits with status 2.
 class OutputError : public std::runtime_error
@@ -34,6 +36,8 @@ private:
 
 /// Writes @p line and a line feed; throws OutputError as soon as the stream has failed.
 void writeLine(std::FILE *stream, const QByteArray &line);
+/// Writes @p bytes as they are; throws OutputError as soon as the stream has failed.
+void writeBlock(std::FILE *stream, const QByteArray &bytes);
 /// Flushes @p stream; throws OutputError when that or an earlier write failed.
 void flushOutput(std::FILE *stream);
 

@@ -132,6 +132,8 @@ struct Piece {
     /// For whole days that began before t's day: where they are said to begin. Before it, evaluation
     /// does not know what else held.
     WallTime shownFrom = OpenTime;
+    /// For whole days whose begin lies further back than the days looked at: `span.begin` is their run's.
+    bool beganBefore = false;
 };
 
 /*
@@ -151,6 +153,8 @@ struct PieceIndex {
     /// Piece numbers with a known end, by end.
     std::vector<int> byEnd;
     std::vector<WallTime> ends;
+    /// Piece numbers of whole days whose begin precedes() may trace.
+    std::vector<int> traceable;
     std::size_t pieces = 0;
 
     static WallTime reach(const Span &span)
@@ -204,6 +208,12 @@ struct PieceIndex {
         ends.resize(byEnd.size());
         for (std::size_t k = 0; k < byEnd.size(); ++k) {
             ends[k] = all[std::size_t(byEnd[k])].span.end;
+        }
+        traceable.clear();
+        for (std::size_t k = 0; k < pieces; ++k) {
+            if (all[k].beganBefore) {
+                traceable.push_back(int(k));
+            }
         }
     }
 
@@ -282,6 +292,8 @@ struct Workspace {
     std::vector<int> candidates;
     /// Rules whose reach collectDayBefore() raised from 0 to 1 in this call.
     std::vector<int> widened;
+    /// Collected pieces whose begin traceBegin() moved in this call, with the begin they had.
+    std::vector<std::pair<int, WallTime>> traced;
     int layerCount = 1;
     bool hasClosedRules = false;
     bool alone = false;
@@ -294,6 +306,7 @@ struct Workspace {
     std::vector<std::pair<int64_t, int>> owners;
     std::vector<std::pair<int64_t, bool>> closedDays;
     std::vector<WallTime> takeover;
+    std::vector<WallTime> heldUntil;
     std::vector<Piece> pieces;
     std::vector<Piece> closed;
     std::vector<Span> scratch;
@@ -309,6 +322,8 @@ struct Workspace {
         indexed = false;
         zone.reset();
         widened.clear();
+        traced.clear();
+        heldUntil.clear();
         layer.clear();
         wholeDayClosers.clear();
         runs.clear();
@@ -340,6 +355,13 @@ struct Workspace {
             }
             widened.clear();
             pieces.resize(collectedPieces);
+            for (const auto &[number, begin] : traced) {
+                pieces[std::size_t(number)].span.begin = begin;
+                pieces[std::size_t(number)].beganBefore = true;
+            }
+            traced.clear();
+            // What traceBegin() looked up is redone per call: the zone check above covers only what collection used.
+            heldUntil.clear();
             return;
         }
         clear();
@@ -461,6 +483,9 @@ public:
     Span resolve(bool *gap);
 
 private:
+    bool precedes(Piece &a, Piece &b);
+    WallTime traceBegin(Piece &piece);
+    WallTime heldUntil(int j, WallTime until);
     const Rule &rule(int i) const { return *m_rules[std::size_t(i)]; }
     const Span &runAt(int i, WallTime at);
     Span runOn(int i, WallTime at);
@@ -511,6 +536,7 @@ private:
     std::vector<std::pair<int64_t, int>> &m_owners;
     std::vector<std::pair<int64_t, bool>> &m_closedDays;
     std::vector<WallTime> &m_takeover;
+    std::vector<WallTime> &m_heldUntil;
     std::vector<Piece> &m_pieces;
     std::vector<Piece> &m_closed;
     std::vector<Span> &m_scratch;
@@ -533,6 +559,7 @@ Combination::Combination(EvaluationContext &context, WallTime t)
     , m_owners(m_work.owners)
     , m_closedDays(m_work.closedDays)
     , m_takeover(m_work.takeover)
+    , m_heldUntil(m_work.heldUntil)
     , m_pieces(m_work.pieces)
     , m_closed(m_work.closed)
     , m_scratch(m_work.scratch)
@@ -846,20 +873,20 @@ void Combination::addDays(int i, const Span &run, const QDate &date, bool firstD
     span.begin = firstDay ? run.begin : std::max(run.begin, dayBegin);
     // Within the days looked at, a run's days begin again after a day taken over or a day of another
     // run of the rule; before them the same holds, for a week back.
-    for (int back = 1; firstDay && back <= MaximumReach; ++back) {
+    bool found = !firstDay;
+    for (int back = 1; !found && back <= MaximumReach; ++back) {
         const QDate before = date.addDays(-back);
         const WallTime beforeBegin = midnight(before);
         if (beforeBegin + SecondsPerDay <= run.begin) {
-            break;
-        }
-        if (i < owner(before) || runAt(i, beforeBegin).begin != run.begin) {
+            found = true;
+        } else if (i < owner(before) || runAt(i, beforeBegin).begin != run.begin) {
             span.begin = beforeBegin + SecondsPerDay;
-            break;
+            found = true;
         }
     }
     span.end = end;
     const WallTime shownFrom = i == 0 && m_alone ? OpenTime : m_dayBegin;
-    m_pieces.push_back({std::move(span), i, m_layer[std::size_t(i)], -1, run.begin, shownFrom});
+    m_pieces.push_back({std::move(span), i, m_layer[std::size_t(i)], -1, run.begin, shownFrom, !found});
     *current = int(m_pieces.size()) - 1;
 }
 
@@ -1077,6 +1104,11 @@ WallTime Combination::nextClosedBegin(WallTime from, WallTime limit, bool commen
             if (!span.isValid()) {
                 break;
             }
+            if (isMark(span)) {
+                // An open end time of a closed rule closes nothing, as collectRule() leaves it out.
+                x = span.begin + 1;
+                continue;
+            }
             if (!commentedOnly || !span.comment.isEmpty()) {
                 next = std::min(next, std::max(span.begin, x));
                 break;
@@ -1130,6 +1162,78 @@ Span Combination::applyClosed(Span result, bool gap)
     return result;
 }
 
+/// Whether @p a wins over @p b where both hold t: the earlier layer, then the span that began first.
+/// Whole days that began before the days looked at are traced back when the two tell apart, so
+/// that every time of a stretch sees the same winner.
+bool Combination::precedes(Piece &a, Piece &b)
+{
+    if (a.layer != b.layer) {
+        return a.layer < b.layer;
+    }
+    if ((a.beganBefore || b.beganBefore) && (a.span.state != b.span.state || a.span.comment != b.span.comment)) {
+        const WallTime first = traceBegin(a);
+        const WallTime second = traceBegin(b);
+        if (first != second) {
+            return first < second;
+        }
+        return a.span.end < b.span.end;
+    }
+    return a.span < b.span;
+}
+
+/// Where the whole days of @p piece began: after the last day before the days looked at that a later
+/// rule took over, looked for a horizon back; else where their run began.
+WallTime Combination::traceBegin(Piece &piece)
+{
+    if (!piece.beganBefore) {
+        return piece.span.begin;
+    }
+    piece.beganBefore = false;
+    const std::size_t number = std::size_t(&piece - m_pieces.data());
+    if (number < m_work.collectedPieces) {
+        m_work.traced.emplace_back(int(number), piece.span.begin);
+    }
+    if (m_heldUntil.empty()) {
+        m_heldUntil.assign(m_rules.size(), Never);
+    }
+    WallTime begin = piece.run;
+    for (int j = piece.rule + 1; j < int(m_rules.size()); ++j) {
+        if (takesOverDays(rule(j))) {
+            WallTime &held = m_heldUntil[std::size_t(j)];
+            if (held == Never) {
+                held = heldUntil(j, m_dayBegin - (MaximumReach + 1) * SecondsPerDay);
+            }
+            begin = std::max(begin, held);
+        }
+    }
+    piece.span.begin = begin;
+    return begin;
+}
+
+/// The end of the last days before @p until on which rule @p j holds, looked for a horizon back;
+/// OpenTime if none. Looks back in windows that double, so that a rule of frequent days costs little.
+WallTime Combination::heldUntil(int j, WallTime until)
+{
+    for (int64_t reach = 16 * SecondsPerDay;; reach *= 2) {
+        WallTime last = OpenTime;
+        for (WallTime x = until - std::min(reach, Horizon); x < until;) {
+            const Span run = dateRun(rule(j), x, m_context);
+            if (!run.isValid() || run.begin >= until) {
+                break;
+            }
+            if (run.end == OpenTime || run.end >= until) {
+                last = until;
+                break;
+            }
+            last = run.end;
+            x = run.end;
+        }
+        if (last != OpenTime || reach >= Horizon) {
+            return last;
+        }
+    }
+}
+
 Span Combination::resolve(bool *isGap)
 {
     if (!m_work.collected) {
@@ -1147,17 +1251,22 @@ Span Combination::resolve(bool *isGap)
             m_work.zone = m_context.timeZone();
         }
     }
-    const Piece *winner = nullptr;
-    if (m_work.indexed) {
+    // The index orders pieces by layer and span only; where a piece whose begin may be traced
+    // holds t, precedes() may trace it, and only the scan gives its answer.
+    bool scan = !m_work.indexed;
+    for (std::size_t k = 0; !scan && k < m_work.index.traceable.size(); ++k) {
+        scan = m_pieces[std::size_t(m_work.index.traceable[k])].span.contains(m_t);
+    }
+    Piece *winner = nullptr;
+    if (!scan) {
         const int found = m_work.index.winner(m_t);
         winner = found >= 0 ? &m_pieces[std::size_t(found)] : nullptr;
     }
-    for (const Piece &piece : m_pieces) {
-        if (m_work.indexed) {
+    for (Piece &piece : m_pieces) {
+        if (!scan) {
             break;
         }
-        if (piece.span.contains(m_t)
-            && (!winner || piece.layer < winner->layer || (piece.layer == winner->layer && piece.span < winner->span))) {
+        if (piece.span.contains(m_t) && (!winner || precedes(piece, *winner))) {
             winner = &piece;
         }
     }

@@ -10,20 +10,16 @@
 %parse-param {Vantor::ParserContext *context} {void *scanner}
 %lex-param {void *scanner}
 
-/* The 21 conflicts are resolved at run time by forking; where one reading wins, it wins because the
+/* The 17 conflicts are resolved at run time by forking; where one reading wins, it wins because the
    other fork dies on the next token:
    T_YEAR starting a selector, on T_SLASH: shift wins, "2020/2" is a year with a step.
    T_YEAR starting a selector, on T_COMMA: month-day "2020" and year list "2020,2021" both go on.
    T_MONTH starting a range, on T_WEEKDAY: shift wins, "Mar Su[-1]" is an offset month.
    T_MONTH starting a range, on T_INTEGER: shift wins, "Jan 01" is a date.
    TimeSelector alone, on T_SLASH: shift wins, "/" after a time continues the time list.
-   WeekdayRange first in a list, on T_COMMA: plain list and AND operand both go on.
-   Holiday first in a list, on T_COMMA: plain list and AND operand both go on.
    MonthdaySelector alone, on ", ": shift wins, a day number continues the date list.
    T_YEAR T_MONTH, on T_INTEGER: shift wins, the day belongs to the date.
    WeekdaySelector TimeSelector, on T_SLASH: shift wins, as for a time list alone.
-   WeekdaySequence HolidaySequence, on T_COMMA: shift wins, the comma extends the holidays.
-   HolidaySequence WeekdaySequence, on T_COMMA: shift wins, the comma extends the weekdays.
    T_MINUS after a date, on T_INTEGER: shift wins, "-2 days" is an offset.
    YearSelector MonthdaySelector, on ", ": shift wins, as for a date list alone.
    T_YEAR RangeSeparator T_YEAR, on T_SLASH: shift wins, the step follows the range.
@@ -33,8 +29,8 @@
    T_INTEGER T_MINUS T_INTEGER after "week", on T_SLASH: shift wins, the step follows the weeks.
    Month, weekday and index in brackets, on T_MINUS: shift wins, "-1 day" is an offset.
    Month, weekday and negative index in brackets, on T_MINUS: shift wins, as above. */
-%expect 18
-%expect-rr 3
+%expect 16
+%expect-rr 1
 
 %code requires {
 #include "parservalue_p.h"
@@ -44,11 +40,16 @@ class ParserContext;
 }
 
 %code {
+#include "parserstack_p.h"
 #include "treebuilder_p.h"
 #include "parsercontext_p.h"
 
-#define YYINITDEPTH 200
+// Typical values stay within a few dozen stack entries; a deeper run doubles the stack.
+#define YYINITDEPTH 32
 #define YYMAXDEPTH 10000
+#define YYMALLOC Vantor::parserStackAllocate
+#define YYREALLOC Vantor::parserStackReallocate
+#define YYFREE Vantor::parserStackRelease
 
 // A reduced symbol spans from its first right-hand symbol to its last.
 #define YYLLOC_DEFAULT(Current, Rhs, N) \
@@ -119,7 +120,9 @@ using namespace Vantor;
 %nterm <timespan> Timespan
 %nterm <time> Time VariableTime
 %nterm <selectors> WeekdaySelector
-%nterm <weekdayRange> HolidayAndWeekdaySequence HolidayAndWeekday HolidayOrWeekdaySequence WeekdaySequence WeekdayRange HolidaySequence Holiday
+%nterm <weekdayRange> WeekdayList HolidayList MixedWeekdayList WeekdayRange Holiday
+%nterm <weekdayAnd> AndHolidays AndWeekdays AndHolidays1 AndWeekdays1 AndHolidays2 AndWeekdays2 AndHolidaysMore AndWeekdaysMore
+%nterm <weekdayAnd> AndHolidaysThenWeekdays AndWeekdaysThenHolidays
 %nterm <nthSequence> NthSequence
 %nterm <nthEntry> NthEntry
 %nterm <number> DayOffset
@@ -135,7 +138,7 @@ using namespace Vantor;
 %nterm <time> ExtendedHourMinute
 %nterm RangeSeparator
 
-%destructor { delete $$; } <rule> <selectors> <nthSequence>
+%destructor { delete $$; } <rule> <selectors> <nthSequence> <weekdayAnd>
 %destructor { delete $$.head; } <timespan> <weekdayRange> <week> <monthdayRange> <yearRange>
 
 %start Ruleset
@@ -217,30 +220,94 @@ VariableTime:
 ;
 
 WeekdaySelector:
-    HolidayOrWeekdaySequence                    { $$ = weekdaySelectors($1); }
-  | HolidayAndWeekdaySequence                   { $$ = weekdaySelectors($1); }
+    WeekdayList                                 { $$ = weekdaySelectors($1); }
+  | HolidayList                                 { $$ = weekdaySelectors($1); }
+  | MixedWeekdayList                            { $$ = weekdaySelectors($1); }
+  | AndHolidays                                 { $$ = weekdaySelectors(finishWeekdayAnd($1)); }
+  | AndWeekdays                                 { $$ = weekdaySelectors(finishWeekdayAnd($1)); }
 ;
 
-HolidayAndWeekdaySequence:
-    HolidayAndWeekday                           { $$ = $1; }
-  | HolidayAndWeekdaySequence T_COMMA HolidayAndWeekday { $$ = appendChain($1, $3); }
-;
-
-HolidayAndWeekday:
-    HolidaySequence WeekdaySequence             { $$ = andCombination($1, $2); }
-  | WeekdaySequence HolidaySequence             { $$ = andCombination($2, $1); }
-;
-
-HolidayOrWeekdaySequence:
+/* Weekday lists read without forking, so that a list of any length parses in one pass. A list
+   is plain while all its separators are commas; a holiday written after weekdays without one, or
+   weekdays after holidays, makes the list AND combinations. Past the first such junction, the
+   elements up to the next one wait: one of a kind ends the open combination, two split between
+   it and the next, more are ambiguous; after a change of kind the combination ends at the change. */
+WeekdayList:
     WeekdayRange                                { $$ = $1; }
-  | Holiday                                     { $$ = $1; }
-  | HolidayOrWeekdaySequence T_COMMA WeekdayRange { $$ = appendChain($1, $3); }
-  | HolidayOrWeekdaySequence T_COMMA Holiday    { $$ = appendChain($1, $3); }
+  | WeekdayList T_COMMA WeekdayRange            { $$ = appendChain($1, $3); }
 ;
 
-WeekdaySequence:
-    WeekdayRange                                { $$ = $1; }
-  | WeekdaySequence T_COMMA WeekdayRange        { $$ = appendChain($1, $3); }
+HolidayList:
+    Holiday                                     { $$ = $1; }
+  | HolidayList T_COMMA Holiday                 { $$ = appendChain($1, $3); }
+;
+
+MixedWeekdayList:
+    WeekdayList T_COMMA Holiday                 { $$ = appendChain($1, $3); }
+  | HolidayList T_COMMA WeekdayRange            { $$ = appendChain($1, $3); }
+  | MixedWeekdayList T_COMMA WeekdayRange       { $$ = appendChain($1, $3); }
+  | MixedWeekdayList T_COMMA Holiday            { $$ = appendChain($1, $3); }
+;
+
+/* The open combination's second operand is holidays (AndHolidays) or weekdays (AndWeekdays),
+   with one, two or more elements of that kind since the junction. */
+AndHolidays:
+    AndHolidays1                                { $$ = $1; }
+  | AndHolidays2                                { $$ = $1; }
+  | AndHolidaysMore                             { $$ = $1; }
+;
+
+AndWeekdays:
+    AndWeekdays1                                { $$ = $1; }
+  | AndWeekdays2                                { $$ = $1; }
+  | AndWeekdaysMore                             { $$ = $1; }
+;
+
+AndHolidays1:
+    WeekdayList Holiday                         { $$ = newWeekdayAnd($1, false, $2); }
+  | AndWeekdays2 Holiday                        { $$ = splitAfterFirstPending($1, $2); }
+  | AndHolidaysThenWeekdays Holiday             { $$ = splitAtKindChange($1, $2); }
+  | AndWeekdaysMore Holiday                     { $$ = nullptr; ambiguousWeekdayAnd(context, @$, $1, $2); YYABORT; }
+;
+
+AndWeekdays1:
+    HolidayList WeekdayRange                    { $$ = newWeekdayAnd($1, true, $2); }
+  | AndHolidays2 WeekdayRange                   { $$ = splitAfterFirstPending($1, $2); }
+  | AndWeekdaysThenHolidays WeekdayRange        { $$ = splitAtKindChange($1, $2); }
+  | AndHolidaysMore WeekdayRange                { $$ = nullptr; ambiguousWeekdayAnd(context, @$, $1, $2); YYABORT; }
+;
+
+AndHolidays2:
+    AndHolidays1 T_COMMA Holiday                { $$ = appendPending($1, $3); }
+;
+
+AndWeekdays2:
+    AndWeekdays1 T_COMMA WeekdayRange           { $$ = appendPending($1, $3); }
+;
+
+AndHolidaysMore:
+    AndHolidays2 T_COMMA Holiday                { $$ = appendPending($1, $3); }
+  | AndHolidaysMore T_COMMA Holiday             { $$ = appendPending($1, $3); }
+;
+
+AndWeekdaysMore:
+    AndWeekdays2 T_COMMA WeekdayRange           { $$ = appendPending($1, $3); }
+  | AndWeekdaysMore T_COMMA WeekdayRange        { $$ = appendPending($1, $3); }
+;
+
+/* Holidays since the junction, then weekdays: the open combination ends at the change. */
+AndHolidaysThenWeekdays:
+    AndHolidays1 T_COMMA WeekdayRange           { $$ = appendPendingOther($1, $3); }
+  | AndHolidays2 T_COMMA WeekdayRange           { $$ = appendPendingOther($1, $3); }
+  | AndHolidaysMore T_COMMA WeekdayRange        { $$ = appendPendingOther($1, $3); }
+  | AndHolidaysThenWeekdays T_COMMA WeekdayRange { $$ = appendPendingOther($1, $3); }
+;
+
+AndWeekdaysThenHolidays:
+    AndWeekdays1 T_COMMA Holiday                { $$ = appendPendingOther($1, $3); }
+  | AndWeekdays2 T_COMMA Holiday                { $$ = appendPendingOther($1, $3); }
+  | AndWeekdaysMore T_COMMA Holiday             { $$ = appendPendingOther($1, $3); }
+  | AndWeekdaysThenHolidays T_COMMA Holiday     { $$ = appendPendingOther($1, $3); }
 ;
 
 WeekdayRange:
@@ -248,11 +315,6 @@ WeekdayRange:
   | T_WEEKDAY RangeSeparator T_WEEKDAY          { $$ = weekdayRange($1, $3); }
   | T_WEEKDAY T_LBRACKET NthSequence T_RBRACKET { $$ = nthWeekday($1, $3, 0); }
   | T_WEEKDAY T_LBRACKET NthSequence T_RBRACKET DayOffset { $$ = nthWeekday($1, $3, $5); }
-;
-
-HolidaySequence:
-    Holiday                                     { $$ = $1; }
-  | HolidaySequence T_COMMA Holiday             { $$ = appendChain($1, $3); }
 ;
 
 Holiday:

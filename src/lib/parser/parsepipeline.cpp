@@ -223,6 +223,9 @@ void ParserContext::addRule(Rule *newRule)
                 }
                 appendTimes(last, std::move(rule->timeSelector), lastTimeTail);
                 lastTimeTailOwner = &last;
+                if (recorder) {
+                    recorder->retired.push_back(std::move(rule));
+                }
                 return;
             }
             error = OpeningHours::SyntaxError;

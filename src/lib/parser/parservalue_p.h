@@ -96,6 +96,29 @@ struct Selectors {
     bool colonAfterWideRangeSelector = false;
 };
 
+/// A weekday list with AND combinations while it is being parsed. Where one combination ends and
+/// the next begins is known only at the next holiday or weekday written without a comma, so the
+/// elements since the last such junction wait in `pending` (and, after a change between weekdays
+/// and holidays, in `pendingOther`).
+struct WeekdayAnd {
+    WeekdayAnd() = default;
+    WeekdayAnd(const WeekdayAnd &) = delete;
+    WeekdayAnd &operator=(const WeekdayAnd &) = delete;
+    ~WeekdayAnd()
+    {
+        delete done.head;
+        delete first.head;
+        delete pending.head;
+        delete pendingOther.head;
+    }
+
+    ChainValue<WeekdayRange> done{nullptr, nullptr}; // the finished combinations
+    ChainValue<WeekdayRange> first{nullptr, nullptr}; // the first operand of the open one
+    ChainValue<WeekdayRange> pending{nullptr, nullptr};
+    ChainValue<WeekdayRange> pendingOther{nullptr, nullptr};
+    bool firstIsHolidays = false;
+};
+
 union ParserValue {
     int32_t number;
     TimeValue time;
@@ -104,6 +127,7 @@ union ParserValue {
     Selectors *selectors;
     ChainValue<Timespan> timespan;
     ChainValue<WeekdayRange> weekdayRange;
+    WeekdayAnd *weekdayAnd;
     NthSequence *nthSequence;
     NthEntryValue nthEntry;
     ChainValue<Week> week;

@@ -14,6 +14,7 @@ void DiagnosticRecorder::beginReading(const char *data, int length, bool romance
     joins.clear();
     ruleRanges.clear();
     successor.clear();
+    retired.clear();
     pendingRule = {};
     mixedDayLanguages = false;
 }

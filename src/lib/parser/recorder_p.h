@@ -4,6 +4,7 @@
 #define VANTOR_RECORDER_P_H
 
 #include "parservalue_p.h"
+#include "rule_p.h"
 
 #include <QByteArray>
 
@@ -11,8 +12,6 @@
 #include <vector>
 
 namespace Vantor {
-
-struct Rule;
 
 /// Half-open byte range in the text of one reading.
 struct ByteRange {
@@ -57,6 +56,9 @@ public:
     mutable std::unordered_map<const Rule *, const Rule *> successor; // a joined rule to the one that took it in
     ByteRange pendingRule;
     bool mixedDayLanguages = false;
+    // Rules joined into others while parsing, kept to the end of the reading: the maps above are
+    // keyed by address, and a later rule allocated where a joined one was would inherit its joins.
+    std::vector<std::unique_ptr<Rule>> retired;
 
     ByteRange inReading(const SourceLocation &location) const;
     void ruleAdded(const Rule *rule);

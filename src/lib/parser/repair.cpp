@@ -4,6 +4,7 @@
 
 #include "grammar.hpp"
 
+#include <algorithm>
 #include <cstring>
 #include <vector>
 
@@ -47,13 +48,14 @@ struct Word {
     const char *canonical;
 };
 
-// Words that stand for several days; each has one plain meaning.
+// Words that stand for several days; each has one plain meaning. "Open on" says no more than the
+// days and times after it do.
 constexpr Word dayWords[] = {
     {"weekdays", "Mo-Fr"}, {"weekday", "Mo-Fr"}, {"wd", "Mo-Fr"}, {"weekends", "Sa-Su"}, {"weekend", "Sa-Su"},
     {"daily", "Mo-Su"},    {"everyday", "Mo-Su"}, {"every day", "Mo-Su"}, {"t\xC3\xA4glich", "Mo-Su"},
     {"public holidays", "PH"}, {"public holiday", "PH"}, {"bank holidays", "PH"}, {"holidays", "PH"}, {"holiday", "PH"},
     {"always open", "24/7"}, {"open 24 hours", "24/7"}, {"open 24/7", "24/7"}, {"always", "24/7"}, {"anytime", "24/7"},
-    {"nonstop", "24/7"}, {"all day", "00:00-24:00"}, {"all days", "Mo-Su"}, {"closed on", "closed"}, {"open on", "open"},
+    {"nonstop", "24/7"}, {"all day", "00:00-24:00"}, {"all days", "Mo-Su"}, {"closed on", "closed"}, {"open on", ""},
     {"24 hours", "00:00-24:00"}, {"24 hrs", "00:00-24:00"}, {"24hrs", "00:00-24:00"}, {"24hr", "00:00-24:00"},
     {"24 hs", "00:00-24:00"},
 };
@@ -94,6 +96,17 @@ bool phraseAt(const QByteArray &text, qsizetype i, const char *word)
     return wordAt(text, i, word);
 }
 
+bool endsWithDays(const QByteArray &text);
+
+/// Whether nothing but the end of the rule follows position @p i.
+bool endsRuleAt(const QByteArray &text, qsizetype i)
+{
+    while (i < text.size() && text.at(i) == ' ') {
+        ++i;
+    }
+    return i == text.size() || text.at(i) == ';' || text.at(i) == ',';
+}
+
 /// Replaces the day words, and the one-letter "M" and "F" at either end of a day range.
 QByteArray replaceWords(const QByteArray &text)
 {
@@ -121,8 +134,12 @@ QByteArray replaceWords(const QByteArray &text)
             }
             for (const Word &word : dayWords) {
                 if (phraseAt(text, i, word.spelling)) {
-                    out += word.canonical;
-                    i += static_cast<qsizetype>(std::strlen(word.spelling));
+                    const auto length = static_cast<qsizetype>(std::strlen(word.spelling));
+                    // "Monday holiday" ending a rule is the shop's day of rest, not holidays on Mondays.
+                    const bool dayOfRest = (std::strcmp(word.spelling, "holiday") == 0 || std::strcmp(word.spelling, "holidays") == 0)
+                        && endsWithDays(out) && endsRuleAt(text, i + length);
+                    out += dayOfRest ? "off" : word.canonical;
+                    i += length;
                     replaced = true;
                     break;
                 }
@@ -145,6 +162,25 @@ QByteArray replaceWords(const QByteArray &text)
                     i = e;
                     continue;
                 }
+            }
+            // "noon" and "midnight", alone or after "12" or "12:00", are 12 pm and 12 am, which the
+            // 12-hour reading places: "11 AM to midnight" ends at 24:00, "noon-8" at 20:00.
+            if (wordAt(text, i, "noon") || wordAt(text, i, "midnight")) {
+                qsizetype k = out.size();
+                while (k > 0 && out.at(k - 1) == ' ') {
+                    --k;
+                }
+                for (const char *twelve : {"12:00", "12"}) {
+                    const auto n = static_cast<qsizetype>(std::strlen(twelve));
+                    if (k >= n && out.mid(k - n, n) == twelve && (k == n || !(out.at(k - n - 1) >= '0' && out.at(k - n - 1) <= '9'))) {
+                        out.truncate(k - n);
+                        break;
+                    }
+                }
+                const bool noon = wordAt(text, i, "noon");
+                out += noon ? "12pm" : "12am";
+                i += noon ? 4 : 8;
+                continue;
             }
             // "10:00-late" is an open end.
             if (wordAt(text, i, "late")) {
@@ -221,10 +257,17 @@ QByteArray markAfterTime(const QByteArray &text)
         if (!inComment && (wordAt(text, i, "am") || wordAt(text, i, "pm") || (i + 2 < text.size() && (lower(c) == 'a' || lower(c) == 'p')
                                                                             && lower(text.at(i + 1)) == 'm' && text.at(i + 2) >= '0' && text.at(i + 2) <= '9'
                                                                             && (i == 0 || !isAsciiLetter(text.at(i - 1)))))) {
-            // "12 pm 1-5 pm": a mark right after a number belongs to that number.
+            // "12 pm 1-5 pm": a mark right after a number belongs to that number, also across the
+            // narrow or thin no-break space that systems write there.
             qsizetype before = i - 1;
             while (before >= 0 && text.at(before) == ' ') {
                 --before;
+            }
+            while (before >= 2 && (text.mid(before - 2, 3) == "\xE2\x80\xAF" || text.mid(before - 2, 3) == "\xE2\x80\x89")) {
+                before -= 3;
+            }
+            if (before >= 1 && text.mid(before - 1, 2) == "\xC2\xA0") {
+                before -= 2;
             }
             const bool afterNumber = before >= 0 && text.at(before) >= '0' && text.at(before) <= '9';
             qsizetype k = afterNumber ? text.size() : i + 2;
@@ -426,6 +469,7 @@ QByteArray completeHours(const QByteArray &text)
     };
     std::vector<Hour> hours;
     std::size_t lastSpanEnd = static_cast<std::size_t>(-1);
+    int lastEndHour = -1; // of the last span written with an hour alone, on the 24-hour clock
     for (std::size_t i = 0; i < tokens.size(); ++i) {
         if (i > 0 && !spanMayFollow(tokens, i - 1, lastSpanEnd)) {
             continue;
@@ -446,6 +490,7 @@ QByteArray completeHours(const QByteArray &text)
             if (hour < 12 && hour + 12 < end.hour && !twentyFourHour) {
                 hours.push_back({begin.first, hour + 12, false});
             }
+            lastEndHour = end.hour;
             lastSpanEnd = end.last - 1;
             i = end.last - 1;
             continue;
@@ -458,8 +503,16 @@ QByteArray completeHours(const QByteArray &text)
         if (begin.bare && end.bare) {
             // A shorter day than the end hour says is a 12-hour reading: "10-5" closes at 17:00.
             // A leading zero ("11-04") or "Uhr" is the 24-hour clock, so the span runs overnight.
-            if (to < from && from < 13 && to + 12 > from && !twentyFourHour && !leadingZero(tokens[begin.first])
-                && !leadingZero(tokens[end.first])) {
+            const bool twelveHourClock = !twentyFourHour && !leadingZero(tokens[begin.first]) && !leadingZero(tokens[end.first]);
+            // Mappers list the spans of a day in order, so in "9-12, 4-6" a span that begins before
+            // the one just before it ended is in the afternoon.
+            const bool listed = begin.first == lastSpanEnd + 1
+                || (begin.first == lastSpanEnd + 2
+                    && (tokens[lastSpanEnd + 1].kind == T_COMMA || tokens[lastSpanEnd + 1].kind == T_ADDITIONAL_RULE_SEPARATOR));
+            if (to < from && from < 13 && to + 12 > from && twelveHourClock) {
+                to += 12;
+            } else if (listed && from < lastEndHour && lastEndHour <= 13 && from < to && to < 12 && twelveHourClock) {
+                from += 12;
                 to += 12;
             }
         } else if (begin.bare && end.twelveHour) {
@@ -474,8 +527,8 @@ QByteArray completeHours(const QByteArray &text)
         } else if ((begin.bare && from > 23) || (end.bare && to > 24)) {
             continue;
         }
-        // "10-10" says nothing plain about how long the day is.
-        if (from > 24 || to > 24 || from == to) {
+        // "10-10" or "24-00" says nothing plain about how long the day is.
+        if (from > 24 || to > 24 || from == to || (from == 24 && to == 0)) {
             continue;
         }
         if (begin.bare) {
@@ -484,6 +537,7 @@ QByteArray completeHours(const QByteArray &text)
         if (end.bare) {
             hours.push_back({end.first, to, true});
         }
+        lastEndHour = to;
         lastSpanEnd = end.last - 1;
         i = end.last - 1;
     }
@@ -502,6 +556,22 @@ QByteArray completeHours(const QByteArray &text)
     return out;
 }
 
+
+/// Whether the text ends with days ("Su", "Sa-Su", "Tue:"), as the day words of a rule.
+bool endsWithDays(const QByteArray &text)
+{
+    qsizetype end = text.size();
+    while (end > 0 && (text.at(end - 1) == ' ' || text.at(end - 1) == ':')) {
+        --end;
+    }
+    qsizetype begin = end;
+    while (begin > 0 && text.at(begin - 1) != ' ' && text.at(begin - 1) != ',' && text.at(begin - 1) != ';') {
+        --begin;
+    }
+    const std::vector<Token> tokens = tokenize(text.mid(begin, end - begin));
+    return !tokens.empty() && tokens.front().kind == T_WEEKDAY && tokens.back().kind == T_WEEKDAY
+        && std::all_of(tokens.begin(), tokens.end(), [](const Token &t) { return t.kind == T_WEEKDAY || t.kind == T_MINUS; });
+}
 
 bool endsTime(int kind)
 {
@@ -577,17 +647,28 @@ QByteArray separateRules(const QByteArray &text)
                    || kind == T_COMMENT) {
             wideRange = true;
         }
-        if (!endsClockTime(tokens, i)) {
+        // "Sa off Su off": a state right after its days ends the rule as times do.
+        const bool stateAfterDays = kind == T_STATE && i > 0
+            && (tokens[i - 1].kind == T_WEEKDAY || tokens[i - 1].kind == T_PH || tokens[i - 1].kind == T_SH
+                || tokens[i - 1].kind == T_RBRACKET);
+        if (!stateAfterDays && !endsClockTime(tokens, i)) {
             continue;
         }
+        const bool fullStop = i + 2 < tokens.size() && tokens[i + 1].kind == T_ALT_TIME_SEP && tokens[i + 1].begin == tokens[i].end
+            && text.at(tokens[i + 1].begin) == '.';
         // "10:00-18:00. Su 10:00-14:00": a full stop ends the rule.
-        if (!wideRange && i + 2 < tokens.size() && tokens[i + 1].kind == T_ALT_TIME_SEP && tokens[i + 1].begin == tokens[i].end
-            && text.at(tokens[i + 1].begin) == '.' && tokens[i + 2].kind == T_WEEKDAY) {
+        if (!stateAfterDays && !wideRange && fullStop && tokens[i + 2].kind == T_WEEKDAY) {
             inserts.emplace_back(tokens[i + 1].begin, ';');
             continue;
         }
+        // "09:00-13:00. 14:00-18:00": between two spans, with a space after it, it lists them.
+        if (!stateAfterDays && fullStop && endsSpanAt(tokens, i) && startsClockTime(tokens, i + 2)
+            && tokens[i + 2].begin > tokens[i + 1].end) {
+            inserts.emplace_back(tokens[i + 1].begin, ',');
+            continue;
+        }
         // "09:00-12:00 14:00-18:00": a second span after a space continues the list.
-        if (endsSpanAt(tokens, i) && startsClockTime(tokens, i + 1) && tokens[i + 1].begin > tokens[i].end) {
+        if (!stateAfterDays && endsSpanAt(tokens, i) && startsClockTime(tokens, i + 1) && tokens[i + 1].begin > tokens[i].end) {
             inserts.emplace_back(tokens[i].end, ',');
             continue;
         }
@@ -611,7 +692,7 @@ QByteArray separateRules(const QByteArray &text)
     int copied = 0;
     for (const auto &[at, separator] : inserts) {
         out += text.mid(copied, at - copied) + separator;
-        copied = separator == ';' && text.at(at) == '.' ? at + 1 : at;
+        copied = text.at(at) == '.' ? at + 1 : at;
     }
     return out + text.mid(copied);
 }
@@ -698,6 +779,31 @@ QByteArray dropDotsAfterDays(const QByteArray &text)
     return out + text.mid(copied);
 }
 
+/// "Sa Su PH off": days with only spaces between them, before a state, are a list of days. A
+/// holiday before a weekday is left alone: "PH Su" is the holidays that fall on a Sunday.
+QByteArray listDaysBeforeState(const QByteArray &text)
+{
+    const std::vector<Token> tokens = tokenize(text);
+    const auto isDay = [&](std::size_t k) { return tokens[k].kind == T_WEEKDAY || tokens[k].kind == T_PH || tokens[k].kind == T_SH; };
+    QByteArray out;
+    int copied = 0;
+    for (std::size_t i = 0; i < tokens.size(); ++i) {
+        std::size_t end = i;
+        while (end < tokens.size() && isDay(end)
+               && (end == i || (tokens[end - 1].kind == T_WEEKDAY && tokens[end].begin > tokens[end - 1].end))) {
+            ++end;
+        }
+        if (end > i + 1 && end < tokens.size() && tokens[end].kind == T_STATE && (i == 0 || !isDay(i - 1))) {
+            for (std::size_t k = i; k + 1 < end; ++k) {
+                out += text.mid(copied, tokens[k].end - copied) + ',';
+                copied = tokens[k + 1].begin;
+            }
+            i = end - 1;
+        }
+    }
+    return out + text.mid(copied);
+}
+
 /// A rule written as times followed by its days or months is the rule with the days first:
 /// "06:00-16:00 Mo-Su", "8:00-16:00 Apr-Sep".
 QByteArray moveTrailingSelectors(const QByteArray &text)
@@ -759,7 +865,7 @@ QByteArray repairedExpression(const char *data, int size)
 {
     const QByteArray original(data, size);
     const QByteArray words = dropDotsAfterDays(tuesdayNotMarch(markAfterTime(replaceWords(withoutKey(original)))));
-    const QByteArray repaired = wholeDays(moveTrailingSelectors(separateRules(completeHours(words))));
+    const QByteArray repaired = listDaysBeforeState(wholeDays(moveTrailingSelectors(separateRules(completeHours(words)))));
     return repaired == original ? QByteArray() : repaired;
 }
 

@@ -212,6 +212,84 @@ ChainValue<WeekdayRange> andCombination(ChainValue<WeekdayRange> holidays, Chain
     return single(range);
 }
 
+namespace {
+ChainValue<WeekdayRange> takeChain(ChainValue<WeekdayRange> &chain)
+{
+    const ChainValue<WeekdayRange> taken = chain;
+    chain = {nullptr, nullptr};
+    return taken;
+}
+
+void appendTo(ChainValue<WeekdayRange> &chain, ChainValue<WeekdayRange> more)
+{
+    chain = chain.head ? appendChain(chain, more) : more;
+}
+
+/// Closes the open combination: its first operand with @p second.
+void closeCombination(WeekdayAnd *list, ChainValue<WeekdayRange> second)
+{
+    ChainValue<WeekdayRange> first = takeChain(list->first);
+    appendTo(list->done, list->firstIsHolidays ? andCombination(first, second) : andCombination(second, first));
+}
+}
+
+WeekdayAnd *newWeekdayAnd(ChainValue<WeekdayRange> first, bool firstIsHolidays, ChainValue<WeekdayRange> second)
+{
+    auto *list = new WeekdayAnd;
+    list->first = first;
+    list->firstIsHolidays = firstIsHolidays;
+    list->pending = second;
+    return list;
+}
+
+WeekdayAnd *appendPending(WeekdayAnd *list, ChainValue<WeekdayRange> range)
+{
+    appendTo(list->pending, range);
+    return list;
+}
+
+WeekdayAnd *appendPendingOther(WeekdayAnd *list, ChainValue<WeekdayRange> range)
+{
+    appendTo(list->pendingOther, range);
+    return list;
+}
+
+WeekdayAnd *splitAfterFirstPending(WeekdayAnd *list, ChainValue<WeekdayRange> range)
+{
+    ChainValue<WeekdayRange> pending = takeChain(list->pending);
+    ChainValue<WeekdayRange> second{pending.head->next.release(), pending.tail};
+    pending.tail = pending.head;
+    closeCombination(list, pending);
+    list->first = second;
+    list->firstIsHolidays = !list->firstIsHolidays;
+    list->pending = range;
+    return list;
+}
+
+WeekdayAnd *splitAtKindChange(WeekdayAnd *list, ChainValue<WeekdayRange> range)
+{
+    closeCombination(list, takeChain(list->pending));
+    list->first = takeChain(list->pendingOther);
+    list->pending = range;
+    return list;
+}
+
+ChainValue<WeekdayRange> finishWeekdayAnd(WeekdayAnd *list)
+{
+    closeCombination(list, takeChain(list->pending));
+    const ChainValue<WeekdayRange> done = takeChain(list->done);
+    delete list;
+    return done;
+}
+
+void ambiguousWeekdayAnd(ParserContext *context, const SourceLocation &location, WeekdayAnd *list, ChainValue<WeekdayRange> range)
+{
+    // More than one element of the same kind between two junctions: any of them could start the next combination.
+    delete list;
+    delete range.head;
+    reportParseError(&location, context, "syntax is ambiguous");
+}
+
 ChainValue<WeekdayRange> weekdayRange(int32_t beginDay, int32_t endDay)
 {
     auto *range = new WeekdayRange;

@@ -42,6 +42,14 @@ bool checkTime(TimeValue time);
 // Weekdays and holidays.
 Selectors *weekdaySelectors(ChainValue<WeekdayRange> ranges);
 ChainValue<WeekdayRange> andCombination(ChainValue<WeekdayRange> holidays, ChainValue<WeekdayRange> weekdays);
+// AND combinations of weekdays and holidays, read left to right without forking the parser.
+WeekdayAnd *newWeekdayAnd(ChainValue<WeekdayRange> first, bool firstIsHolidays, ChainValue<WeekdayRange> second);
+WeekdayAnd *appendPending(WeekdayAnd *list, ChainValue<WeekdayRange> range);
+WeekdayAnd *appendPendingOther(WeekdayAnd *list, ChainValue<WeekdayRange> range);
+WeekdayAnd *splitAfterFirstPending(WeekdayAnd *list, ChainValue<WeekdayRange> range);
+WeekdayAnd *splitAtKindChange(WeekdayAnd *list, ChainValue<WeekdayRange> range);
+ChainValue<WeekdayRange> finishWeekdayAnd(WeekdayAnd *list);
+void ambiguousWeekdayAnd(ParserContext *context, const SourceLocation &location, WeekdayAnd *list, ChainValue<WeekdayRange> range);
 ChainValue<WeekdayRange> weekdayRange(int32_t beginDay, int32_t endDay);
 ChainValue<WeekdayRange> nthWeekday(int32_t day, NthSequence *sequence, int32_t offset);
 ChainValue<WeekdayRange> holiday(WeekdayRange::HolidayKind kind, int32_t offset);

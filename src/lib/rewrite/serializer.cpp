@@ -69,12 +69,20 @@ void appendDayOffset(QByteArray &out, int offset)
     out += std::abs(offset) == 1 ? " day" : " days";
 }
 
-void appendTime(QByteArray &out, const Time &time, bool isEnd)
+/// A begin of 24:00 or later lies on the next day, where an end of 00:00 and one of 24:00 differ.
+bool beginsOnNextDay(const Time &time)
+{
+    return time.event == Time::NoEvent && time.hour >= 24;
+}
+
+void appendTime(QByteArray &out, const Time &time, bool isEnd, bool afterNextDayBegin = false)
 {
     static const char *const events[] = {"", "dawn", "sunrise", "sunset", "dusk"};
     if (time.event == Time::NoEvent) {
         // An end of 48:00 stays as written: it lasts into the second day, which 24:00 does not.
-        if (isEnd && time.minute == 0 && (time.hour == 0 || time.hour == 24)) {
+        // After a begin of 24:00 or later an end of 00:00 stays too: "24:00-24:00" would last a
+        // whole day, "24:00-00:00" lasts nothing.
+        if (isEnd && time.minute == 0 && (time.hour == 24 || (time.hour == 0 && !afterNextDayBegin))) {
             out += "24:00";
             return;
         }
@@ -107,7 +115,7 @@ void appendTimespans(QByteArray &out, const Timespan *span)
         appendTime(out, span->begin, false);
         if (!span->pointInTime) {
             out += '-';
-            appendTime(out, span->end, true);
+            appendTime(out, span->end, true, beginsOnNextDay(span->begin));
         }
         if (span->openEnd) {
             out += '+';
@@ -213,10 +221,11 @@ bool plainWeekdays(const WeekdayRange *range)
 }
 
 /// A weekday selector. Reading appends what follows an AND combination that starts a selector to its
-/// weekday operand, so holidays or combinations in that operand go on after it the same way.
+/// weekday operand, also past the combinations listed after it, so holidays or combinations in that
+/// operand go on after the list the same way.
 void appendWeekdaySelector(QByteArray &out, const WeekdayRange *head)
 {
-    if (isAndElement(*head) && !head->next) {
+    if (isAndElement(*head) && (!head->next || isAndElement(*head->next))) {
         const WeekdayRange *operand = head->rhsAndSelector.get();
         while (operand && operand->holiday == WeekdayRange::NoHoliday && !isAndElement(*operand)) {
             operand = operand->next.get();
@@ -227,6 +236,13 @@ void appendWeekdaySelector(QByteArray &out, const WeekdayRange *head)
             out += holidays;
             out += ' ';
             appendWeekdays(out, head->rhsAndSelector.get(), operand);
+            if (head->next) {
+                out += ',';
+                appendWeekdayLists(out, head->next.get());
+                out += ", ";
+                appendWeekdayLists(out, operand);
+                return;
+            }
             // Combinations of the same holidays mean the same as one list of them ("SH Tu,SH Th").
             bool sameHolidays = true;
             for (const WeekdayRange *rest = operand; rest && sameHolidays; rest = rest->next.get()) {
@@ -417,10 +433,11 @@ bool isBareYear(const Date &date)
 }
 
 /// A day of no month, which only a day list after a year gives: evaluation takes it as a day of
-/// January, and so does the nearest spelling of it.
-Date withMonthOfDay(Date date)
+/// January, and so does the nearest spelling of it. With @p toDay set the day 0 of a range to such
+/// a day is moved too, as its year alone would read as a year selector before the range.
+Date withMonthOfDay(Date date, bool toDay = false)
 {
-    if (date.variableDate == Date::FixedDate && date.month == 0 && date.day != 0) {
+    if (date.variableDate == Date::FixedDate && date.month == 0 && (date.day != 0 || toDay)) {
         date.month = 1;
     }
     return date;
@@ -453,9 +470,17 @@ void appendMonthdays(QByteArray &out, const MonthdayRange *range)
             out += " Jan-Dec";
             continue;
         }
-        const Date begin = withMonthOfDay(range->begin);
+        const Date &rawEnd = range->end;
+        const bool toDay = rawEnd.variableDate == Date::FixedDate && rawEnd.month == 0 && rawEnd.day != 0 && !hasOffset(range->begin);
+        const Date begin = withMonthOfDay(range->begin, toDay);
         previousInJanuary = begin.month != range->begin.month;
-        const Date end = begin.month != range->begin.month ? withMonthOfDay(range->end) : range->end;
+        Date end = begin.month != range->begin.month ? withMonthOfDay(range->end) : range->end;
+        // An end of nothing but a year lasts to that year's end; after a begin in January the grammar
+        // would take the day 0 as January's, so the last day of the year is written.
+        if (previousInJanuary && isBareYear(end) && end.year == begin.year) {
+            end.month = 12;
+            end.day = 31;
+        }
         // Months are read as a range of their own only beside each other, and with a year on the
         // end only when the begin has one too.
         const bool beginMonth = isPlainMonth(begin);
@@ -465,10 +490,10 @@ void appendMonthdays(QByteArray &out, const MonthdayRange *range)
         // A month with a bracket offset alone would read as a month and a weekday selector.
         if (end != begin || isOffsetMonth(begin)) {
             out += '-';
-            // An end of nothing but the day 0 after easter or a month with a bracket offset, which the
-            // grammar does not fill, still needs that day to be read.
-            const bool emptyEnd = end.variableDate == Date::FixedDate && end.year == 0 && end.month == 0 && end.day == 0
-                && begin.year == 0 && (begin.month == 0 || isOffsetMonth(begin));
+            // An end of nothing but the day 0 (and the begin's year) after easter or a month with a
+            // bracket offset, which the grammar does not fill, still needs that day to be read.
+            const bool emptyEnd = end.variableDate == Date::FixedDate && end.year == begin.year && end.month == 0 && end.day == 0
+                && (begin.month == 0 || isOffsetMonth(begin));
             appendDate(out, end, &begin, (asDays && endMonth) || emptyEnd);
         }
     }
@@ -499,7 +524,18 @@ void appendYears(QByteArray &out, const YearRange *range)
 }
 }
 
-QByteArray Vantor::toExpression(const Rule &rule)
+namespace {
+/// Whether the text of @p rule ends with a date or a year: a plain year after it and ", " would read
+/// as one more element of its date list.
+bool endsWithDate(const Rule &rule)
+{
+    return (rule.monthdaySelector || rule.yearSelector) && !rule.weekSelector && !rule.weekdaySelector && !rule.timeSelector
+        && rule.hasImplicitState() && !rule.hasComment() && rule.wideRangeSelectorComment.isEmpty()
+        && !rule.colonAfterWideRangeSelector;
+}
+
+/// With @p yearAsRange a single plain year is written as a range of one year, which stays a year selector.
+QByteArray ruleText(const Rule &rule, bool yearAsRange)
 {
     QByteArray out;
     auto space = [&out]() {
@@ -516,7 +552,7 @@ QByteArray Vantor::toExpression(const Rule &rule)
         // One plain year before dates would read as the year of the first date; as a range of one
         // year it stays a year selector.
         const YearRange &year = *rule.yearSelector;
-        if (rule.monthdaySelector && !year.next && year.end == year.begin && year.interval < 2) {
+        if ((rule.monthdaySelector || yearAsRange) && !year.next && year.end == year.begin && year.interval < 2) {
             out += '-';
             appendPlain(out, year.end);
         }
@@ -574,6 +610,12 @@ QByteArray Vantor::toExpression(const Rule &rule)
     }
     return out;
 }
+}
+
+QByteArray Vantor::toExpression(const Rule &rule)
+{
+    return ruleText(rule, false);
+}
 
 QByteArray Vantor::toExpression(const WeekdayRange &range)
 {
@@ -585,7 +627,10 @@ QByteArray Vantor::toExpression(const WeekdayRange &range)
 QByteArray Vantor::toExpression(const std::vector<std::unique_ptr<Rule>> &rules)
 {
     QByteArray out;
+    const Rule *previous = nullptr;
     for (const auto &rule : rules) {
+        const bool yearAsRange = previous && rule->ruleType == Rule::AdditionalRule && endsWithDate(*previous);
+        previous = rule.get();
         if (!out.isEmpty()) {
             switch (rule->ruleType) {
             case Rule::NormalRule:
@@ -599,7 +644,7 @@ QByteArray Vantor::toExpression(const std::vector<std::unique_ptr<Rule>> &rules)
                 break;
             }
         }
-        out += toExpression(*rule);
+        out += ruleText(*rule, yearAsRange);
     }
     return out;
 }
