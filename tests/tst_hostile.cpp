@@ -74,6 +74,23 @@ void exercise(const QByteArray &expression)
     }
 }
 
+/// Ten thousand distinct spans on every day, of lengths 1 to 50 minutes, overlapping.
+QByteArray distinctTimes(const char *before, const char *between)
+{
+    QByteArray text;
+    for (int k = 0; k < 10000; ++k) {
+        const int begin = k % 1380;
+        const int end = begin + 1 + k / 1380 * 7;
+        text += (k ? between : before) + QString::asprintf("%02d:%02d-%02d:%02d", begin / 60, begin % 60, end / 60, end % 60).toLatin1();
+    }
+    return text;
+}
+
+QDateTime at(int day, int hour, int minute)
+{
+    return QDateTime(QDate(2024, 6, day), QTime(hour, minute));
+}
+
 }
 
 class HostileTest : public QObject
@@ -196,6 +213,79 @@ private Q_SLOTS:
         QVERIFY(normalized.startsWith(first + next));
         QVERIFY(normalized.endsWith(next + next));
         QCOMPARE(normalized.count(next), qsizetype(count - 1));
+    }
+
+    // A walk through a week of a value with thousands of spans or rules asks for each day many times.
+    void largeValues_data()
+    {
+        QTest::addColumn<QByteArray>("expression");
+        QTest::addColumn<QDateTime>("point");
+        QTest::addColumn<int>("state");
+        QTest::addColumn<QDateTime>("begin");
+        QTest::addColumn<QDateTime>("end");
+        QTest::addColumn<QDateTime>("nextEnd");
+
+        const QByteArray spans = distinctTimes("Mo-Su ", ",");
+        const QByteArray rules = "Mo-Fr 08:00-18:00" + distinctTimes(", Mo-Su ", ", Mo-Su ");
+        const int open = int(Interval::Open);
+        const int closed = int(Interval::Closed);
+        QTest::newRow("spans: the earliest span that holds") << spans << at(12, 12, 0) << open << at(12, 11, 18) << at(12, 12, 1) << at(12, 12, 2);
+        QTest::newRow("spans: after the last end") << spans << at(12, 23, 55) << closed << at(12, 23, 55) << at(13, 0, 0) << at(13, 0, 1);
+        QTest::newRow("spans: at the last end") << spans << at(16, 23, 49) << closed << at(16, 23, 49) << at(17, 0, 0) << at(17, 0, 1);
+        QTest::newRow("spans: at midnight") << spans << at(15, 0, 0) << open << at(15, 0, 0) << at(15, 0, 1) << at(15, 0, 8);
+        QTest::newRow("rules: a weekday rule") << rules << at(12, 12, 0) << open << at(12, 8, 0) << at(12, 18, 0) << at(12, 18, 1);
+        QTest::newRow("rules: after the last end") << rules << at(12, 23, 55) << closed << at(12, 23, 55) << at(13, 0, 0) << at(13, 0, 1);
+        QTest::newRow("rules: at midnight") << rules << at(15, 0, 0) << open << at(15, 0, 0) << at(15, 0, 1) << at(15, 0, 8);
+        // Whole days that began before the week looked back on, on a day of many pieces: the day taken
+        // over on Jun 02 cuts both rules alike, so the one that ends first wins, not the comment's.
+        QByteArray traced = "Jun, \"c\", Jun 12 ";
+        for (int k = 0; k < 70; ++k) {
+            traced += QString::asprintf("%s%02d:%02d-%02d:%02d", k ? "," : "", (60 + 2 * k) / 60, (60 + 2 * k) % 60, (61 + 2 * k) / 60,
+                                        (61 + 2 * k) % 60)
+                          .toLatin1();
+        }
+        traced += "; Jun 02";
+        const QDateTime july(QDate(2024, 7, 1), QTime(0, 0));
+        const QDateTime nextJune(QDate(2025, 6, 2), QTime(0, 0));
+        QTest::newRow("traced days: beside the many spans") << traced << at(12, 12, 0) << open << at(12, 0, 0) << july << nextJune;
+        QTest::newRow("traced days: within a span") << traced << at(12, 1, 30) << open << at(12, 0, 0) << july << nextJune;
+    }
+    void largeValues()
+    {
+        QFETCH(QByteArray, expression);
+        QFETCH(QDateTime, point);
+        QFETCH(int, state);
+        QFETCH(QDateTime, begin);
+        QFETCH(QDateTime, end);
+        QFETCH(QDateTime, nextEnd);
+
+        OpeningHours oh(expression, OpeningHours::IntervalMode);
+        QCOMPARE(oh.error(), OpeningHours::NoError);
+        const QDateTime monday = at(10, 0, 0);
+        Interval walked = oh.interval(monday);
+        for (int i = 0; i < 100000 && walked.end() < monday.addDays(7); ++i) {
+            const Interval next = oh.nextInterval(walked);
+            QVERIFY(next.isValid());
+            QCOMPARE(next.begin(), walked.end());
+            walked = next;
+        }
+        QVERIFY(walked.end() >= monday.addDays(7));
+
+        const Interval found = oh.interval(point);
+        QCOMPARE(int(found.state()), state);
+        QCOMPARE(found.begin(), begin);
+        QCOMPARE(found.end(), end);
+        QCOMPARE(oh.nextInterval(found).end(), nextEnd);
+
+        // Changed in place, the value is evaluated afresh rather than from what the walk kept.
+        const QByteArray changed = expression + "; We off";
+        oh.setExpression(changed, OpeningHours::IntervalMode);
+        const OpeningHours fresh(changed, OpeningHours::IntervalMode);
+        const Interval after = oh.interval(point);
+        const Interval expected = fresh.interval(point);
+        QCOMPARE(after.state(), expected.state());
+        QCOMPARE(after.begin(), expected.begin());
+        QCOMPARE(after.end(), expected.end());
     }
 
     // Every pair of bytes, in one pass so that the table stays small.

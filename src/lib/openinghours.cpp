@@ -23,6 +23,7 @@ bool isTrailingSpace(char c)
 
 void OpeningHoursPrivate::setExpression(const char *data, unsigned int size, OpeningHours::Modes newModes)
 {
+    touch();
     modes = newModes;
     if (expression.constData() != data || expression.size() != static_cast<qsizetype>(size)) {
         expression = QByteArray(data, static_cast<qsizetype>(size));
@@ -61,6 +62,7 @@ void OpeningHoursPrivate::setExpression(const char *data, unsigned int size, Ope
 
 void OpeningHoursPrivate::validate()
 {
+    touch();
     if (error == OpeningHours::SyntaxError) {
         return;
     }
@@ -86,6 +88,11 @@ void OpeningHoursPrivate::validate()
     } else {
         error = OpeningHours::NoError;
     }
+}
+
+void OpeningHoursPrivate::touch()
+{
+    serial = newEvaluationSerial();
 }
 
 /// The recursion limit is reported for the call that met it; a later call for another time starts afresh.
@@ -238,6 +245,7 @@ QTimeZone OpeningHours::timeZone() const
 void OpeningHours::setTimeZone(const QTimeZone &timeZone)
 {
     d->timeZone = timeZone;
+    d->touch();
 }
 
 QString OpeningHours::normalizedExpressionString() const
@@ -253,6 +261,7 @@ QString OpeningHours::timeZoneId() const
 void OpeningHours::setTimeZoneId(const QString &id)
 {
     d->timeZone = QTimeZone(id.toUtf8());
+    d->touch();
 }
 
 /*!
@@ -267,6 +276,7 @@ Interval OpeningHours::interval(const QDateTime &dt) const
         return {};
     }
     EvaluationContext context(d->rules, d->region, d->latitude, d->longitude, d->timeZone);
+    context.serial = d->serial;
     const Interval result = intervalContaining(context, dt);
     if (context.limitReported) {
         d->error = EvaluationError;
@@ -287,6 +297,7 @@ Interval OpeningHours::nextInterval(const Interval &interval) const
         return {};
     }
     EvaluationContext context(d->rules, d->region, d->latitude, d->longitude, d->timeZone);
+    context.serial = d->serial;
     const Interval result = intervalAfter(context, interval);
     if (context.limitReported) {
         d->error = EvaluationError;

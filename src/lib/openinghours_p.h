@@ -15,6 +15,7 @@
 #include <QTimeZone>
 
 #include <cmath>
+#include <cstdint>
 #include <limits>
 #include <memory>
 #include <optional>
@@ -30,6 +31,8 @@ public:
     // Recomputes `error` from the rules, modes, location and region.
     void validate();
     void forgetRecursionLimit();
+    /// Gives the record a new serial: evaluation keeps what it worked out for a day under the serial.
+    void touch();
 
     std::vector<std::unique_ptr<Rule>> rules;
     OpeningHours::Modes modes = OpeningHours::IntervalMode;
@@ -40,6 +43,8 @@ public:
     // Empty until a caller sets a zone: looking up the system zone costs more than parsing a
     // typical value, and only sun-relative times and timeZone() need it.
     std::optional<QTimeZone> timeZone;
+    // 0 until the first change; a record freed and another made at its address never share one.
+    uint64_t serial = 0;
     QTimeZone effectiveTimeZone() const { return timeZone ? *timeZone : QTimeZone::systemTimeZone(); }
 
     // The expression as given, for diagnostics made when first asked for.

@@ -171,10 +171,14 @@ public:
     const float longitude;
     /// Set once the recursion limit has been met during this call, so that it is reported once.
     bool limitReported = false;
+    /// Names the record and its state for the per-thread reuse of a day's combination across calls; 0 reuses nothing.
+    uint64_t serial = 0;
     /// Sun event on @p date on the wall clock of the record's zone, cut to the minute; OpenTime if it has none.
     WallTime sunEvent(Time::Event event, const QDate &date);
     /// The record's zone, or the system zone when none is set, looked up once per evaluation.
     const QTimeZone &timeZone();
+    /// Whether this evaluation has looked up the system zone, which no serial covers.
+    bool usedSystemZone() const { return !m_givenZone && m_timeZone; }
 
 private:
     struct SunEntry {
@@ -189,6 +193,9 @@ private:
 };
 
 constexpr int MaximumDepth = 64;
+
+/// A serial no record has had before, for EvaluationContext::serial; taken again on every change of a record.
+uint64_t newEvaluationSerial();
 
 // Driver.
 /// One step of a rule's date selectors at @p dt: the days around it on which all of them hold, or how far to jump.

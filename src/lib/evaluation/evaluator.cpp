@@ -3,8 +3,10 @@
 #include "logging_p.h"
 
 #include <algorithm>
+#include <atomic>
 #include <memory>
 #include <queue>
+#include <type_traits>
 #include <vector>
 
 using namespace Vantor;
@@ -134,15 +136,168 @@ struct Piece {
     bool beganBefore = false;
 };
 
+/*
+    The collected pieces of a day in the orders the questions about one t ask them in, so that a
+    reused day answers them by binary search instead of a scan of every piece: the winner (the
+    least piece of the least layer that holds t), the pieces that ended between a begin and t,
+    and the next begin after t. Built once per collected day, for days of many pieces only; the
+    answers are those of the scans, ties included.
+*/
+struct PieceIndex {
+    /// Piece numbers by layer, begin, end and number; the pieces of layer l are [layerStart[l], layerStart[l + 1]).
+    std::vector<int> order;
+    std::vector<std::size_t> layerStart;
+    std::vector<WallTime> begins;
+    /// The latest reach in `order` up to each position, within its layer: past the end, or past a mark's time.
+    std::vector<WallTime> reachMax;
+    /// Piece numbers with a known end, by end.
+    std::vector<int> byEnd;
+    std::vector<WallTime> ends;
+    /// Piece numbers of whole days whose begin precedes() may trace.
+    std::vector<int> traceable;
+    std::size_t pieces = 0;
+
+    static WallTime reach(const Span &span)
+    {
+        if (span.openEndTime && span.begin != OpenTime && span.begin == span.end) {
+            return span.begin + 1;
+        }
+        return span.end == OpenTime ? std::numeric_limits<int64_t>::max() : span.end;
+    }
+
+    void build(const std::vector<Piece> &all, int layerCount)
+    {
+        pieces = all.size();
+        order.resize(pieces);
+        for (std::size_t k = 0; k < pieces; ++k) {
+            order[k] = int(k);
+        }
+        std::sort(order.begin(), order.end(), [&](int a, int b) {
+            const Piece &x = all[std::size_t(a)];
+            const Piece &y = all[std::size_t(b)];
+            if (x.layer != y.layer) {
+                return x.layer < y.layer;
+            }
+            if (x.span < y.span || y.span < x.span) {
+                return x.span < y.span;
+            }
+            return a < b;
+        });
+        layerStart.assign(std::size_t(layerCount) + 1, pieces);
+        begins.resize(pieces);
+        reachMax.resize(pieces);
+        for (std::size_t k = pieces; k-- > 0;) {
+            layerStart[std::size_t(all[std::size_t(order[k])].layer)] = k;
+        }
+        for (std::size_t l = std::size_t(layerCount); l-- > 0;) {
+            layerStart[l] = std::min(layerStart[l], layerStart[l + 1]);
+        }
+        for (std::size_t k = 0; k < pieces; ++k) {
+            const Span &span = all[std::size_t(order[k])].span;
+            begins[k] = span.begin;
+            const bool first = k == 0 || all[std::size_t(order[k - 1])].layer != all[std::size_t(order[k])].layer;
+            reachMax[k] = first ? reach(span) : std::max(reachMax[k - 1], reach(span));
+        }
+        byEnd.clear();
+        for (std::size_t k = 0; k < pieces; ++k) {
+            if (all[k].span.end != OpenTime) {
+                byEnd.push_back(int(k));
+            }
+        }
+        std::sort(byEnd.begin(), byEnd.end(), [&](int a, int b) { return all[std::size_t(a)].span.end < all[std::size_t(b)].span.end; });
+        ends.resize(byEnd.size());
+        for (std::size_t k = 0; k < byEnd.size(); ++k) {
+            ends[k] = all[std::size_t(byEnd[k])].span.end;
+        }
+        traceable.clear();
+        for (std::size_t k = 0; k < pieces; ++k) {
+            if (all[k].beganBefore) {
+                traceable.push_back(int(k));
+            }
+        }
+    }
+
+    /// The number of the winning piece at @p t among the indexed ones, or -1.
+    int winner(WallTime t) const
+    {
+        for (std::size_t l = 0; l + 1 < layerStart.size(); ++l) {
+            const auto first = begins.begin() + std::ptrdiff_t(layerStart[l]);
+            const auto last = std::upper_bound(first, begins.begin() + std::ptrdiff_t(layerStart[l + 1]), t);
+            const auto from = reachMax.begin() + (first - begins.begin());
+            const auto found = std::upper_bound(from, from + (last - first), t);
+            if (found != from + (last - first)) {
+                return order[std::size_t(found - reachMax.begin())];
+            }
+        }
+        return -1;
+    }
+
+    /// The numbers of the indexed pieces with an end in (@p after, @p upTo] that @p keep takes, in any order.
+    template<typename Keep>
+    void endingIn(WallTime after, WallTime upTo, Keep &&keep, std::vector<int> &out) const
+    {
+        const auto first = std::upper_bound(ends.begin(), ends.end(), after);
+        const auto last = std::upper_bound(first, ends.end(), upTo);
+        for (auto it = first; it != last; ++it) {
+            const int number = byEnd[std::size_t(it - ends.begin())];
+            if (keep(number)) {
+                out.push_back(number);
+            }
+        }
+    }
+
+    /// The first begin after @p t of the indexed pieces of the layers before @p layerLimit; Never if none.
+    WallTime nextBegin(WallTime t, int layerLimit) const
+    {
+        WallTime next = std::numeric_limits<int64_t>::max();
+        for (std::size_t l = 0; l + 1 < layerStart.size() && l < std::size_t(layerLimit); ++l) {
+            const auto last = begins.begin() + std::ptrdiff_t(layerStart[l + 1]);
+            const auto found = std::upper_bound(begins.begin() + std::ptrdiff_t(layerStart[l]), last, t);
+            if (found != last) {
+                next = std::min(next, *found);
+            }
+        }
+        return next;
+    }
+};
+
 /// The last date run found for a rule and where it was looked for from.
 struct RunCache {
     WallTime from = Never;
     Span run;
 };
 
-/// The working storage of a combination, kept per thread so that its buffers are allocated once.
+/*
+    The working storage of a combination, kept per thread so that its buffers are allocated once.
+    What collect() and estimateOpenEnds() find depends on the value and t's day only, not on t: a
+    walk through a week asks for the same day many times, and a value of thousands of spans or
+    rules would place all of them again each time. So a workspace keeps that state, with what the
+    rules alone decide, under the value's serial and the day, and the next combination for them
+    starts from it. Later steps may add the day before's spans and widen reaches; release() takes
+    those back, so a reused state is exactly the state right after collection. A state that met
+    the recursion limit is not kept: the next call must report it again.
+*/
 struct Workspace {
     bool busy = false;
+    /// What the buffers hold: nothing, or the collected state of `serial` on `julianDay`.
+    bool collected = false;
+    uint64_t serial = 0;
+    int64_t julianDay = 0;
+    /// The system zone sun events were placed in, if any were.
+    std::optional<QTimeZone> zone;
+    std::size_t collectedPieces = 0;
+    /// Set for collected days of many pieces.
+    bool indexed = false;
+    PieceIndex index;
+    std::vector<int> candidates;
+    /// Rules whose reach collectDayBefore() raised from 0 to 1 in this call.
+    std::vector<int> widened;
+    /// Collected pieces whose begin traceBegin() moved in this call, with the begin they had.
+    std::vector<std::pair<int, WallTime>> traced;
+    int layerCount = 1;
+    bool hasClosedRules = false;
+    bool alone = false;
+    unsigned lastUse = 0;
     std::vector<int> layer;
     std::vector<int> wholeDayClosers;
     std::vector<RunCache> runs;
@@ -156,41 +311,154 @@ struct Workspace {
     std::vector<Piece> closed;
     std::vector<Span> scratch;
 
-    Workspace &claim(std::unique_ptr<Workspace> &own)
+    bool holds(uint64_t wantedSerial, int64_t day, EvaluationContext &context) const
     {
-        Workspace &work = busy ? *(own = std::make_unique<Workspace>()) : *this;
-        work.busy = true;
-        work.layer.clear();
-        work.wholeDayClosers.clear();
-        work.runs.clear();
-        work.reach.clear();
-        work.lead.clear();
-        work.owners.clear();
-        work.closedDays.clear();
-        work.takeover.clear();
-        work.heldUntil.clear();
-        work.pieces.clear();
-        work.closed.clear();
-        work.scratch.clear();
-        return work;
+        return collected && wantedSerial != 0 && serial == wantedSerial && julianDay == day && (!zone || context.timeZone() == *zone);
     }
 
-    /// Done with; the buffers of a huge rule list are not kept for the rest of the thread's life.
-    void release()
+    void clear()
     {
-        busy = false;
+        collected = false;
+        indexed = false;
+        zone.reset();
+        widened.clear();
+        traced.clear();
+        heldUntil.clear();
+        layer.clear();
+        wholeDayClosers.clear();
+        runs.clear();
+        reach.clear();
+        lead.clear();
+        owners.clear();
+        closedDays.clear();
+        takeover.clear();
+        pieces.clear();
+        closed.clear();
+        scratch.clear();
+        // The buffers of a huge rule list are not kept once the workspace serves another day or value.
         constexpr std::size_t Kept = 4096;
         if (pieces.capacity() > Kept || runs.capacity() > Kept || scratch.capacity() > Kept || closed.capacity() > Kept) {
             Workspace empty;
+            empty.busy = busy;
+            empty.lastUse = lastUse;
             std::swap(*this, empty);
         }
     }
+
+    /// Done with; a collected state is kept as it was right after collection.
+    void release(EvaluationContext &context)
+    {
+        busy = false;
+        if (collected && serial != 0 && !context.limitReported) {
+            for (int i : widened) {
+                reach[std::size_t(i)] = 0;
+            }
+            widened.clear();
+            pieces.resize(collectedPieces);
+            for (const auto &[number, begin] : traced) {
+                pieces[std::size_t(number)].span.begin = begin;
+                pieces[std::size_t(number)].beganBefore = true;
+            }
+            traced.clear();
+            // What traceBegin() looked up is redone per call: the zone check above covers only what collection used.
+            heldUntil.clear();
+            return;
+        }
+        clear();
+    }
 };
 
-Workspace &threadWorkspace()
+/// A few workspaces per thread: a combination asked for a later day (a closed stretch that goes on)
+/// does not push out the day the walk comes back to.
+struct Workspaces {
+    static constexpr int Count = 3;
+    Workspace kept[Count];
+    unsigned clock = 0;
+
+    /// The workspace for the context's value on @p julianDay, collected already if one holds it; @p own when all are busy.
+    Workspace &claim(std::unique_ptr<Workspace> &own, EvaluationContext &context, int64_t julianDay)
+    {
+        Workspace *chosen = nullptr;
+        bool hit = false;
+        for (Workspace &slot : kept) {
+            if (slot.busy) {
+                continue;
+            }
+            if (slot.holds(context.serial, julianDay, context)) {
+                chosen = &slot;
+                hit = true;
+                break;
+            }
+            if (!chosen || (chosen->collected && (!slot.collected || slot.lastUse < chosen->lastUse))) {
+                chosen = &slot;
+            }
+        }
+        if (!chosen) {
+            own = std::make_unique<Workspace>();
+            chosen = own.get();
+        }
+        chosen->busy = true;
+        if (!hit) {
+            chosen->clear();
+        }
+        chosen->lastUse = ++clock;
+        chosen->serial = context.serial;
+        chosen->julianDay = julianDay;
+        return *chosen;
+    }
+};
+
+/*
+    The pieces a scan of all of them must see, in their order: all of them on a day without an
+    index; on an indexed day the indexed ones @p pick names (none without it) and then those added
+    after collection, which only the scan knows.
+*/
+class PiecesToVisit
 {
-    thread_local Workspace workspace;
-    return workspace;
+public:
+    template<typename Pick>
+    PiecesToVisit(Workspace &work, const std::vector<Piece> &pieces, Pick &&pick)
+        : m_pieces(pieces)
+        , m_numbers(work.candidates)
+        , m_indexed(work.indexed)
+    {
+        m_numbers.clear();
+        if (!m_indexed) {
+            return;
+        }
+        if constexpr (!std::is_same_v<std::decay_t<Pick>, std::nullptr_t>) {
+            pick(m_numbers);
+            std::sort(m_numbers.begin(), m_numbers.end());
+        }
+        for (std::size_t k = work.collectedPieces; k < pieces.size(); ++k) {
+            m_numbers.push_back(int(k));
+        }
+    }
+
+    struct Iterator {
+        const PiecesToVisit *visit;
+        std::size_t at;
+        const Piece &operator*() const { return visit->m_pieces[visit->m_indexed ? std::size_t(visit->m_numbers[at]) : at]; }
+        Iterator &operator++()
+        {
+            ++at;
+            return *this;
+        }
+        bool operator!=(const Iterator &other) const { return at != other.at; }
+    };
+    Iterator begin() const { return {this, 0}; }
+    Iterator end() const { return {this, m_indexed ? m_numbers.size() : m_pieces.size()}; }
+
+private:
+    const std::vector<Piece> &m_pieces;
+    std::vector<int> &m_numbers;
+    const bool m_indexed;
+};
+
+Workspaces &threadWorkspaces()
+{
+    thread_local Workspaces workspaces;
+    return workspaces;
 }
 
 /*
@@ -209,7 +477,7 @@ class Combination
 {
 public:
     Combination(EvaluationContext &context, WallTime t);
-    ~Combination() { m_work.release(); }
+    ~Combination() { m_work.release(m_context); }
     Combination(const Combination &) = delete;
     Combination &operator=(const Combination &) = delete;
     Span resolve(bool *gap);
@@ -282,7 +550,7 @@ Combination::Combination(EvaluationContext &context, WallTime t)
     , m_julianDay(m_day.toJulianDay())
     , m_dayBegin(midnight(m_day))
     , m_windowEnd(m_dayBegin + SecondsPerDay)
-    , m_work(threadWorkspace().claim(m_own))
+    , m_work(threadWorkspaces().claim(m_own, context, m_julianDay))
     , m_layer(m_work.layer)
     , m_wholeDayClosers(m_work.wholeDayClosers)
     , m_runs(m_work.runs)
@@ -296,6 +564,12 @@ Combination::Combination(EvaluationContext &context, WallTime t)
     , m_closed(m_work.closed)
     , m_scratch(m_work.scratch)
 {
+    if (m_work.collected) {
+        m_layerCount = m_work.layerCount;
+        m_hasClosedRules = m_work.hasClosedRules;
+        m_alone = m_work.alone;
+        return;
+    }
     m_runs.resize(m_rules.size());
     int layer = 0;
     for (std::size_t i = 0; i < m_rules.size(); ++i) {
@@ -321,6 +595,9 @@ Combination::Combination(EvaluationContext &context, WallTime t)
         const Rule &r = *m_rules[i];
         m_alone = r.ruleType == Rule::AdditionalRule && r.effectiveState() == m_rules[0]->effectiveState() && r.comment == m_rules[0]->comment;
     }
+    m_work.layerCount = m_layerCount;
+    m_work.hasClosedRules = m_hasClosedRules;
+    m_work.alone = m_alone;
 }
 
 /// The rule's date run at or after @p at; asked for at later points, a run found before is reused.
@@ -509,6 +786,7 @@ void Combination::collectDayBefore(int layerLimit)
     for (int i = 0; i < int(m_rules.size()) && m_layer[std::size_t(i)] < layerLimit; ++i) {
         if (m_reach[std::size_t(i)] == 0 && !isClosedRule(rule(i))) {
             m_reach[std::size_t(i)] = 1;
+            m_work.widened.push_back(i);
             collectRule(i, 1, 1);
         }
     }
@@ -749,7 +1027,13 @@ Span Combination::fill(const Piece &found)
     if (span.begin < m_dayBegin && winner.shownFrom == OpenTime) {
         collectDayBefore(winner.layer + 1);
     }
-    for (const Piece &piece : m_pieces) {
+    // Only an earlier layer, or a span of the same that tells otherwise, moves the begin.
+    const auto moves = [&](int number) {
+        const Piece &piece = m_pieces[std::size_t(number)];
+        return piece.layer < winner.layer
+            || (piece.layer == winner.layer && (piece.span.state != span.state || piece.span.comment != span.comment));
+    };
+    for (const Piece &piece : PiecesToVisit(m_work, m_pieces, [&](std::vector<int> &out) { m_work.index.endingIn(span.begin, m_t, moves, out); })) {
         if (piece.layer > winner.layer || piece.span.end == OpenTime || piece.span.end > m_t || piece.span.end <= span.begin) {
             continue;
         }
@@ -764,8 +1048,8 @@ Span Combination::fill(const Piece &found)
     if (winner.layer == 0) {
         return span;
     }
-    WallTime later = Never;
-    for (const Piece &piece : m_pieces) {
+    WallTime later = m_work.indexed ? m_work.index.nextBegin(m_t, winner.layer) : Never;
+    for (const Piece &piece : PiecesToVisit(m_work, m_pieces, nullptr)) {
         if (piece.layer < winner.layer && piece.span.begin > m_t) {
             later = std::min(later, piece.span.begin);
         }
@@ -781,8 +1065,8 @@ Span Combination::fill(const Piece &found)
 /// Closed from t until a rule next opens, with an open end when none does within the horizon.
 Span Combination::gap()
 {
-    WallTime next = Never;
-    for (const Piece &piece : m_pieces) {
+    WallTime next = m_work.indexed ? m_work.index.nextBegin(m_t, m_layerCount) : Never;
+    for (const Piece &piece : PiecesToVisit(m_work, m_pieces, nullptr)) {
         if (piece.span.begin > m_t) {
             next = std::min(next, piece.span.begin);
         }
@@ -905,6 +1189,10 @@ WallTime Combination::traceBegin(Piece &piece)
         return piece.span.begin;
     }
     piece.beganBefore = false;
+    const std::size_t number = std::size_t(&piece - m_pieces.data());
+    if (number < m_work.collectedPieces) {
+        m_work.traced.emplace_back(int(number), piece.span.begin);
+    }
     if (m_heldUntil.empty()) {
         m_heldUntil.assign(m_rules.size(), Never);
     }
@@ -948,10 +1236,36 @@ WallTime Combination::heldUntil(int j, WallTime until)
 
 Span Combination::resolve(bool *isGap)
 {
-    collect();
-    estimateOpenEnds();
+    if (!m_work.collected) {
+        collect();
+        estimateOpenEnds();
+        m_work.collected = true;
+        m_work.collectedPieces = m_pieces.size();
+        // A day of a few pieces is scanned faster than its index is built.
+        constexpr std::size_t IndexedFrom = 64;
+        m_work.indexed = m_context.serial != 0 && m_pieces.size() >= IndexedFrom;
+        if (m_work.indexed) {
+            m_work.index.build(m_pieces, m_layerCount);
+        }
+        if (m_context.usedSystemZone()) {
+            m_work.zone = m_context.timeZone();
+        }
+    }
+    // The index orders pieces by layer and span only; where a piece whose begin may be traced
+    // holds t, precedes() may trace it, and only the scan gives its answer.
+    bool scan = !m_work.indexed;
+    for (std::size_t k = 0; !scan && k < m_work.index.traceable.size(); ++k) {
+        scan = m_pieces[std::size_t(m_work.index.traceable[k])].span.contains(m_t);
+    }
     Piece *winner = nullptr;
+    if (!scan) {
+        const int found = m_work.index.winner(m_t);
+        winner = found >= 0 ? &m_pieces[std::size_t(found)] : nullptr;
+    }
     for (Piece &piece : m_pieces) {
+        if (!scan) {
+            break;
+        }
         if (piece.span.contains(m_t) && (!winner || precedes(piece, *winner))) {
             winner = &piece;
         }
@@ -976,6 +1290,12 @@ EvaluationContext::EvaluationContext(const std::vector<std::unique_ptr<Rule>> &v
     , longitude(valueLongitude)
     , m_givenZone(zone)
 {
+}
+
+uint64_t Vantor::newEvaluationSerial()
+{
+    static std::atomic<uint64_t> last{0};
+    return ++last;
 }
 
 SelectorResult Vantor::matchDates(const Rule &rule, WallTime dt, EvaluationContext &context)
