@@ -5,6 +5,15 @@
 #include <QByteArray>
 #include <QCryptographicHash>
 
+// Corpus replays sample more sparsely under AddressSanitizer.
+#if defined(__SANITIZE_ADDRESS__)
+#define VANTOR_UNDER_ASAN 1
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+#define VANTOR_UNDER_ASAN 1
+#endif
+#endif
+
 /// One line of the corpus file with its escapes undone: "\n", "\r" and "\\" stand for a line feed,
 /// a carriage return and a backslash; a backslash before anything else is itself.
 inline QByteArray unescapeCorpusLine(const QByteArray &line)

@@ -15,13 +15,6 @@
 
 using namespace Vantor;
 
-#if defined(__SANITIZE_ADDRESS__)
-#define VANTOR_UNDER_ASAN 1
-#elif defined(__has_feature)
-#if __has_feature(address_sanitizer)
-#define VANTOR_UNDER_ASAN 1
-#endif
-#endif
 
 namespace {
 
