@@ -512,7 +512,8 @@ private:
     bool emptyMark(WallTime at);
     Span fill(const Piece &winner);
     Span gap();
-    Span closedAtT() const;
+    const Piece *closedLead(WallTime at) const;
+    Span closedAtT();
     Span applyClosed(Span result, bool gap);
     WallTime nextClosedBegin(WallTime from, WallTime limit, bool commentedOnly);
 
@@ -1122,22 +1123,129 @@ WallTime Combination::nextClosedBegin(WallTime from, WallTime limit, bool commen
     return next;
 }
 
-/// Closed rules close what they cover; around t they shorten the result.
-/// The closed spans that hold t, joined; invalid if none does.
-Span Combination::closedAtT() const
+/// The closed span that gives the state and comment at @p at: the first in rule order that holds it; null if none does.
+/// m_closed is in rule order, as collectRule() adds to it rule by rule.
+const Piece *Combination::closedLead(WallTime at) const
 {
-    Span covering;
     for (const Piece &piece : m_closed) {
-        if (!piece.span.contains(m_t)) {
-            continue;
-        }
-        if (covering.isValid()) {
-            covering.begin = std::min(covering.begin, piece.span.begin);
-            covering.end = laterEnd(covering.end, piece.span.end);
-        } else {
-            covering = piece.span;
+        if (piece.span.contains(at)) {
+            return &piece;
         }
     }
+    return nullptr;
+}
+
+/*
+    Closed rules close what they cover; around t they shorten the result. Where closed spans of
+    several rules hold t, each moment takes the comment of the first rule that holds it, so that
+    the answer depends neither on how a rule's days group into spans nor on where a walk came from.
+    The result is the stretch of the spans that hold t over which that comment stays t's; invalid
+    if no closed span holds t. What follows with the same comment intervalAt() joins on.
+*/
+Span Combination::closedAtT()
+{
+    const Piece *lead = closedLead(m_t);
+    if (!lead) {
+        return {};
+    }
+    Span covering = lead->span;
+    WallTime lowest = covering.begin;
+    WallTime highest = covering.end;
+    for (const Piece &piece : m_closed) {
+        if (piece.span.contains(m_t)) {
+            lowest = std::min(lowest, piece.span.begin);
+            highest = laterEnd(highest, piece.span.end);
+        }
+    }
+    const auto sameComment = [&](WallTime at) {
+        const Piece *there = closedLead(at);
+        return there && there->span.comment == covering.comment;
+    };
+    // Between two neighbouring begins or ends of the pieces the leading piece stays the same.
+    WallTime begin = m_t;
+    while (begin != OpenTime && begin > lowest && sameComment(begin - 1)) {
+        WallTime boundary = OpenTime;
+        for (const Piece &piece : m_closed) {
+            if (piece.span.begin < begin) {
+                boundary = std::max(boundary, piece.span.begin);
+            }
+            if (piece.span.end != OpenTime && piece.span.end < begin) {
+                boundary = std::max(boundary, piece.span.end);
+            }
+        }
+        begin = boundary;
+    }
+    covering.begin = std::max(begin, lowest);
+    if (const Piece *first = closedLead(covering.begin)) {
+        // Before the days collected, a rule before the one leading at the begin may have held last.
+        for (int i = 0; i < first->rule; ++i) {
+            const WallTime collected = m_dayBegin - m_reach[std::size_t(i)] * SecondsPerDay;
+            if (!isClosedRule(rule(i)) || covering.begin == OpenTime || covering.begin >= collected) {
+                continue;
+            }
+            const WallTime held = heldUntil(i, collected);
+            if (held == OpenTime || held <= covering.begin) {
+                continue;
+            }
+            const QDate last = wallDate(held - 1);
+            const Span run = dateRun(rule(i), midnight(last), m_context);
+            WallTime cut = held;
+            if (rule(i).timeSelector) {
+                m_scratch.clear();
+                placeDay(rule(i), run, last, m_context, m_scratch);
+                cut = OpenTime;
+                for (const Span &span : m_scratch) {
+                    if (!isMark(span) && span.comment != covering.comment) {
+                        cut = std::max(cut, span.end);
+                    }
+                }
+            } else if (run.comment == covering.comment) {
+                continue;
+            }
+            if (cut != OpenTime && cut > covering.begin && cut <= m_t) {
+                covering.begin = cut;
+            }
+        }
+    }
+    WallTime end = m_t;
+    while (end != OpenTime && (highest == OpenTime || end < highest) && sameComment(end)) {
+        WallTime boundary = Never;
+        for (const Piece &piece : m_closed) {
+            if (piece.span.begin > end) {
+                boundary = std::min(boundary, piece.span.begin);
+            }
+            if (piece.span.end != OpenTime && piece.span.end > end) {
+                boundary = std::min(boundary, piece.span.end);
+            }
+        }
+        end = boundary == Never ? OpenTime : boundary;
+    }
+    end = earlierEnd(end, highest);
+    if (end == OpenTime || end > m_windowEnd) {
+        // Past t's day only the pieces that hold t are known: a rule before the one leading there may
+        // begin a span that takes the comment over.
+        const Piece *later = closedLead(m_windowEnd);
+        const int before = later ? later->rule : int(m_rules.size());
+        for (int i = 0; i < before; ++i) {
+            if (!isClosedRule(rule(i))) {
+                continue;
+            }
+            const WallTime limit = end == OpenTime ? m_t + Horizon : end;
+            QDate day;
+            for (WallTime x = m_windowEnd; x < limit;) {
+                const Span span = nextSpan(i, x, limit, &day);
+                if (!span.isValid()) {
+                    break;
+                }
+                if (!isMark(span)) {
+                    end = earlierEnd(end, std::max(span.begin, m_windowEnd));
+                    break;
+                }
+                x = span.begin + 1;
+            }
+        }
+    }
+    covering.end = end;
     return covering;
 }
 
