@@ -67,10 +67,28 @@ bool takesOverDays(const Rule &rule)
     return rule.ruleType == Rule::NormalRule && rule.effectiveState() != Interval::Closed;
 }
 
+/// How many whole days before (negative) or after the day it is written for a sun event plus its
+/// offset may fall on the wall clock: the day's solar noon lies on that day, but as far from its
+/// midnights as the place is from the zone's meridian, and a rising event comes up to half a day
+/// before noon, a setting one up to half a day after it.
+int sunEventDays(const Time &time, bool earliest)
+{
+    constexpr int64_t HalfDay = 12 * 60;
+    constexpr int64_t Day = 24 * 60;
+    const int64_t offset = int64_t(time.hour) * 60 + time.minute;
+    const bool rising = time.event == Time::Dawn || time.event == Time::Sunrise;
+    if (earliest) {
+        const int64_t before = (rising ? HalfDay : 0) - offset;
+        return before > 0 ? -int((before + Day - 1) / Day) : 0;
+    }
+    const int64_t after = (rising ? 0 : HalfDay) + offset;
+    return after > 0 ? int((after + Day - 1) / Day) : 0;
+}
+
 /// How many days back a span of the rule that reaches the asked time may have been written. Whole
 /// days look at the day before too, to see whether they began earlier. @p lead is how many days
-/// before the day it is written for a span may begin: a sun event less a few hours
-/// ("(sunset-11:00)-12:00") can fall on the evening before.
+/// before the day it is written for a span may begin: a sun event ("sunrise-12:00" far east of the
+/// zone's meridian), or one less a few hours ("(sunset-11:00)-12:00"), can fall on the evening before.
 int reachDays(const Rule &rule, int *lead)
 {
     *lead = 0;
@@ -81,11 +99,11 @@ int reachDays(const Rule &rule, int *lead)
     for (const Timespan *span = rule.timeSelector.get(); span; span = span->next.get()) {
         const Time end = span->adjustedEnd();
         // An offset from a sun event may carry the end past the day as well.
-        const int sun = end.event == Time::NoEvent ? 0 : 1 + std::max(0, end.hour) / 24;
+        const int sun = end.event == Time::NoEvent ? 0 : std::max(1 + std::max(0, end.hour) / 24, sunEventDays(end, false));
         days = std::max(days, writtenDays(*span) + sun);
         const Time &begin = span->begin;
-        if (begin.event != Time::NoEvent && (begin.hour < 0 || begin.minute < 0)) {
-            *lead = std::max(*lead, std::min(1 + std::max(0, -begin.hour) / 24, MaximumReach));
+        if (begin.event != Time::NoEvent) {
+            *lead = std::max(*lead, std::min(-sunEventDays(begin, true), MaximumReach));
         }
     }
     return std::min(days, MaximumReach);
@@ -121,6 +139,13 @@ bool isMark(const Span &span)
     return span.openEndTime && span.begin == span.end;
 }
 
+/// The day whose stretch the mark of an open end time at @p at opens: the day it was written for when
+/// it lies at that day's first midnight ("00:00+", "sunrise+" while the sun stays up), else the day it ends.
+QDate markDay(WallTime at, const QDate &written)
+{
+    return at == wallTime(written) ? written : wallDate(at - 1);
+}
+
 struct Piece {
     Span span;
     int rule = 0;
@@ -134,6 +159,8 @@ struct Piece {
     WallTime shownFrom = OpenTime;
     /// For whole days whose begin lies further back than the days looked at: `span.begin` is their run's.
     bool beganBefore = false;
+    /// For the mark of an open end time: the Julian day its span was written for.
+    int64_t written = 0;
 };
 
 /*
@@ -509,7 +536,7 @@ private:
     void addDays(int i, const Span &run, const QDate &date, bool firstDay, int *current);
     void estimateOpenEnds();
     WallTime nextOpening(int layerLimit, WallTime from, WallTime limit);
-    bool emptyMark(WallTime at);
+    bool emptyMark(WallTime at, const QDate &writtenFor);
     Span fill(const Piece &winner);
     Span gap();
     const Piece *closedLead(WallTime at) const;
@@ -848,6 +875,7 @@ void Combination::collectRule(int i, int firstBack, int lastBack)
             const bool mark = isMark(span);
             const bool follows = mark && known >= 0 && m_pieces[std::size_t(known)].span.end == span.begin;
             m_pieces.push_back({std::move(span), i, m_layer[std::size_t(i)], follows ? known : -1});
+            m_pieces.back().written = date.toJulianDay();
             known = mark ? -1 : int(m_pieces.size()) - 1;
         }
     }
@@ -904,7 +932,7 @@ void Combination::estimateOpenEnds()
             continue;
         }
         const WallTime at = mark.span.begin;
-        const QDate day = wallDate(at - 1);
+        const QDate day = markDay(at, QDate::fromJulianDay(mark.written));
         const WallTime dayEnd = midnight(day) + SecondsPerDay;
         WallTime limit = Never;
         const auto consider = [&](const Span &other) {
@@ -984,7 +1012,7 @@ WallTime Combination::nextOpening(int layerLimit, WallTime from, WallTime limit)
         }
         const bool withTimes = bool(rule(next.rule).timeSelector);
         if (applies(next.rule, next.day, withTimes)) {
-            if (!next.mark || !emptyMark(next.begin)) {
+            if (!next.mark || !emptyMark(next.begin, next.day)) {
                 return next.begin;
             }
             push(next.rule, next.begin + 1);
@@ -1001,9 +1029,9 @@ WallTime Combination::nextOpening(int layerLimit, WallTime from, WallTime limit)
 
 /// Whether the stretch after an open end time at @p at has nothing left of it, as estimateOpenEnds()
 /// finds for the days it collects: its day ends there, or another span opens within its first minute.
-bool Combination::emptyMark(WallTime at)
+bool Combination::emptyMark(WallTime at, const QDate &writtenFor)
 {
-    const WallTime dayEnd = midnight(wallDate(at - 1)) + SecondsPerDay;
+    const WallTime dayEnd = midnight(markDay(at, writtenFor)) + SecondsPerDay;
     if (at >= dayEnd) {
         return true;
     }
