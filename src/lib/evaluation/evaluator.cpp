@@ -67,6 +67,22 @@ bool takesOverDays(const Rule &rule)
     return rule.ruleType == Rule::NormalRule && rule.effectiveState() != Interval::Closed;
 }
 
+bool hasHoliday(const WeekdayRange *range)
+{
+    for (; range; range = range->next.get()) {
+        if (range->holiday != WeekdayRange::NoHoliday || hasHoliday(range->lhsAndSelector.get()) || hasHoliday(range->rhsAndSelector.get())) {
+            return true;
+        }
+    }
+    return false;
+}
+
+/// Whether every span of the rule carries the rule's comment: a holiday without one gives its name.
+bool keepsComment(const Rule &rule)
+{
+    return !rule.comment.isEmpty() || !hasHoliday(rule.weekdaySelector.get());
+}
+
 /// How many whole days before (negative) or after the day it is written for a sun event plus its
 /// offset may fall on the wall clock: the day's solar noon lies on that day, but as far from its
 /// midnights as the place is from the zone's meridian, and a rising event comes up to half a day
@@ -87,8 +103,9 @@ int sunEventDays(const Time &time, bool earliest)
 
 /// How many days back a span of the rule that reaches the asked time may have been written. Whole
 /// days look at the day before too, to see whether they began earlier. @p lead is how many days
-/// before the day it is written for a span may begin: a sun event ("sunrise-12:00" far east of the
-/// zone's meridian), or one less a few hours ("(sunset-11:00)-12:00"), can fall on the evening before.
+/// before the day it is written for a span may begin: a rising sun event far from the zone's meridian
+/// ("sunrise-12:00" at Zürich on Apia's clock), or one less a few hours ("(sunset-11:00)-12:00"), can
+/// fall on the evening before.
 int reachDays(const Rule &rule, int *lead)
 {
     *lead = 0;
@@ -1208,7 +1225,7 @@ Span Combination::closedAtT()
         // Before the days collected, a rule before the one leading at the begin may have held last.
         for (int i = 0; i < first->rule; ++i) {
             const WallTime collected = m_dayBegin - m_reach[std::size_t(i)] * SecondsPerDay;
-            if (!isClosedRule(rule(i)) || covering.begin == OpenTime || covering.begin >= collected) {
+            if (!isClosedRule(rule(i)) || covering.begin >= collected || (keepsComment(rule(i)) && rule(i).comment == covering.comment)) {
                 continue;
             }
             const WallTime held = heldUntil(i, collected);
@@ -1255,7 +1272,7 @@ Span Combination::closedAtT()
         const Piece *later = closedLead(m_windowEnd);
         const int before = later ? later->rule : int(m_rules.size());
         for (int i = 0; i < before; ++i) {
-            if (!isClosedRule(rule(i))) {
+            if (!isClosedRule(rule(i)) || (keepsComment(rule(i)) && rule(i).comment == covering.comment)) {
                 continue;
             }
             const WallTime limit = end == OpenTime ? m_t + Horizon : end;
@@ -1265,11 +1282,18 @@ Span Combination::closedAtT()
                 if (!span.isValid()) {
                     break;
                 }
-                if (!isMark(span)) {
+                if (isMark(span)) {
+                    x = span.begin + 1;
+                    continue;
+                }
+                if (span.comment != covering.comment) {
                     end = earlierEnd(end, std::max(span.begin, m_windowEnd));
                     break;
                 }
-                x = span.begin + 1;
+                if (span.end == OpenTime || span.end <= x) {
+                    break;
+                }
+                x = span.end;
             }
         }
     }
