@@ -315,6 +315,16 @@ private Q_SLOTS:
                                                                                        << "2024-03-30T21:00" << "2024-03-30T21:00" << "2024-04-01T00:00" << Interval::Closed << "";
         QTest::newRow("closed: not through another comment") << QByteArray("Mo-Fr 10:00-18:00; Mo-Fr 20:00-22:00 off \"x\"; Mo-Fr 22:00-23:00 off \"y\"")
                                                    << none << "2024-01-08T20:30" << "2024-01-08T20:00" << "2024-01-08T22:00" << Interval::Closed << "x";
+        // Where closed spans of several rules hold a time, the first rule that holds it gives the comment,
+        // and the stretch ends where that comment changes, however the rules' days are grouped.
+        QTest::newRow("closed: a span without comment inside a closed holiday") << QByteArray("Mo-Fr 10:00-12:00 off; PH off; \"x\"") << "DE"
+                                                                     << "2024-12-25T11:00" << "2024-12-25T10:00" << "2024-12-25T12:00" << Interval::Closed << "";
+        QTest::newRow("closed: the holiday's name after that span") << QByteArray("Mo-Fr 10:00-12:00 off; PH off; \"x\"") << "DE"
+                                                         << "2024-12-25T13:00" << "2024-12-25T12:00" << "2024-12-26T00:00" << Interval::Closed << "1. Weihnachtstag";
+        QTest::newRow("closed: an earlier rule's days inside a closed month") << QByteArray("Su closed; Sep closed \"sat\"") << none
+                                                                   << "2024-09-10T12:00" << "2024-09-09T00:00" << "2024-09-15T00:00" << Interval::Closed << "sat";
+        QTest::newRow("closed: the earlier rule's day") << QByteArray("Su closed; Sep closed \"sat\"") << none << "2024-09-08T12:00"
+                                             << "2024-09-08T00:00" << "2024-09-09T00:00" << Interval::Closed << "";
 
         QTest::newRow("PH: the holiday's name") << QByteArray("Mo-Fr 08:00-18:00; PH off") << "DE" << "2024-12-25T10:00"
                                       << "2024-12-25T00:00" << "2024-12-26T00:00" << Interval::Closed << "1. Weihnachtstag";
@@ -456,6 +466,8 @@ private Q_SLOTS:
                                                              << "2024-01-08T11:00" << Interval::Open << true;
         QTest::newRow("halfway to the same rule's next span") << QByteArray("Mo-Fr 08:00-12:00,14:00+,19:00-20:00") << "2024-01-08T16:00"
                                                               << "2024-01-08T14:00" << "2024-01-08T16:30" << Interval::Open << true;
+        QTest::newRow("at midnight: the day it begins") << QByteArray("00:00+") << "2024-01-08T01:00" << "2024-01-08T00:00" << "2024-01-08T04:00"
+                                                        << Interval::Open << true;
         QTest::newRow("late in the day: up to midnight") << QByteArray("22:00+") << "2024-01-08T23:30" << "2024-01-08T22:00" << "2024-01-09T00:00"
                                                          << Interval::Open << true;
         QTest::newRow("late in the day: not past it") << QByteArray("22:00+") << "2024-01-09T00:30" << "2024-01-09T00:30" << "2024-01-09T22:00"
@@ -517,6 +529,11 @@ private Q_SLOTS:
             << QStringList{"2024-12-20T00:00 - 2024-12-25T00:00 Open \"\"", "2024-12-25T00:00 - 2024-12-26T00:00 Closed \"1. Weihnachtstag\"",
                            "2024-12-26T00:00 - 2024-12-27T00:00 Closed \"2. Weihnachtstag\"",
                            "2024-12-27T00:00 - 2025-01-01T00:00 Open \"\""};
+        QTest::newRow("a closed span without comment inside a closed holiday")
+            << QByteArray("Mo-Fr 10:00-12:00 off; PH off; \"x\"") << "DE" << "2024-12-25T00:00"
+            << QStringList{"2024-12-25T00:00 - 2024-12-25T10:00 Closed \"1. Weihnachtstag\"", "2024-12-25T10:00 - 2024-12-25T12:00 Closed \"\"",
+                           "2024-12-25T12:00 - 2024-12-26T00:00 Closed \"1. Weihnachtstag\"",
+                           "2024-12-26T00:00 - 2024-12-26T10:00 Closed \"2. Weihnachtstag\""};
         // The day before a multi-day holiday sees all of it; so does each of its days (see interval()).
         QTest::newRow("three-day holiday from the day before")
             << QByteArray("Mo-Su 08:00-18:00; PH off") << "KR" << "2024-02-08T17:00"
@@ -600,6 +617,16 @@ private Q_SLOTS:
                                                         << "2024-06-21T12:00" << "2024-06-21T05:42" << "2024-06-21T20:07" << Interval::Open;
         QTest::newRow("Tokyo: sunrise to sunset") << QByteArray("sunrise-sunset") << 35.68 << 139.69 << QByteArray("Asia/Tokyo")
                                                   << "2024-06-21T12:00" << "2024-06-21T04:25" << "2024-06-21T19:00" << Interval::Open;
+        // Zürich's solar noon falls just after midnight on Apia's clock: a day's sunrise comes on the evening before.
+        QTest::newRow("Zürich in Apia: sunrise the evening before") << QByteArray("sunrise-sunset") << 47.37 << 8.54 << QByteArray("Pacific/Apia")
+                                                                   << "2024-06-03T20:00" << "2024-06-03T16:31" << "2024-06-04T08:16" << Interval::Open;
+        QTest::newRow("Zürich in Apia: an open end from sunrise") << QByteArray("sunrise+") << 47.37 << 8.54 << QByteArray("Pacific/Apia")
+                                                                 << "2024-06-03T18:00" << "2024-06-03T16:31" << "2024-06-03T20:31" << Interval::Open;
+        QTest::newRow("Zürich in Apia: half a day before sunrise") << QByteArray("(sunrise-13:00)-sunrise") << 47.37 << 8.54 << QByteArray("Pacific/Apia")
+                                                                  << "2024-06-03T10:00" << "2024-06-03T03:31" << "2024-06-03T16:31" << Interval::Open;
+        // While the sun stays up, sunrise is the day's first midnight, and so is the open end from it.
+        QTest::newRow("Tromsø midnight sun: an open end from sunrise") << QByteArray("sunrise+") << 69.65 << 18.96 << QByteArray("Europe/Oslo")
+                                                                      << "2026-06-21T02:00" << "2026-06-21T00:00" << "2026-06-21T04:00" << Interval::Open;
     }
     void sunEvents()
     {

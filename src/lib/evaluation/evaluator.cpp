@@ -67,10 +67,45 @@ bool takesOverDays(const Rule &rule)
     return rule.ruleType == Rule::NormalRule && rule.effectiveState() != Interval::Closed;
 }
 
+bool hasHoliday(const WeekdayRange *range)
+{
+    for (; range; range = range->next.get()) {
+        if (range->holiday != WeekdayRange::NoHoliday || hasHoliday(range->lhsAndSelector.get()) || hasHoliday(range->rhsAndSelector.get())) {
+            return true;
+        }
+    }
+    return false;
+}
+
+/// Whether every span of the rule carries the rule's comment: a holiday without one gives its name.
+bool keepsComment(const Rule &rule)
+{
+    return !rule.comment.isEmpty() || !hasHoliday(rule.weekdaySelector.get());
+}
+
+/// How many whole days before (negative) or after the day it is written for a sun event plus its
+/// offset may fall on the wall clock: the day's solar noon lies on that day, but as far from its
+/// midnights as the place is from the zone's meridian, and a rising event comes up to half a day
+/// before noon, a setting one up to half a day after it.
+int sunEventDays(const Time &time, bool earliest)
+{
+    constexpr int64_t HalfDay = 12 * 60;
+    constexpr int64_t Day = 24 * 60;
+    const int64_t offset = int64_t(time.hour) * 60 + time.minute;
+    const bool rising = time.event == Time::Dawn || time.event == Time::Sunrise;
+    if (earliest) {
+        const int64_t before = (rising ? HalfDay : 0) - offset;
+        return before > 0 ? -int((before + Day - 1) / Day) : 0;
+    }
+    const int64_t after = (rising ? 0 : HalfDay) + offset;
+    return after > 0 ? int((after + Day - 1) / Day) : 0;
+}
+
 /// How many days back a span of the rule that reaches the asked time may have been written. Whole
 /// days look at the day before too, to see whether they began earlier. @p lead is how many days
-/// before the day it is written for a span may begin: a sun event less a few hours
-/// ("(sunset-11:00)-12:00") can fall on the evening before.
+/// before the day it is written for a span may begin: a rising sun event far from the zone's meridian
+/// ("sunrise-12:00" at Zürich on Apia's clock), or one less a few hours ("(sunset-11:00)-12:00"), can
+/// fall on the evening before.
 int reachDays(const Rule &rule, int *lead)
 {
     *lead = 0;
@@ -81,11 +116,11 @@ int reachDays(const Rule &rule, int *lead)
     for (const Timespan *span = rule.timeSelector.get(); span; span = span->next.get()) {
         const Time end = span->adjustedEnd();
         // An offset from a sun event may carry the end past the day as well.
-        const int sun = end.event == Time::NoEvent ? 0 : 1 + std::max(0, end.hour) / 24;
+        const int sun = end.event == Time::NoEvent ? 0 : std::max(1 + std::max(0, end.hour) / 24, sunEventDays(end, false));
         days = std::max(days, writtenDays(*span) + sun);
         const Time &begin = span->begin;
-        if (begin.event != Time::NoEvent && (begin.hour < 0 || begin.minute < 0)) {
-            *lead = std::max(*lead, std::min(1 + std::max(0, -begin.hour) / 24, MaximumReach));
+        if (begin.event != Time::NoEvent) {
+            *lead = std::max(*lead, std::min(-sunEventDays(begin, true), MaximumReach));
         }
     }
     return std::min(days, MaximumReach);
@@ -121,6 +156,13 @@ bool isMark(const Span &span)
     return span.openEndTime && span.begin == span.end;
 }
 
+/// The day whose stretch the mark of an open end time at @p at opens: the day it was written for when
+/// it lies at that day's first midnight ("00:00+", "sunrise+" while the sun stays up), else the day it ends.
+QDate markDay(WallTime at, const QDate &written)
+{
+    return at == wallTime(written) ? written : wallDate(at - 1);
+}
+
 struct Piece {
     Span span;
     int rule = 0;
@@ -134,6 +176,8 @@ struct Piece {
     WallTime shownFrom = OpenTime;
     /// For whole days whose begin lies further back than the days looked at: `span.begin` is their run's.
     bool beganBefore = false;
+    /// For the mark of an open end time: the Julian day its span was written for.
+    int64_t written = 0;
 };
 
 /*
@@ -509,10 +553,11 @@ private:
     void addDays(int i, const Span &run, const QDate &date, bool firstDay, int *current);
     void estimateOpenEnds();
     WallTime nextOpening(int layerLimit, WallTime from, WallTime limit);
-    bool emptyMark(WallTime at);
+    bool emptyMark(WallTime at, const QDate &writtenFor);
     Span fill(const Piece &winner);
     Span gap();
-    Span closedAtT() const;
+    const Piece *closedLead(WallTime at) const;
+    Span closedAtT();
     Span applyClosed(Span result, bool gap);
     WallTime nextClosedBegin(WallTime from, WallTime limit, bool commentedOnly);
 
@@ -847,6 +892,7 @@ void Combination::collectRule(int i, int firstBack, int lastBack)
             const bool mark = isMark(span);
             const bool follows = mark && known >= 0 && m_pieces[std::size_t(known)].span.end == span.begin;
             m_pieces.push_back({std::move(span), i, m_layer[std::size_t(i)], follows ? known : -1});
+            m_pieces.back().written = date.toJulianDay();
             known = mark ? -1 : int(m_pieces.size()) - 1;
         }
     }
@@ -903,7 +949,7 @@ void Combination::estimateOpenEnds()
             continue;
         }
         const WallTime at = mark.span.begin;
-        const QDate day = wallDate(at - 1);
+        const QDate day = markDay(at, QDate::fromJulianDay(mark.written));
         const WallTime dayEnd = midnight(day) + SecondsPerDay;
         WallTime limit = Never;
         const auto consider = [&](const Span &other) {
@@ -983,7 +1029,7 @@ WallTime Combination::nextOpening(int layerLimit, WallTime from, WallTime limit)
         }
         const bool withTimes = bool(rule(next.rule).timeSelector);
         if (applies(next.rule, next.day, withTimes)) {
-            if (!next.mark || !emptyMark(next.begin)) {
+            if (!next.mark || !emptyMark(next.begin, next.day)) {
                 return next.begin;
             }
             push(next.rule, next.begin + 1);
@@ -1000,9 +1046,9 @@ WallTime Combination::nextOpening(int layerLimit, WallTime from, WallTime limit)
 
 /// Whether the stretch after an open end time at @p at has nothing left of it, as estimateOpenEnds()
 /// finds for the days it collects: its day ends there, or another span opens within its first minute.
-bool Combination::emptyMark(WallTime at)
+bool Combination::emptyMark(WallTime at, const QDate &writtenFor)
 {
-    const WallTime dayEnd = midnight(wallDate(at - 1)) + SecondsPerDay;
+    const WallTime dayEnd = midnight(markDay(at, writtenFor)) + SecondsPerDay;
     if (at >= dayEnd) {
         return true;
     }
@@ -1122,22 +1168,136 @@ WallTime Combination::nextClosedBegin(WallTime from, WallTime limit, bool commen
     return next;
 }
 
-/// Closed rules close what they cover; around t they shorten the result.
-/// The closed spans that hold t, joined; invalid if none does.
-Span Combination::closedAtT() const
+/// The closed span that gives the state and comment at @p at: the first in rule order that holds it; null if none does.
+/// m_closed is in rule order, as collectRule() adds to it rule by rule.
+const Piece *Combination::closedLead(WallTime at) const
 {
-    Span covering;
     for (const Piece &piece : m_closed) {
-        if (!piece.span.contains(m_t)) {
-            continue;
-        }
-        if (covering.isValid()) {
-            covering.begin = std::min(covering.begin, piece.span.begin);
-            covering.end = laterEnd(covering.end, piece.span.end);
-        } else {
-            covering = piece.span;
+        if (piece.span.contains(at)) {
+            return &piece;
         }
     }
+    return nullptr;
+}
+
+/*
+    Closed rules close what they cover; around t they shorten the result. Where closed spans of
+    several rules hold t, each moment takes the comment of the first rule that holds it, so that
+    the answer depends neither on how a rule's days group into spans nor on where a walk came from.
+    The result is the stretch of the spans that hold t over which that comment stays t's; invalid
+    if no closed span holds t. What follows with the same comment intervalAt() joins on.
+*/
+Span Combination::closedAtT()
+{
+    const Piece *lead = closedLead(m_t);
+    if (!lead) {
+        return {};
+    }
+    Span covering = lead->span;
+    WallTime lowest = covering.begin;
+    WallTime highest = covering.end;
+    for (const Piece &piece : m_closed) {
+        if (piece.span.contains(m_t)) {
+            lowest = std::min(lowest, piece.span.begin);
+            highest = laterEnd(highest, piece.span.end);
+        }
+    }
+    const auto sameComment = [&](WallTime at) {
+        const Piece *there = closedLead(at);
+        return there && there->span.comment == covering.comment;
+    };
+    // Between two neighbouring begins or ends of the pieces the leading piece stays the same.
+    WallTime begin = m_t;
+    while (begin != OpenTime && begin > lowest && sameComment(begin - 1)) {
+        WallTime boundary = OpenTime;
+        for (const Piece &piece : m_closed) {
+            if (piece.span.begin < begin) {
+                boundary = std::max(boundary, piece.span.begin);
+            }
+            if (piece.span.end != OpenTime && piece.span.end < begin) {
+                boundary = std::max(boundary, piece.span.end);
+            }
+        }
+        begin = boundary;
+    }
+    covering.begin = std::max(begin, lowest);
+    if (const Piece *first = closedLead(covering.begin)) {
+        // Before the days collected, a rule before the one leading at the begin may have held last.
+        for (int i = 0; i < first->rule; ++i) {
+            const WallTime collected = m_dayBegin - m_reach[std::size_t(i)] * SecondsPerDay;
+            if (!isClosedRule(rule(i)) || covering.begin >= collected || (keepsComment(rule(i)) && rule(i).comment == covering.comment)) {
+                continue;
+            }
+            const WallTime held = heldUntil(i, collected);
+            if (held == OpenTime || held <= covering.begin) {
+                continue;
+            }
+            const QDate last = wallDate(held - 1);
+            const Span run = dateRun(rule(i), midnight(last), m_context);
+            WallTime cut = held;
+            if (rule(i).timeSelector) {
+                m_scratch.clear();
+                placeDay(rule(i), run, last, m_context, m_scratch);
+                cut = OpenTime;
+                for (const Span &span : m_scratch) {
+                    if (!isMark(span) && span.comment != covering.comment) {
+                        cut = std::max(cut, span.end);
+                    }
+                }
+            } else if (run.comment == covering.comment) {
+                continue;
+            }
+            if (cut != OpenTime && cut > covering.begin && cut <= m_t) {
+                covering.begin = cut;
+            }
+        }
+    }
+    WallTime end = m_t;
+    while (end != OpenTime && (highest == OpenTime || end < highest) && sameComment(end)) {
+        WallTime boundary = Never;
+        for (const Piece &piece : m_closed) {
+            if (piece.span.begin > end) {
+                boundary = std::min(boundary, piece.span.begin);
+            }
+            if (piece.span.end != OpenTime && piece.span.end > end) {
+                boundary = std::min(boundary, piece.span.end);
+            }
+        }
+        end = boundary == Never ? OpenTime : boundary;
+    }
+    end = earlierEnd(end, highest);
+    if (end == OpenTime || end > m_windowEnd) {
+        // Past t's day only the pieces that hold t are known: a rule before the one leading there may
+        // begin a span that takes the comment over.
+        const Piece *later = closedLead(m_windowEnd);
+        const int before = later ? later->rule : int(m_rules.size());
+        for (int i = 0; i < before; ++i) {
+            if (!isClosedRule(rule(i)) || (keepsComment(rule(i)) && rule(i).comment == covering.comment)) {
+                continue;
+            }
+            const WallTime limit = end == OpenTime ? m_t + Horizon : end;
+            QDate day;
+            for (WallTime x = m_windowEnd; x < limit;) {
+                const Span span = nextSpan(i, x, limit, &day);
+                if (!span.isValid()) {
+                    break;
+                }
+                if (isMark(span)) {
+                    x = span.begin + 1;
+                    continue;
+                }
+                if (span.comment != covering.comment) {
+                    end = earlierEnd(end, std::max(span.begin, m_windowEnd));
+                    break;
+                }
+                if (span.end == OpenTime || span.end <= x) {
+                    break;
+                }
+                x = span.end;
+            }
+        }
+    }
+    covering.end = end;
     return covering;
 }
 

@@ -147,9 +147,9 @@ WallTime Vantor::sunEventWallTime(Time::Event event, const QDate &date, float la
     const LocalEvent found = Feriale::SunRiseSet::localDayEvent(which, date, double(latitude), double(longitude), zone);
     switch (found.kind) {
     case LocalEvent::Crossing: {
-        const WallTime local = wallTime(found.utc.toTimeZone(zone));
-        // Risen before local midnight (far east of the zone's meridian near polar day): up all day.
-        return rising ? std::max(local, wallTime(date)) : local;
+        // Far from the zone's meridian a rising event may fall on the evening before, a setting one
+        // after the next midnight; evaluation looks that far around a day (reachDays()).
+        return wallTime(found.utc.toTimeZone(zone));
     }
     case LocalEvent::SunAbove:
         return rising ? wallTime(date) : wallTime(date.addDays(1));
