@@ -86,6 +86,8 @@ void Vantor::rejectRun(ParserContext *context, const SourceLocation &location, R
 
 void ParserContext::parse(const char *data, int length)
 {
+    // Most values have one to three rules, and three pointers take no more heap than one.
+    rules.reserve(3);
     parseText(data, length);
     if (error != OpeningHours::SyntaxError) {
         return;

@@ -386,6 +386,8 @@ struct Token {
 std::vector<Token> tokenize(const QByteArray &text)
 {
     std::vector<Token> tokens;
+    // About one token for every three bytes, so the list seldom grows.
+    tokens.reserve(static_cast<std::size_t>(text.size()) / 3 + 4);
     Lexer lexer;
     if (!lexer.isValid()) {
         return tokens;
