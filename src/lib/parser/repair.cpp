@@ -91,6 +91,24 @@ constexpr Spelling commentPhrases[] = {
     "termine nach vereinbarung", "nach vereinbarung", "nach absprache", "sur rendez-vous", "sur rdv",
 };
 
+/// For each lower-case first byte, the word lists that have a word beginning with it: most word
+/// starts need none of them.
+struct FirstBytes {
+    enum : unsigned char { Comment = 1, Day = 2 };
+    constexpr FirstBytes()
+    {
+        for (const Spelling &phrase : commentPhrases) {
+            lists[static_cast<unsigned char>(phrase.text[0])] |= Comment;
+        }
+        for (const Word &word : dayWords) {
+            lists[static_cast<unsigned char>(word.spelling.text[0])] |= Day;
+        }
+    }
+    unsigned char lists[256] = {};
+};
+
+constexpr FirstBytes firstBytes;
+
 /// The key written before the value, as pasted from an editor: "opening_hours=Mo-Fr 10:00-12:00".
 QByteArray withoutKey(const QByteArray &text)
 {
@@ -188,7 +206,11 @@ QByteArray replaceWords(const QByteArray &text)
         if (!inComment && (isAsciiLetter(c) || c == '2') && (i == 0 || !isAsciiLetter(text.at(i - 1)))) {
             bool replaced = false;
             const char first = lower(c);
+            const unsigned char lists = firstBytes.lists[static_cast<unsigned char>(first)];
             for (const Spelling &phrase : commentPhrases) {
+                if (!(lists & FirstBytes::Comment)) {
+                    break;
+                }
                 if (phrase.text[0] == first && wordAt(text, i, phrase.text, phrase.length)) {
                     out.upTo(i) += '"' + text.mid(i, phrase.length) + '"';
                     i += phrase.length;
@@ -201,6 +223,9 @@ QByteArray replaceWords(const QByteArray &text)
                 continue;
             }
             for (const Word &word : dayWords) {
+                if (!(lists & FirstBytes::Day)) {
+                    break;
+                }
                 if (word.spelling.text[0] == first && phraseAt(text, i, word.spelling)) {
                     const qsizetype length = word.spelling.length;
                     QByteArray &written = out.upTo(i);
@@ -218,7 +243,7 @@ QByteArray replaceWords(const QByteArray &text)
                 continue;
             }
             // "ab 17:00" is German for from 17:00 on.
-            if (wordAt(text, i, "ab")) {
+            if (first == 'a' && wordAt(text, i, "ab")) {
                 qsizetype k = i + 2;
                 while (k < text.size() && text.at(k) == ' ') {
                     ++k;
@@ -236,7 +261,7 @@ QByteArray replaceWords(const QByteArray &text)
             }
             // "noon" and "midnight", alone or after "12" or "12:00", are 12 pm and 12 am, which the
             // 12-hour reading places: "11 AM to midnight" ends at 24:00, "noon-8" at 20:00.
-            if (wordAt(text, i, "noon") || wordAt(text, i, "midnight")) {
+            if ((first == 'n' || first == 'm') && (wordAt(text, i, "noon") || wordAt(text, i, "midnight"))) {
                 QByteArray &written = out.upTo(i);
                 qsizetype k = written.size();
                 while (k > 0 && written.at(k - 1) == ' ') {
@@ -257,7 +282,7 @@ QByteArray replaceWords(const QByteArray &text)
                 continue;
             }
             // "10:00-late" is an open end.
-            if (wordAt(text, i, "late")) {
+            if (first == 'l' && wordAt(text, i, "late")) {
                 QByteArray &written = out.upTo(i);
                 qsizetype k = written.size() - 1;
                 while (k >= 0 && written.at(k) == ' ') {
@@ -272,7 +297,7 @@ QByteArray replaceWords(const QByteArray &text)
                 }
             }
             // "L-V" is Spanish for Monday to Friday, "L-S" to Saturday.
-            if ((wordAt(text, i, "l")) && i + 2 < text.size()) {
+            if (first == 'l' && wordAt(text, i, "l") && i + 2 < text.size()) {
                 qsizetype k = i + 1;
                 while (k < text.size() && text.at(k) == ' ') {
                     ++k;
@@ -292,7 +317,7 @@ QByteArray replaceWords(const QByteArray &text)
                 }
             }
             // "M-F", "M-Sa", "Mo-F": a lone letter is a day only as one end of a range.
-            if (wordAt(text, i, "m")) {
+            if (first == 'm' && wordAt(text, i, "m")) {
                 qsizetype k = i + 1;
                 while (k < text.size() && text.at(k) == ' ') {
                     ++k;
@@ -304,7 +329,7 @@ QByteArray replaceWords(const QByteArray &text)
                     continue;
                 }
             }
-            if (wordAt(text, i, "f")) {
+            if (first == 'f' && wordAt(text, i, "f")) {
                 qsizetype k = i - 1;
                 while (k >= 0 && text.at(k) == ' ') {
                     --k;
