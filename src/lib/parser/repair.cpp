@@ -91,8 +91,8 @@ constexpr Spelling commentPhrases[] = {
     "termine nach vereinbarung", "nach vereinbarung", "nach absprache", "sur rendez-vous", "sur rdv",
 };
 
-/// For each lower-case first byte, the word lists that have a word beginning with it: most word
-/// starts need none of them.
+/// For each lower-case first byte, the word lists that have a word beginning with it; a word start
+/// walks only those.
 struct FirstBytes {
     enum : unsigned char { Comment = 1, Day = 2 };
     constexpr FirstBytes()
