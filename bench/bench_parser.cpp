@@ -12,6 +12,7 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 
 using namespace Vantor;
 
@@ -185,8 +186,10 @@ void hostileScaling()
 }
 }
 
-int main()
+int main(int argc, char **argv)
 {
+    // "--throughput" runs only the first figure, for a profiler.
+    const bool throughputOnly = argc > 1 && std::strcmp(argv[1], "--throughput") == 0;
     QFile file(QStringLiteral(VANTOR_CORPUS));
     if (!file.open(QIODevice::ReadOnly)) {
         std::fprintf(stderr, "cannot read %s\n", VANTOR_CORPUS);
@@ -200,6 +203,9 @@ int main()
     }
     std::printf("TZ %s\n", std::getenv("TZ") ? std::getenv("TZ") : "(not set)");
     throughput(values);
+    if (throughputOnly) {
+        return 0;
+    }
     heapPerValue(values);
     peakHeapPerValue(values);
     lengthScaling();

@@ -462,6 +462,12 @@ static int yyreport_syntax_error(const yypcontext_t *yyctx, Vantor::ParserContex
     static_assert(YYSYMBOL_T_NORMAL_RULE_SEPARATOR + 255 == T_NORMAL_RULE_SEPARATOR, "symbol kinds follow token numbers");
     const auto tokenNumber = [](yysymbol_kind_t kind) { return kind == YYSYMBOL_YYEOF ? 0 : static_cast<int>(kind) + 255; };
     const yysymbol_kind_t unexpected = yypcontext_token(yyctx);
+    // The value is only marked as not parsable: listing what could have come there is left to
+    // the diagnostics and the log, and costs more than the rest of the report.
+    if (!context->recorder && !Vantor::isParseErrorLogged()) {
+        Vantor::reportSyntaxError(yypcontext_location(yyctx), context, unexpected == YYSYMBOL_YYEMPTY ? -1 : tokenNumber(unexpected), nullptr, 0, nullptr);
+        return 0;
+    }
     yysymbol_kind_t expected[YYNTOKENS];
     int count = unexpected == YYSYMBOL_YYEMPTY ? 0 : yypcontext_expected_tokens(yyctx, expected, YYNTOKENS);
     if (count < 0) {

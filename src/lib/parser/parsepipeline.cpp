@@ -6,7 +6,7 @@
 
 #include "grammar.hpp"
 
-#include <cstring>
+#include <vector>
 
 using namespace Vantor;
 
@@ -40,6 +40,39 @@ void appendTimes(Rule &rule, std::unique_ptr<Timespan> chain, Timespan *&tail)
         tail = tail->next.get();
     }
 }
+
+/// The private copy of the text that one reading scans in place. The thread keeps the storage of
+/// the last copy for the next reading; a reading nested in another takes storage of its own.
+class ScanCopy
+{
+public:
+    ScanCopy(const char *data, int length)
+        : m_bytes(std::move(spare))
+    {
+        m_bytes.clear();
+        m_bytes.reserve(static_cast<std::size_t>(length) + 2);
+        m_bytes.insert(m_bytes.end(), data, data + length);
+        m_bytes.push_back('\0');
+        m_bytes.push_back('\0');
+    }
+    ScanCopy(const ScanCopy &) = delete;
+    ScanCopy &operator=(const ScanCopy &) = delete;
+    ~ScanCopy()
+    {
+        // A copy of a rare long value goes back to the system.
+        if (m_bytes.capacity() <= 64 * 1024) {
+            spare = std::move(m_bytes);
+        }
+    }
+
+    char *data() { return m_bytes.data(); }
+
+private:
+    static thread_local std::vector<char> spare;
+    std::vector<char> m_bytes;
+};
+
+thread_local std::vector<char> ScanCopy::spare;
 }
 
 void Vantor::reportParseError(const SourceLocation *location, ParserContext *context, const char *message)
@@ -86,6 +119,8 @@ void Vantor::rejectRun(ParserContext *context, const SourceLocation &location, R
 
 void ParserContext::parse(const char *data, int length)
 {
+    // Most values have one to three rules, and three pointers take no more heap than one.
+    rules.reserve(3);
     parseText(data, length);
     if (error != OpeningHours::SyntaxError) {
         return;
@@ -96,9 +131,19 @@ void ParserContext::parse(const char *data, int length)
     if (repaired.isEmpty()) {
         return;
     }
+    // A failed second reading leaves the first one's outcome. Without diagnostics that is its
+    // rules and error alone, which stand aside meanwhile instead of the text being read again.
+    std::vector<std::unique_ptr<Rule>> firstReading;
+    if (!recorder) {
+        firstReading.swap(rules);
+    }
     parseText(repaired.constData(), static_cast<int>(repaired.size()));
     if (error == OpeningHours::SyntaxError) {
-        parseText(data, length);
+        if (recorder) {
+            parseText(data, length);
+        } else {
+            rules.swap(firstReading);
+        }
     }
 }
 
@@ -126,9 +171,7 @@ void ParserContext::parseText(const char *data, int length, bool romanceReading)
 
     // One private copy serves every run: each run scans the rest of it in place, so restarting
     // after many missing separators does not copy the remaining text again each time.
-    std::unique_ptr<char[]> buffer(new char[static_cast<std::size_t>(length) + 2]);
-    std::memcpy(buffer.get(), data, static_cast<std::size_t>(length));
-    buffer[length] = buffer[length + 1] = '\0';
+    ScanCopy buffer(data, length);
 
     int offset = 0;
     for (;;) {
@@ -138,7 +181,7 @@ void ParserContext::parseText(const char *data, int length, bool romanceReading)
             error = OpeningHours::SyntaxError;
             return;
         }
-        lexer.setBuffer(buffer.get() + offset, length - offset);
+        lexer.setBuffer(buffer.data() + offset, length - offset);
         lexer.setRomanceReading(romanceReading);
         if (recorder) {
             recorder->beginRun(offset);

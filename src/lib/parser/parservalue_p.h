@@ -5,6 +5,7 @@
 
 #include "rule_p.h"
 
+#include <cstddef>
 #include <cstdint>
 #include <memory>
 
@@ -94,6 +95,11 @@ struct Selectors {
     TextRef wideRangeSelectorComment{nullptr, 0};
     bool seen24_7 = false;
     bool colonAfterWideRangeSelector = false;
+
+    // Nearly every rule read takes one or two of these for the length of its parse, so the thread
+    // keeps freed ones for the next rule instead of going to the allocator each time.
+    static void *operator new(std::size_t size);
+    static void operator delete(void *block, std::size_t size) noexcept;
 };
 
 /// A weekday list with AND combinations while it is being parsed. Where one combination ends and

@@ -22,15 +22,22 @@ char lower(char c)
     return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c;
 }
 
-bool isDash(const QByteArray &text, qsizetype i)
+/// Whether the bytes from @p i are @p bytes, exactly.
+template<std::size_t N>
+bool bytesAt(const QByteArray &text, qsizetype i, const char (&bytes)[N])
 {
-    return text.at(i) == '-' || text.mid(i, 3) == "\xE2\x80\x93" || text.mid(i, 3) == "\xE2\x80\x94";
+    return i >= 0 && i + qsizetype(N - 1) <= text.size() && std::memcmp(text.constData() + i, bytes, N - 1) == 0;
 }
 
-/// Whether the bytes from @p i spell @p word (ASCII, either case) as a whole word.
-bool wordAt(const QByteArray &text, qsizetype i, const char *word)
+bool isDash(const QByteArray &text, qsizetype i)
 {
-    const auto length = static_cast<qsizetype>(std::strlen(word));
+    return text.at(i) == '-' || bytesAt(text, i, "\xE2\x80\x93") || bytesAt(text, i, "\xE2\x80\x94");
+}
+
+/// Whether the bytes from @p i spell the @p length bytes of @p word (ASCII, lower case, matched
+/// in either case) as a whole word.
+bool wordAt(const QByteArray &text, qsizetype i, const char *word, qsizetype length)
+{
     if (i + length > text.size() || (i > 0 && isAsciiLetter(text.at(i - 1)))
         || (i + length < text.size() && isAsciiLetter(text.at(i + length)))) {
         return false;
@@ -43,8 +50,26 @@ bool wordAt(const QByteArray &text, qsizetype i, const char *word)
     return true;
 }
 
+template<std::size_t N>
+bool wordAt(const QByteArray &text, qsizetype i, const char (&word)[N])
+{
+    return wordAt(text, i, word, qsizetype(N - 1));
+}
+
+/// A spelling with its length, known when the word lists are compiled.
+struct Spelling {
+    template<std::size_t N>
+    constexpr Spelling(const char (&bytes)[N])
+        : text(bytes)
+        , length(qsizetype(N - 1))
+    {
+    }
+    const char *text;
+    qsizetype length;
+};
+
 struct Word {
-    const char *spelling;
+    Spelling spelling;
     const char *canonical;
 };
 
@@ -61,10 +86,28 @@ constexpr Word dayWords[] = {
 };
 
 // Phrases that say how to get in rather than when; they become the rule's comment.
-constexpr const char *commentPhrases[] = {
+constexpr Spelling commentPhrases[] = {
     "by appointment only", "by appointment", "by appointments", "by_appointment", "on appointment",
     "termine nach vereinbarung", "nach vereinbarung", "nach absprache", "sur rendez-vous", "sur rdv",
 };
+
+/// For each lower-case first byte, the word lists that have a word beginning with it; a word start
+/// walks only those.
+struct FirstBytes {
+    enum : unsigned char { Comment = 1, Day = 2 };
+    constexpr FirstBytes()
+    {
+        for (const Spelling &phrase : commentPhrases) {
+            lists[static_cast<unsigned char>(phrase.text[0])] |= Comment;
+        }
+        for (const Word &word : dayWords) {
+            lists[static_cast<unsigned char>(word.spelling.text[0])] |= Day;
+        }
+    }
+    unsigned char lists[256] = {};
+};
+
+constexpr FirstBytes firstBytes;
 
 /// The key written before the value, as pasted from an editor: "opening_hours=Mo-Fr 10:00-12:00".
 QByteArray withoutKey(const QByteArray &text)
@@ -74,8 +117,13 @@ QByteArray withoutKey(const QByteArray &text)
     while (i < text.size() && text.at(i) == ' ') {
         ++i;
     }
-    if (text.size() - i <= qsizetype(sizeof key) || text.mid(i, sizeof key - 1).toLower() != key) {
+    if (text.size() - i <= qsizetype(sizeof key)) {
         return text;
+    }
+    for (std::size_t k = 0; k + 1 < sizeof key; ++k) {
+        if (lower(text.at(i + qsizetype(k))) != key[k]) {
+            return text;
+        }
     }
     i += sizeof key - 1;
     while (i < text.size() && text.at(i) == ' ') {
@@ -85,15 +133,15 @@ QByteArray withoutKey(const QByteArray &text)
 }
 
 /// Whether the bytes from @p i spell @p word as a whole word, with "24" numbers not part of a longer one.
-bool phraseAt(const QByteArray &text, qsizetype i, const char *word)
+bool phraseAt(const QByteArray &text, qsizetype i, Spelling word)
 {
-    if (word[0] >= '0' && word[0] <= '9' && i > 0) {
+    if (word.text[0] >= '0' && word.text[0] <= '9' && i > 0) {
         const char before = text.at(i - 1);
         if ((before >= '0' && before <= '9') || before == ':' || before == '-') {
             return false;
         }
     }
-    return wordAt(text, i, word);
+    return wordAt(text, i, word.text, word.length);
 }
 
 bool endsWithDays(const QByteArray &text);
@@ -107,11 +155,48 @@ bool endsRuleAt(const QByteArray &text, qsizetype i)
     return i == text.size() || text.at(i) == ';' || text.at(i) == ',';
 }
 
+/// The output of a pass that copies its input with some pieces replaced. The input between the
+/// pieces is copied only when the next piece is written, so a pass that replaces nothing copies
+/// nothing and hands back its input.
+class Splice
+{
+public:
+    explicit Splice(const QByteArray &text)
+        : m_text(text)
+    {
+    }
+    /// The output with the input up to @p i copied, to append to or look back at.
+    QByteArray &upTo(qsizetype i)
+    {
+        m_out.append(m_text.constData() + m_copied, i - m_copied);
+        m_copied = i;
+        return m_out;
+    }
+    /// Copying goes on at @p i, past what a piece replaced.
+    void resumeAt(qsizetype i)
+    {
+        m_copied = i;
+        m_changed = true;
+    }
+    QByteArray result()
+    {
+        if (!m_changed) {
+            return m_text;
+        }
+        return upTo(m_text.size());
+    }
+
+private:
+    const QByteArray &m_text;
+    QByteArray m_out;
+    qsizetype m_copied = 0;
+    bool m_changed = false;
+};
+
 /// Replaces the day words, and the one-letter "M" and "F" at either end of a day range.
 QByteArray replaceWords(const QByteArray &text)
 {
-    QByteArray out;
-    out.reserve(text.size() + 16);
+    Splice out(text);
     bool inComment = false;
     for (qsizetype i = 0; i < text.size();) {
         const char c = text.at(i);
@@ -120,11 +205,16 @@ QByteArray replaceWords(const QByteArray &text)
         }
         if (!inComment && (isAsciiLetter(c) || c == '2') && (i == 0 || !isAsciiLetter(text.at(i - 1)))) {
             bool replaced = false;
-            for (const char *phrase : commentPhrases) {
-                if (wordAt(text, i, phrase)) {
-                    const auto length = static_cast<qsizetype>(std::strlen(phrase));
-                    out += '"' + text.mid(i, length) + '"';
-                    i += length;
+            const char first = lower(c);
+            const unsigned char lists = firstBytes.lists[static_cast<unsigned char>(first)];
+            for (const Spelling &phrase : commentPhrases) {
+                if (!(lists & FirstBytes::Comment)) {
+                    break;
+                }
+                if (phrase.text[0] == first && wordAt(text, i, phrase.text, phrase.length)) {
+                    out.upTo(i) += '"' + text.mid(i, phrase.length) + '"';
+                    i += phrase.length;
+                    out.resumeAt(i);
                     replaced = true;
                     break;
                 }
@@ -133,13 +223,18 @@ QByteArray replaceWords(const QByteArray &text)
                 continue;
             }
             for (const Word &word : dayWords) {
-                if (phraseAt(text, i, word.spelling)) {
-                    const auto length = static_cast<qsizetype>(std::strlen(word.spelling));
+                if (!(lists & FirstBytes::Day)) {
+                    break;
+                }
+                if (word.spelling.text[0] == first && phraseAt(text, i, word.spelling)) {
+                    const qsizetype length = word.spelling.length;
+                    QByteArray &written = out.upTo(i);
                     // "Monday holiday" ending a rule is the shop's day of rest, not holidays on Mondays.
-                    const bool dayOfRest = (std::strcmp(word.spelling, "holiday") == 0 || std::strcmp(word.spelling, "holidays") == 0)
-                        && endsWithDays(out) && endsRuleAt(text, i + length);
-                    out += dayOfRest ? "off" : word.canonical;
+                    const bool dayOfRest = (std::strcmp(word.spelling.text, "holiday") == 0 || std::strcmp(word.spelling.text, "holidays") == 0)
+                        && endsWithDays(written) && endsRuleAt(text, i + length);
+                    written += dayOfRest ? "off" : word.canonical;
                     i += length;
+                    out.resumeAt(i);
                     replaced = true;
                     break;
                 }
@@ -148,7 +243,7 @@ QByteArray replaceWords(const QByteArray &text)
                 continue;
             }
             // "ab 17:00" is German for from 17:00 on.
-            if (wordAt(text, i, "ab")) {
+            if (first == 'a' && wordAt(text, i, "ab")) {
                 qsizetype k = i + 2;
                 while (k < text.size() && text.at(k) == ' ') {
                     ++k;
@@ -158,45 +253,51 @@ QByteArray replaceWords(const QByteArray &text)
                     ++e;
                 }
                 if (e > k && text.at(k) >= '0' && text.at(k) <= '9' && (e >= text.size() || text.at(e) != '-')) {
-                    out += text.mid(k, e - k) + '+';
+                    out.upTo(i) += text.mid(k, e - k) + '+';
                     i = e;
+                    out.resumeAt(i);
                     continue;
                 }
             }
             // "noon" and "midnight", alone or after "12" or "12:00", are 12 pm and 12 am, which the
             // 12-hour reading places: "11 AM to midnight" ends at 24:00, "noon-8" at 20:00.
-            if (wordAt(text, i, "noon") || wordAt(text, i, "midnight")) {
-                qsizetype k = out.size();
-                while (k > 0 && out.at(k - 1) == ' ') {
+            if ((first == 'n' || first == 'm') && (wordAt(text, i, "noon") || wordAt(text, i, "midnight"))) {
+                QByteArray &written = out.upTo(i);
+                qsizetype k = written.size();
+                while (k > 0 && written.at(k - 1) == ' ') {
                     --k;
                 }
                 for (const char *twelve : {"12:00", "12"}) {
                     const auto n = static_cast<qsizetype>(std::strlen(twelve));
-                    if (k >= n && out.mid(k - n, n) == twelve && (k == n || !(out.at(k - n - 1) >= '0' && out.at(k - n - 1) <= '9'))) {
-                        out.truncate(k - n);
+                    if (k >= n && written.mid(k - n, n) == twelve
+                        && (k == n || !(written.at(k - n - 1) >= '0' && written.at(k - n - 1) <= '9'))) {
+                        written.truncate(k - n);
                         break;
                     }
                 }
                 const bool noon = wordAt(text, i, "noon");
-                out += noon ? "12pm" : "12am";
+                written += noon ? "12pm" : "12am";
                 i += noon ? 4 : 8;
+                out.resumeAt(i);
                 continue;
             }
             // "10:00-late" is an open end.
-            if (wordAt(text, i, "late")) {
-                qsizetype k = out.size() - 1;
-                while (k >= 0 && out.at(k) == ' ') {
+            if (first == 'l' && wordAt(text, i, "late")) {
+                QByteArray &written = out.upTo(i);
+                qsizetype k = written.size() - 1;
+                while (k >= 0 && written.at(k) == ' ') {
                     --k;
                 }
-                if (k >= 0 && out.at(k) == '-') {
-                    out.truncate(k);
-                    out += '+';
+                if (k >= 0 && written.at(k) == '-') {
+                    written.truncate(k);
+                    written += '+';
                     i += 4;
+                    out.resumeAt(i);
                     continue;
                 }
             }
             // "L-V" is Spanish for Monday to Friday, "L-S" to Saturday.
-            if ((wordAt(text, i, "l")) && i + 2 < text.size()) {
+            if (first == 'l' && wordAt(text, i, "l") && i + 2 < text.size()) {
                 qsizetype k = i + 1;
                 while (k < text.size() && text.at(k) == ' ') {
                     ++k;
@@ -208,53 +309,56 @@ QByteArray replaceWords(const QByteArray &text)
                     }
                     const char *end = wordAt(text, k, "v") ? "Mo-Fr" : wordAt(text, k, "s") ? "Mo-Sa" : wordAt(text, k, "d") ? "Mo-Su" : nullptr;
                     if (end) {
-                        out += end;
+                        out.upTo(i) += end;
                         i = k + 1;
+                        out.resumeAt(i);
                         continue;
                     }
                 }
             }
             // "M-F", "M-Sa", "Mo-F": a lone letter is a day only as one end of a range.
-            if (wordAt(text, i, "m")) {
+            if (first == 'm' && wordAt(text, i, "m")) {
                 qsizetype k = i + 1;
                 while (k < text.size() && text.at(k) == ' ') {
                     ++k;
                 }
                 if (k < text.size() && isDash(text, k)) {
-                    out += "Mo";
+                    out.upTo(i) += "Mo";
                     ++i;
+                    out.resumeAt(i);
                     continue;
                 }
             }
-            if (wordAt(text, i, "f")) {
+            if (first == 'f' && wordAt(text, i, "f")) {
                 qsizetype k = i - 1;
                 while (k >= 0 && text.at(k) == ' ') {
                     --k;
                 }
                 if (k >= 0 && (text.at(k) == '-' || (k >= 2 && isDash(text, k - 2)))) {
-                    out += "Fr";
+                    out.upTo(i) += "Fr";
                     ++i;
+                    out.resumeAt(i);
                     continue;
                 }
             }
         }
-        out += c;
         ++i;
     }
-    return out;
+    return out.result();
 }
 
 /// "AM9:00", "pm 6:30": the 12-hour mark written before the time goes after it.
 QByteArray markAfterTime(const QByteArray &text)
 {
-    QByteArray out;
+    Splice out(text);
     bool inComment = false;
     for (qsizetype i = 0; i < text.size();) {
         const char c = text.at(i);
         if (c == '"') {
             inComment = !inComment;
         }
-        if (!inComment && (wordAt(text, i, "am") || wordAt(text, i, "pm") || (i + 2 < text.size() && (lower(c) == 'a' || lower(c) == 'p')
+        // Every reading of a mark begins with "a" or "p".
+        if (!inComment && (lower(c) == 'a' || lower(c) == 'p') && (wordAt(text, i, "am") || wordAt(text, i, "pm") || (i + 2 < text.size() && (lower(c) == 'a' || lower(c) == 'p')
                                                                             && lower(text.at(i + 1)) == 'm' && text.at(i + 2) >= '0' && text.at(i + 2) <= '9'
                                                                             && (i == 0 || !isAsciiLetter(text.at(i - 1)))))) {
             // "12 pm 1-5 pm": a mark right after a number belongs to that number, also across the
@@ -263,10 +367,10 @@ QByteArray markAfterTime(const QByteArray &text)
             while (before >= 0 && text.at(before) == ' ') {
                 --before;
             }
-            while (before >= 2 && (text.mid(before - 2, 3) == "\xE2\x80\xAF" || text.mid(before - 2, 3) == "\xE2\x80\x89")) {
+            while (before >= 2 && (bytesAt(text, before - 2, "\xE2\x80\xAF") || bytesAt(text, before - 2, "\xE2\x80\x89"))) {
                 before -= 3;
             }
-            if (before >= 1 && text.mid(before - 1, 2) == "\xC2\xA0") {
+            if (before >= 1 && bytesAt(text, before - 1, "\xC2\xA0")) {
                 before -= 2;
             }
             const bool afterNumber = before >= 0 && text.at(before) >= '0' && text.at(before) <= '9';
@@ -285,16 +389,16 @@ QByteArray markAfterTime(const QByteArray &text)
                     e += 3;
                 }
                 if (e >= text.size() || !((text.at(e) >= '0' && text.at(e) <= '9') || isAsciiLetter(text.at(e)))) {
-                    out += text.mid(k, e - k) + text.mid(i, 2).toLower();
+                    out.upTo(i) += text.mid(k, e - k) + text.mid(i, 2).toLower();
                     i = e;
+                    out.resumeAt(i);
                     continue;
                 }
             }
         }
-        out += c;
         ++i;
     }
-    return out;
+    return out.result();
 }
 
 struct Token {
@@ -307,6 +411,8 @@ struct Token {
 std::vector<Token> tokenize(const QByteArray &text)
 {
     std::vector<Token> tokens;
+    // About one token for every three bytes, so the list seldom grows.
+    tokens.reserve(static_cast<std::size_t>(text.size()) / 3 + 4);
     Lexer lexer;
     if (!lexer.isValid()) {
         return tokens;
@@ -326,6 +432,29 @@ std::vector<Token> tokenize(const QByteArray &text)
     }
     return tokens;
 }
+
+/// The tokens of the text the passes read. Most passes leave the text as it was, so the next
+/// pass reads the same text and takes the same tokens instead of scanning it again.
+class TokenCache
+{
+public:
+    const std::vector<Token> &of(const QByteArray &text)
+    {
+        const bool same = m_filled && text.size() == m_text.size()
+            && (text.constData() == m_text.constData() || std::memcmp(text.constData(), m_text.constData(), std::size_t(text.size())) == 0);
+        if (!same) {
+            m_text = text;
+            m_tokens = tokenize(text);
+            m_filled = true;
+        }
+        return m_tokens;
+    }
+
+private:
+    QByteArray m_text;
+    std::vector<Token> m_tokens;
+    bool m_filled = false;
+};
 
 /// One end of a time span as written: an hour alone, or a full clock time.
 struct End {
@@ -457,10 +586,13 @@ QByteArray clock(int hour)
 }
 
 /// Writes hours without minutes as clock times where they are one end of a time span.
-QByteArray completeHours(const QByteArray &text)
+QByteArray completeHours(const QByteArray &text, TokenCache &cache)
 {
-    const std::vector<Token> tokens = tokenize(text);
-    const bool twentyFourHour = text.toLower().contains("uhr");
+    const std::vector<Token> &tokens = cache.of(text);
+    bool twentyFourHour = false;
+    for (qsizetype i = 0; i + 3 <= text.size() && !twentyFourHour; ++i) {
+        twentyFourHour = lower(text.at(i)) == 'u' && lower(text.at(i + 1)) == 'h' && lower(text.at(i + 2)) == 'r';
+    }
     const auto leadingZero = [&text](const Token &t) { return t.end - t.begin == 2 && text.at(t.begin) == '0'; };
     struct Hour {
         std::size_t token;
@@ -633,9 +765,9 @@ bool endsSpanAt(const std::vector<Token> &tokens, std::size_t i)
 
 /// Days and their times written after another rule's times, with no separator, start a rule of
 /// their own: "Mo-Fr 10:00-18:00 Sa 10:00-14:00 Su closed".
-QByteArray separateRules(const QByteArray &text)
+QByteArray separateRules(const QByteArray &text, TokenCache &cache)
 {
-    const std::vector<Token> tokens = tokenize(text);
+    const std::vector<Token> &tokens = cache.of(text);
     std::vector<std::pair<int, char>> inserts;
     // Whether the days that follow belong under a month or year written before is not plain.
     bool wideRange = false;
@@ -698,9 +830,9 @@ QByteArray separateRules(const QByteArray &text)
 }
 
 /// "lun., mar., jeu.": among French or Spanish days, "mar" is Tuesday, not March.
-QByteArray tuesdayNotMarch(const QByteArray &text)
+QByteArray tuesdayNotMarch(const QByteArray &text, TokenCache &cache)
 {
-    const std::vector<Token> tokens = tokenize(text);
+    const std::vector<Token> &tokens = cache.of(text);
     const auto isDayJoin = [&](std::size_t k) {
         const int kind = tokens[k].kind;
         return kind == T_COMMA || kind == T_ADDITIONAL_RULE_SEPARATOR || kind == T_MINUS || kind == T_ALT_RANGE_SEP;
@@ -724,13 +856,13 @@ QByteArray tuesdayNotMarch(const QByteArray &text)
             copied = t.end;
         }
     }
-    return out + text.mid(copied);
+    return copied == 0 ? text : out + text.mid(copied);
 }
 
 /// "Apr-Oct 24/7", "Mo-Fr 24/7": after days or months, "24/7" is the whole of each day.
-QByteArray wholeDays(const QByteArray &text)
+QByteArray wholeDays(const QByteArray &text, TokenCache &cache)
 {
-    const std::vector<Token> tokens = tokenize(text);
+    const std::vector<Token> &tokens = cache.of(text);
     QByteArray out;
     int copied = 0;
     for (std::size_t i = 1; i < tokens.size(); ++i) {
@@ -748,14 +880,14 @@ QByteArray wholeDays(const QByteArray &text)
             copied = tokens[i].end;
         }
     }
-    return out + text.mid(copied);
+    return copied == 0 ? text : out + text.mid(copied);
 }
 
 /// A dot after a day name ("Di.", "пн.") is an abbreviation mark; the grammar never reads a day
 /// followed by a dot, so it is dropped.
-QByteArray dropDotsAfterDays(const QByteArray &text)
+QByteArray dropDotsAfterDays(const QByteArray &text, TokenCache &cache)
 {
-    const std::vector<Token> tokens = tokenize(text);
+    const std::vector<Token> &tokens = cache.of(text);
     QByteArray out;
     int copied = 0;
     for (std::size_t i = 0; i + 1 < tokens.size(); ++i) {
@@ -776,14 +908,14 @@ QByteArray dropDotsAfterDays(const QByteArray &text)
             copied = tokens[i].end;
         }
     }
-    return out + text.mid(copied);
+    return copied == 0 ? text : out + text.mid(copied);
 }
 
 /// "Sa Su PH off": days with only spaces between them, before a state, are a list of days. A
 /// holiday before a weekday is left alone: "PH Su" is the holidays that fall on a Sunday.
-QByteArray listDaysBeforeState(const QByteArray &text)
+QByteArray listDaysBeforeState(const QByteArray &text, TokenCache &cache)
 {
-    const std::vector<Token> tokens = tokenize(text);
+    const std::vector<Token> &tokens = cache.of(text);
     const auto isDay = [&](std::size_t k) { return tokens[k].kind == T_WEEKDAY || tokens[k].kind == T_PH || tokens[k].kind == T_SH; };
     QByteArray out;
     int copied = 0;
@@ -805,14 +937,14 @@ QByteArray listDaysBeforeState(const QByteArray &text)
             i = end - 1;
         }
     }
-    return out + text.mid(copied);
+    return copied == 0 ? text : out + text.mid(copied);
 }
 
 /// A rule written as times followed by its days or months is the rule with the days first:
 /// "06:00-16:00 Mo-Su", "8:00-16:00 Apr-Sep".
-QByteArray moveTrailingSelectors(const QByteArray &text)
+QByteArray moveTrailingSelectors(const QByteArray &text, TokenCache &cache)
 {
-    const std::vector<Token> tokens = tokenize(text);
+    const std::vector<Token> &tokens = cache.of(text);
     QByteArray out;
     int copied = 0;
     std::size_t first = 0;
@@ -861,16 +993,23 @@ QByteArray moveTrailingSelectors(const QByteArray &text)
         }
         first = end + 1;
     }
-    return out + text.mid(copied);
+    return copied == 0 ? text : out + text.mid(copied);
 }
 }
 
 QByteArray repairedExpression(const char *data, int size)
 {
     const QByteArray original(data, size);
-    const QByteArray words = dropDotsAfterDays(tuesdayNotMarch(markAfterTime(replaceWords(withoutKey(original)))));
-    const QByteArray repaired = listDaysBeforeState(wholeDays(moveTrailingSelectors(separateRules(completeHours(words)))));
-    return repaired == original ? QByteArray() : repaired;
+    TokenCache tokens;
+    QByteArray text = markAfterTime(replaceWords(withoutKey(original)));
+    text = tuesdayNotMarch(text, tokens);
+    text = dropDotsAfterDays(text, tokens);
+    text = completeHours(text, tokens);
+    text = separateRules(text, tokens);
+    text = moveTrailingSelectors(text, tokens);
+    text = wholeDays(text, tokens);
+    text = listDaysBeforeState(text, tokens);
+    return text == original ? QByteArray() : text;
 }
 
 }

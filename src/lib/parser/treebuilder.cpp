@@ -5,6 +5,57 @@
 namespace Vantor {
 
 namespace {
+/// Freed Selectors blocks of one thread, up to a few: a parse holds only some at a time.
+class SelectorsPool
+{
+public:
+    SelectorsPool() = default;
+    SelectorsPool(const SelectorsPool &) = delete;
+    SelectorsPool &operator=(const SelectorsPool &) = delete;
+    ~SelectorsPool()
+    {
+        while (m_head) {
+            Block *next = m_head->next;
+            ::operator delete(m_head);
+            m_head = next;
+        }
+    }
+
+    void *take()
+    {
+        if (!m_head) {
+            return ::operator new(sizeof(Selectors));
+        }
+        Block *block = m_head;
+        m_head = block->next;
+        --m_count;
+        return block;
+    }
+
+    void give(void *memory)
+    {
+        if (m_count == Capacity) {
+            ::operator delete(memory);
+            return;
+        }
+        auto *block = static_cast<Block *>(memory);
+        block->next = m_head;
+        m_head = block;
+        ++m_count;
+    }
+
+private:
+    struct Block {
+        Block *next;
+    };
+    static_assert(sizeof(Selectors) >= sizeof(Block), "a freed block holds the link to the next");
+    static constexpr int Capacity = 8;
+    Block *m_head = nullptr;
+    int m_count = 0;
+};
+
+thread_local SelectorsPool selectorsPool;
+
 template<typename T>
 ChainValue<T> single(T *node)
 {
@@ -50,6 +101,20 @@ Rule *ruleFrom(Selectors *selectors)
     }
     return rule;
 }
+}
+
+void *Selectors::operator new(std::size_t size)
+{
+    return size == sizeof(Selectors) ? selectorsPool.take() : ::operator new(size);
+}
+
+void Selectors::operator delete(void *block, std::size_t size) noexcept
+{
+    if (size == sizeof(Selectors)) {
+        selectorsPool.give(block);
+    } else {
+        ::operator delete(block);
+    }
 }
 
 void addRuleOfType(ParserContext *context, Rule *rule, Rule::RuleType type)

@@ -3,11 +3,41 @@
 #include "lexer_p.h"
 
 #include <cstdlib>
+#include <string>
 
 using namespace Vantor;
 
 // Chains are written with loops: a chain's length is the input's business, not the stack's.
 namespace {
+/// Text as it is written: one growing buffer whose appends are inlined. Appending to a QByteArray
+/// piece by piece, and one array per rule, cost more than the rest of the writing.
+class Text
+{
+public:
+    Text() = default;
+    /// Writes into @p buffer, which must be empty.
+    explicit Text(std::string &buffer)
+        : m_bytes(buffer)
+    {
+    }
+    Text(const Text &) = delete;
+    Text &operator=(const Text &) = delete;
+
+    void operator+=(char c) { m_bytes.push_back(c); }
+    void operator+=(const char *text) { m_bytes.append(text); }
+    void operator+=(const QByteArray &bytes) { m_bytes.append(bytes.constData(), static_cast<std::size_t>(bytes.size())); }
+    void operator+=(const Text &text) { m_bytes.append(text.m_bytes); }
+    void append(const char *data, std::ptrdiff_t size) { m_bytes.append(data, static_cast<std::size_t>(size)); }
+    std::size_t size() const { return m_bytes.size(); }
+    void truncate(std::size_t size) { m_bytes.resize(size); }
+    bool operator==(const Text &other) const { return m_bytes == other.m_bytes; }
+    QByteArray toByteArray() const { return QByteArray(m_bytes.data(), static_cast<qsizetype>(m_bytes.size())); }
+
+private:
+    std::string m_own;
+    std::string &m_bytes = m_own;
+};
+
 const char *weekdayName(int day)
 {
     static const char *const names[] = {"ERROR", "Mo", "Tu", "We", "Th", "Fr", "Sa", "Su"};
@@ -21,7 +51,7 @@ const char *monthName(int month)
 }
 
 // Numbers are formatted into a local buffer: a temporary array per number was the writer's main cost.
-void appendNumber(QByteArray &out, int value, int minimumDigits)
+void appendNumber(Text &out, int value, int minimumDigits)
 {
     char digits[12];
     char *end = digits + sizeof(digits);
@@ -40,26 +70,26 @@ void appendNumber(QByteArray &out, int value, int minimumDigits)
     out.append(p, end - p);
 }
 
-void appendPlain(QByteArray &out, int value)
+void appendPlain(Text &out, int value)
 {
     appendNumber(out, value, 1);
 }
 
 /// A count the lexer must read as a plain number: four digits alone may read as a year or a time
 /// of day ("2013", "1200"), so those that would get one more "0" in front.
-void appendCount(QByteArray &out, int value)
+void appendCount(Text &out, int value)
 {
     const bool yearOrTime = value >= 1000 && value <= 9999 && classifyFourDigits(value) != FourDigits::Integer;
     appendNumber(out, value, yearOrTime ? 5 : 1);
 }
 
 /// A single character gets a "0" in front; a negative one-digit number has two characters already.
-void appendTwoDigit(QByteArray &out, int value)
+void appendTwoDigit(Text &out, int value)
 {
     appendNumber(out, value, value < 0 ? 1 : 2);
 }
 
-void appendDayOffset(QByteArray &out, int offset)
+void appendDayOffset(Text &out, int offset)
 {
     if (offset == 0) {
         return;
@@ -75,7 +105,7 @@ bool beginsOnNextDay(const Time &time)
     return time.event == Time::NoEvent && time.hour >= 24;
 }
 
-void appendTime(QByteArray &out, const Time &time, bool isEnd, bool afterNextDayBegin = false)
+void appendTime(Text &out, const Time &time, bool isEnd, bool afterNextDayBegin = false)
 {
     static const char *const events[] = {"", "dawn", "sunrise", "sunset", "dusk"};
     if (time.event == Time::NoEvent) {
@@ -106,7 +136,7 @@ void appendTime(QByteArray &out, const Time &time, bool isEnd, bool afterNextDay
     out += ')';
 }
 
-void appendTimespans(QByteArray &out, const Timespan *span)
+void appendTimespans(Text &out, const Timespan *span)
 {
     for (bool first = true; span; span = span->next.get(), first = false) {
         if (!first) {
@@ -138,7 +168,7 @@ void appendTimespans(QByteArray &out, const Timespan *span)
 }
 
 /// The elements from @p range up to @p stop (not included) as one list.
-void appendWeekdays(QByteArray &out, const WeekdayRange *range, const WeekdayRange *stop)
+void appendWeekdays(Text &out, const WeekdayRange *range, const WeekdayRange *stop)
 {
     for (bool first = true; range != stop; range = range->next.get(), first = false) {
         if (!first) {
@@ -194,7 +224,7 @@ bool isAndElement(const WeekdayRange &range)
 /// The chain from @p range in lists of one kind: the grammar reads plain weekdays and holidays in
 /// one list and AND combinations in another, so where the kind changes the chain goes on as an
 /// additional rule (", "), which reading joins back into one chain.
-void appendWeekdayLists(QByteArray &out, const WeekdayRange *range)
+void appendWeekdayLists(Text &out, const WeekdayRange *range)
 {
     while (range) {
         const bool andKind = isAndElement(*range);
@@ -223,7 +253,7 @@ bool plainWeekdays(const WeekdayRange *range)
 /// A weekday selector. Reading appends what follows an AND combination that starts a selector to its
 /// weekday operand, also past the combinations listed after it, so holidays or combinations in that
 /// operand go on after the list the same way.
-void appendWeekdaySelector(QByteArray &out, const WeekdayRange *head)
+void appendWeekdaySelector(Text &out, const WeekdayRange *head)
 {
     if (isAndElement(*head) && (!head->next || isAndElement(*head->next))) {
         const WeekdayRange *operand = head->rhsAndSelector.get();
@@ -231,7 +261,7 @@ void appendWeekdaySelector(QByteArray &out, const WeekdayRange *head)
             operand = operand->next.get();
         }
         if (operand && operand != head->rhsAndSelector.get()) {
-            QByteArray holidays;
+            Text holidays;
             appendWeekdays(holidays, head->lhsAndSelector.get(), nullptr);
             out += holidays;
             out += ' ';
@@ -246,7 +276,7 @@ void appendWeekdaySelector(QByteArray &out, const WeekdayRange *head)
             // Combinations of the same holidays mean the same as one list of them ("SH Tu,SH Th").
             bool sameHolidays = true;
             for (const WeekdayRange *rest = operand; rest && sameHolidays; rest = rest->next.get()) {
-                QByteArray restHolidays;
+                Text restHolidays;
                 if (isAndElement(*rest)) {
                     appendWeekdays(restHolidays, rest->lhsAndSelector.get(), nullptr);
                 }
@@ -260,7 +290,7 @@ void appendWeekdaySelector(QByteArray &out, const WeekdayRange *head)
     appendWeekdayLists(out, head);
 }
 
-void appendWeeks(QByteArray &out, const Week *week)
+void appendWeeks(Text &out, const Week *week)
 {
     for (bool first = true; week; week = week->next.get(), first = false) {
         if (!first) {
@@ -280,7 +310,7 @@ void appendWeeks(QByteArray &out, const Week *week)
 }
 
 /// A day of the month; one that no month has may have four digits, which must still read as a day.
-void appendDay(QByteArray &out, int day)
+void appendDay(Text &out, int day)
 {
     if (day >= 1000 && day <= 9999 && classifyFourDigits(day) != FourDigits::Integer) {
         appendNumber(out, day, 5);
@@ -310,7 +340,7 @@ bool isOffsetMonth(const Date &date, const Date *begin = nullptr)
 
 /// The offset after a date with a day or after easter: the grammar reads a weekday as "+Su" or
 /// "-Su" there, while "Su[1]" after a date is a weekday selector of its own.
-void appendDateOffset(QByteArray &out, const Date &date)
+void appendDateOffset(Text &out, const Date &date)
 {
     if (date.offset.nthWeekday == 1 || date.offset.nthWeekday == -1) {
         out += date.offset.nthWeekday > 0 ? " +" : " -";
@@ -327,7 +357,7 @@ void appendDateOffset(QByteArray &out, const Date &date)
 
 /// The bracket form of a month's weekday offset, with its day offset after it. The grammar reads
 /// the index 0 only as "-0".
-void appendMonthOffset(QByteArray &out, const Date &date)
+void appendMonthOffset(Text &out, const Date &date)
 {
     out += ' ';
     out += weekdayName(date.offset.weekday);
@@ -343,7 +373,7 @@ void appendMonthOffset(QByteArray &out, const Date &date)
 /// @p date written in full, or, as the end of a range (@p begin set), without what the grammar
 /// fills in from the begin. With @p zeroDay a whole month is written with the day 0, as the grammar
 /// reads a month beside a date only in that form.
-void appendDate(QByteArray &out, const Date &date, const Date *begin, bool zeroDay = false)
+void appendDate(Text &out, const Date &date, const Date *begin, bool zeroDay = false)
 {
     if (date.variableDate == Date::Easter) {
         if (date.year != 0) {
@@ -443,7 +473,7 @@ Date withMonthOfDay(Date date, bool toDay = false)
     return date;
 }
 
-void appendMonthdays(QByteArray &out, const MonthdayRange *range)
+void appendMonthdays(Text &out, const MonthdayRange *range)
 {
     const MonthdayRange *previous = nullptr;
     bool previousAsMonths = false; // the previous element, a whole year, was written as its months
@@ -499,7 +529,7 @@ void appendMonthdays(QByteArray &out, const MonthdayRange *range)
     }
 }
 
-void appendYears(QByteArray &out, const YearRange *range)
+void appendYears(Text &out, const YearRange *range)
 {
     for (bool first = true; range; range = range->next.get(), first = false) {
         if (!first) {
@@ -534,12 +564,13 @@ bool endsWithDate(const Rule &rule)
         && !rule.colonAfterWideRangeSelector;
 }
 
-/// With @p yearAsRange a single plain year is written as a range of one year, which stays a year selector.
-QByteArray ruleText(const Rule &rule, bool yearAsRange)
+/// Appends the text of @p rule. With @p yearAsRange a single plain year is written as a range of one
+/// year, which stays a year selector.
+void appendRule(Text &out, const Rule &rule, bool yearAsRange)
 {
-    QByteArray out;
-    auto space = [&out]() {
-        if (!out.isEmpty()) {
+    const std::size_t begin = out.size();
+    auto space = [&out, begin]() {
+        if (out.size() != begin) {
             out += ' ';
         }
     };
@@ -547,7 +578,7 @@ QByteArray ruleText(const Rule &rule, bool yearAsRange)
         out += "24/7";
     }
     if (rule.yearSelector) {
-        out.clear();
+        out.truncate(begin);
         appendYears(out, rule.yearSelector.get());
         // One plain year before dates would read as the year of the first date; as a range of one
         // year it stays a year selector.
@@ -573,7 +604,7 @@ QByteArray ruleText(const Rule &rule, bool yearAsRange)
     }
     if (rule.colonAfterWideRangeSelector) {
         // An empty comment before the colon is still written: a colon alone does not read back.
-        if (out.isEmpty()) {
+        if (out.size() == begin) {
             out += "\"\"";
         }
         out += ':';
@@ -608,30 +639,35 @@ QByteArray ruleText(const Rule &rule, bool yearAsRange)
         out += rule.comment.toUtf8();
         out += '"';
     }
-    return out;
 }
 }
 
 QByteArray Vantor::toExpression(const Rule &rule)
 {
-    return ruleText(rule, false);
+    Text out;
+    appendRule(out, rule, false);
+    return out.toByteArray();
 }
 
 QByteArray Vantor::toExpression(const WeekdayRange &range)
 {
-    QByteArray out;
+    Text out;
     appendWeekdaySelector(out, &range);
-    return out;
+    return out.toByteArray();
 }
 
 QByteArray Vantor::toExpression(const std::vector<std::unique_ptr<Rule>> &rules)
 {
-    QByteArray out;
+    // Nearly every value read gets its text written, so the buffer stays with the thread; one that
+    // a rare long value grew goes back to the system.
+    thread_local std::string buffer;
+    buffer.clear();
+    Text out(buffer);
     const Rule *previous = nullptr;
     for (const auto &rule : rules) {
         const bool yearAsRange = previous && rule->ruleType == Rule::AdditionalRule && endsWithDate(*previous);
         previous = rule.get();
-        if (!out.isEmpty()) {
+        if (out.size() != 0) {
             switch (rule->ruleType) {
             case Rule::NormalRule:
                 out += "; ";
@@ -644,7 +680,11 @@ QByteArray Vantor::toExpression(const std::vector<std::unique_ptr<Rule>> &rules)
                 break;
             }
         }
-        out += ruleText(*rule, yearAsRange);
+        appendRule(out, *rule, yearAsRange);
     }
-    return out;
+    QByteArray text = out.toByteArray();
+    if (buffer.capacity() > 64 * 1024) {
+        std::string().swap(buffer);
+    }
+    return text;
 }
