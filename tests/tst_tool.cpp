@@ -3,6 +3,8 @@
 
 #include <Vantor/version.h>
 
+#include "json.h"
+
 #include <QJsonDocument>
 #include <QJsonArray>
 #include <QJsonObject>
@@ -765,6 +767,61 @@ private Q_SLOTS:
         QStringList offered = QString::fromUtf8(bash.readAllStandardOutput()).split(QLatin1Char('\n'), Qt::SkipEmptyParts);
         offered.sort();
         QCOMPARE(offered, expected);
+    }
+
+    // The tool writes its JSON rows itself; they stay the bytes QJsonDocument's compact form gives.
+    void jsonRowsAsQtWritesThem_data()
+    {
+        QTest::addColumn<QByteArray>("input");
+        QTest::newRow("plain and failing values") << QByteArray("Mo-Fr 08:00-18:00\nMo 12:\n8:00-18:00; Mo-Fr 8:00-18:00\nPH off\n");
+        QTest::newRow("escapes") << QByteArray("Mo \"a\\\"b\" \x01\x1f\t\b\f\x7f\r\n\"\\\\\" off\n");
+        QTest::newRow("UTF-8") << QByteArray("Mo 10:00-12:00 \"caf\xc3\xa9 \xe2\x80\x9cx\xe2\x80\x9d \xf0\x9f\x98\x80 \xc2\x85\"\n\xef\xbb\xbfMo 10:00\n");
+        QTest::newRow("bad UTF-8") << QByteArray("Mo \"\xff\xfe \xc3 \xe2\x82 \xc0\xaf \xed\xa0\x80 \xf4\x90\x80\x80 \x80\"\nTu 10:00 \xe9\n");
+        QTest::newRow("NUL and blank lines") << QByteArray("Mo 10:00-12:00 \"a", 17) + QByteArray("\0b\"\n\n  \n", 8);
+    }
+    void jsonRowsAsQtWritesThem()
+    {
+        QFETCH(QByteArray, input);
+        for (const char *jobs : {"1", "4"}) {
+            const Run run = runTool({"check", "--json", "--warnings", "--jobs", jobs}, input);
+            QVERIFY2(run.status == 0 || run.status == 1, run.err.constData());
+            const QList<QByteArray> rows = run.out.split('\n');
+            QCOMPARE(rows.size(), input.count('\n') + 1);
+            for (const QByteArray &row : rows.first(rows.size() - 1)) {
+                QJsonParseError error;
+                const QJsonDocument document = QJsonDocument::fromJson(row, &error);
+                QVERIFY2(error.error == QJsonParseError::NoError, row.constData());
+                QCOMPARE(row, document.toJson(QJsonDocument::Compact));
+            }
+        }
+    }
+
+    // Every code point and every lone surrogate, against QJsonDocument's writing of the same text.
+    void jsonStrings()
+    {
+        QString text;
+        for (char32_t code = 0; code <= 0x10FFFF; ++code) {
+            if (code < 0xD800 || code > 0xDFFF) {
+                text += QString::fromUcs4(&code, 1);
+            }
+        }
+        for (char16_t unit : {u'\xD800', u'\xDBFF', u'\xDC00', u'\xDFFF'}) {
+            text += QChar(unit);
+            text += u'x';
+        }
+        text += QChar(0xDC00); // a low surrogate before a high one pairs with nothing
+        text += QChar(0xD800);
+        const QByteArray qt = QJsonDocument(QJsonArray{text}).toJson(QJsonDocument::Compact);
+        QByteArray ours = "[";
+        VantorTool::appendJsonString(ours, text);
+        ours += ']';
+        QCOMPARE(ours, qt);
+
+        const QByteArray bytes("\x01\"\\ \xc3\xa9 \xff\xc0\xaf\xed\xa0\x80\xf4\x90\x80\x80 \xe2\x82", 27);
+        ours = "[";
+        VantorTool::appendJsonString(ours, bytes);
+        ours += ']';
+        QCOMPARE(ours, QJsonDocument(QJsonArray{QString::fromUtf8(bytes)}).toJson(QJsonDocument::Compact));
     }
 
     void nonUtf8Input()

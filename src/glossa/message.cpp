@@ -7,9 +7,105 @@
 
 #include <libintl.h>
 
+#include <clocale>
 #include <cstdlib>
+#include <cstring>
+#include <string>
+#include <unordered_map>
+
+#ifdef __GLIBC__
+// glibc counts every change that can change a translation (setlocale, textdomain, bindtextdomain,
+// a catalogue loaded), for callers that keep translations; LANGUAGE is read on each call instead.
+extern "C" int _nl_msg_cat_cntr;
+#endif
 
 namespace Glossa {
+
+namespace {
+
+/// What gettext answered for one message of one domain and count.
+struct Answer {
+    const char *translation = nullptr; // null: gettext returned the text it was given
+    bool plural = false; // untranslated: the plural form was given back
+};
+
+/**
+ * Each thread keeps the answers it had. glibc's gettext takes two process-wide read locks per
+ * call, and threads that each render thousands of messages a second contend on their cache line
+ * (`vantor check --jobs`). The answers are dropped as soon as anything that gettext reads changes.
+ * Translations point into a catalogue that stays mapped; untranslated texts are not kept, as they
+ * belong to the caller.
+ */
+class AnswerCache
+{
+public:
+    Answer find(const char *domain, const char *singular, const char *plural, unsigned long n)
+    {
+#ifdef __GLIBC__
+        const int generation = __atomic_load_n(&_nl_msg_cat_cntr, __ATOMIC_RELAXED);
+        const char *language = std::getenv("LANGUAGE");
+        const locale_t locale = uselocale(nullptr);
+        if (generation != m_generation || locale != m_locale || m_language != (language ? language : "")
+            || m_hasLanguage != (language != nullptr)) {
+            m_answers.clear();
+            m_generation = generation;
+            m_locale = locale;
+            m_hasLanguage = language != nullptr;
+            m_language = language ? language : "";
+        }
+        m_key.assign(domain).append(1, '\0').append(singular).append(1, '\0');
+        if (plural) {
+            m_key.append(plural).append(1, '\0').append(std::to_string(n));
+        }
+        const auto it = m_answers.find(m_key);
+        if (it != m_answers.end()) {
+            return it->second;
+        }
+        const Answer answer = ask(domain, singular, plural, n);
+        // A catalogue of a handful of messages: a bound keeps texts a caller builds at run time from filling memory.
+        if (m_answers.size() >= 4096) {
+            m_answers.clear();
+        }
+        m_answers.emplace(m_key, answer);
+        return answer;
+#else
+        return ask(domain, singular, plural, n);
+#endif
+    }
+
+private:
+    static Answer ask(const char *domain, const char *singular, const char *plural, unsigned long n)
+    {
+        const char *translated = plural ? dngettext(domain, singular, plural, n) : dgettext(domain, singular);
+        // gettext hands back the very source pointer when it has no translation.
+        if (translated == singular) {
+            return {};
+        }
+        if (translated == plural) {
+            return {nullptr, true};
+        }
+        return {translated, false};
+    }
+
+    std::unordered_map<std::string, Answer> m_answers;
+    std::string m_key;
+    std::string m_language;
+    locale_t m_locale = nullptr;
+    int m_generation = -1;
+    bool m_hasLanguage = false;
+};
+
+thread_local AnswerCache answers;
+
+/// gettext's text for the message, and whether it is a translation.
+const char *lookUp(const char *domain, const char *singular, const char *plural, unsigned long n, bool *isTranslated)
+{
+    const Answer answer = answers.find(domain, singular, plural, n);
+    *isTranslated = answer.translation != nullptr;
+    return answer.translation ? answer.translation : answer.plural ? plural : singular;
+}
+
+}
 
 Message::Message(const char *domain, const char *singular, const char *plural)
     : m_domain(domain)
@@ -33,7 +129,8 @@ Message translatePlural(const char *domain, const char *singular, const char *pl
 // text uses the application's default QLocale.
 static QLocale catalogueLocale(const char *domain)
 {
-    const QByteArray header(dgettext(domain, ""));
+    bool isTranslated = false;
+    const QByteArray header(lookUp(domain, "", nullptr, 0, &isTranslated));
     const QByteArray key("Language:");
     for (const QByteArray &line : header.split('\n')) {
         if (line.startsWith(key)) {
@@ -83,17 +180,10 @@ QString Message::toString() const
 {
     ensureBound(m_domain);
 
-    const char *translated = nullptr;
-    if (m_plural) {
-        // gettext's plural formulas take an unsigned count; the sign does not change the form.
-        const unsigned long n = m_count ? static_cast<unsigned long>(std::llabs(*m_count)) : 0UL;
-        translated = dngettext(m_domain, m_singular, m_plural, n);
-    } else {
-        translated = dgettext(m_domain, m_singular);
-    }
-    // gettext hands back the very source pointer when it has no translation.
-    const bool isTranslated = translated != m_singular && translated != m_plural;
-    const QString text = QString::fromUtf8(translated);
+    // gettext's plural formulas take an unsigned count; the sign does not change the form.
+    const unsigned long n = m_plural && m_count ? static_cast<unsigned long>(std::llabs(*m_count)) : 0UL;
+    bool isTranslated = false;
+    const QString text = QString::fromUtf8(lookUp(m_domain, m_singular, m_plural, n, &isTranslated));
 
     QStringList arguments = m_arguments;
     if (!m_numbers.empty()) {

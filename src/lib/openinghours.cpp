@@ -92,7 +92,17 @@ void OpeningHoursPrivate::validate()
 
 void OpeningHoursPrivate::touch()
 {
-    serial = newEvaluationSerial();
+    // Each thread takes its serials in blocks: one shared counter bumped by every change of every
+    // value kept the threads of `vantor check --jobs` waiting on its cache line. The top bit keeps
+    // them apart from serials that other code takes from the counter one by one.
+    constexpr uint64_t blockBits = 16;
+    thread_local uint64_t next = 0;
+    thread_local uint64_t end = 0;
+    if (next == end) {
+        next = (uint64_t(1) << 63) | (newEvaluationSerial() << blockBits);
+        end = next + (uint64_t(1) << blockBits);
+    }
+    serial = next++;
 }
 
 /// The recursion limit is reported for the call that met it; a later call for another time starts afresh.

@@ -1,14 +1,12 @@
 // SPDX-License-Identifier: LGPL-2.1-or-later
 #include "commands.h"
 #include "context.h"
+#include "json.h"
 #include "terminal.h"
 
 #include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
-#include <QJsonArray>
-#include <QJsonDocument>
-#include <QJsonObject>
 #include <QList>
 #include <QMetaEnum>
 
@@ -21,8 +19,11 @@
 #include <cstdlib>
 #include <cstring>
 #include <ctime>
+#include <deque>
 #include <exception>
+#include <memory>
 #include <mutex>
+#include <optional>
 #include <system_error>
 #include <thread>
 #include <vector>
@@ -35,7 +36,7 @@ namespace {
 /// One input line or argument, and where it came from, for the rows of --json.
 struct Input {
     QByteArray expression;
-    QByteArray file; // empty for a command-line argument, "-" for standard input
+    const QByteArray *file = nullptr; // null for a command-line argument, "-" for standard input
     qsizetype line = 0; // the line in the file, or the position among the arguments, from 1
     bool blank = false; // a blank line holds no value, yet gives a row
 };
@@ -63,45 +64,62 @@ Diagnosis diagnose(const OpeningHours &oh, bool withWarnings)
     return {oh.errorPosition(), oh.errorLength(), oh.errorMessage(), withWarnings ? oh.warnings() : QList<Warning>()};
 }
 
+/// How many characters printable() makes of the bytes [begin, end), counting code points.
+int printedWidth(const char *begin, const char *end)
+{
+    qsizetype width = 0;
+    for (const char *p = begin; p != end; ++p) {
+        const auto byte = static_cast<unsigned char>(*p);
+        if (byte < 0x20 || byte == 0x7f) {
+            width += byte == '\n' || byte == '\r' ? 2 : 4; // "\n", "\r", "\xNN"
+        } else if ((byte & 0xC0) != 0x80) {
+            ++width; // not a continuation byte of UTF-8
+        }
+    }
+    return static_cast<int>(width);
+}
+
+/// The bytes QByteArray::mid(@p position, @p length) would copy, as a range of @p text.
+std::pair<const char *, const char *> midRange(const QByteArray &text, qsizetype position, qsizetype length)
+{
+    const qsizetype size = text.size();
+    if (position > size) {
+        return {text.cend(), text.cend()};
+    }
+    if (position < 0) {
+        if (length < 0 || length + position >= size) {
+            return {text.cbegin(), text.cend()};
+        }
+        if (length + position <= 0) {
+            return {text.cbegin(), text.cbegin()};
+        }
+        length += position;
+        position = 0;
+    } else if (static_cast<size_t>(length) > static_cast<size_t>(size - position)) {
+        length = size - position;
+    }
+    return {text.cbegin() + position, text.cbegin() + position + length};
+}
+
 /// Appends the value, a caret line under bytes [position, position + length) and the message, indented.
 void appendCaretBlock(QByteArray &out, const QByteArray &expression, int position, int length, const QString &message)
 {
     // Carets count characters as printed, so escaped control bytes and UTF-8 keep the columns.
-    // Code points are the bytes that do not continue a UTF-8 sequence; counted in place, since a
-    // converted copy of a huge value may not fit in memory.
-    const auto width = [](const QByteArray &bytes) {
-        const QByteArray shown = printable(bytes);
-        return static_cast<int>(std::count_if(shown.cbegin(), shown.cend(), [](char c) { return (static_cast<unsigned char>(c) & 0xC0) != 0x80; }));
-    };
+    // Counted in place, since a copy of a huge value may not fit in memory.
+    const int column = printedWidth(expression.cbegin(), expression.cbegin() + std::clamp<qsizetype>(position, 0, expression.size()));
+    const auto [begin, end] = midRange(expression, position, length);
+    const int carets = std::max(1, printedWidth(begin, end));
     const QByteArray indent(12, ' ');
-    const int column = width(expression.left(position));
-    const int carets = std::max(1, width(expression.mid(position, length)));
     out += indent;
     appendPrintable(out, expression);
-    out += '\n' + indent + QByteArray(column, ' ') + QByteArray(carets, '^') + '\n' + indent;
+    out += '\n';
+    out += indent;
+    out.append(column, ' ');
+    out.append(carets, '^');
+    out += '\n';
+    out += indent;
     appendPrintable(out, message.toUtf8());
     out += '\n';
-}
-
-QJsonObject diagnosisJson(const Diagnosis &diagnosis)
-{
-    const QMetaEnum kinds = QMetaEnum::fromType<Warning::Kind>();
-    QJsonArray warnings;
-    for (const Warning &w : diagnosis.warnings) {
-        warnings.append(QJsonObject{
-            {QStringLiteral("kind"), QString::fromLatin1(kinds.valueToKey(w.kind()))},
-            {QStringLiteral("position"), w.position()},
-            {QStringLiteral("length"), w.length()},
-            {QStringLiteral("message"), w.message()},
-            {QStringLiteral("suggestion"), w.suggestion()},
-        });
-    }
-    return {
-        {QStringLiteral("error_position"), diagnosis.errorPosition},
-        {QStringLiteral("error_length"), diagnosis.errorLength},
-        {QStringLiteral("error_message"), diagnosis.errorMessage.isNull() ? QJsonValue() : QJsonValue(diagnosis.errorMessage)},
-        {QStringLiteral("warnings"), warnings},
-    };
 }
 
 /// One value per thread: separately constructed values share no state.
@@ -171,23 +189,51 @@ public:
         }
         QByteArray &text = batch.text;
         if (m_json) {
-            QJsonObject object{
-                {QStringLiteral("line"), input.line},
-                {QStringLiteral("expression"), QString::fromUtf8(expression)},
-                {QStringLiteral("error"), QString::fromLatin1(errorName(result.error))},
-                {QStringLiteral("message"), QString::fromUtf8(input.blank ? QByteArray("blank line") : errorMessage(result.error))},
-                {QStringLiteral("normalized"), QString::fromUtf8(result.normalized)},
-                {QStringLiteral("simplified"), QString::fromUtf8(result.simplified)},
-            };
-            if (!input.file.isEmpty()) {
-                object.insert(QStringLiteral("file"), QFile::decodeName(input.file));
+            // The keys in QJsonObject's order, which the rows have always had.
+            const Diagnosis &diagnosis = result.diagnosis;
+            text += "{\"error\":";
+            appendJsonString(text, errorName(result.error));
+            text += ",\"error_length\":";
+            appendJsonNumber(text, diagnosis.errorLength);
+            text += ",\"error_message\":";
+            if (diagnosis.errorMessage.isNull()) {
+                text += "null";
+            } else {
+                appendJsonString(text, diagnosis.errorMessage);
             }
-            const QJsonObject diagnosis = diagnosisJson(result.diagnosis);
-            for (auto it = diagnosis.begin(); it != diagnosis.end(); ++it) {
-                object.insert(it.key(), it.value());
+            text += ",\"error_position\":";
+            appendJsonNumber(text, diagnosis.errorPosition);
+            text += ",\"expression\":";
+            appendJsonString(text, expression);
+            if (input.file) {
+                text += ",\"file\":";
+                appendJsonString(text, QFile::decodeName(*input.file));
             }
-            text += QJsonDocument(object).toJson(QJsonDocument::Compact);
-            text += '\n';
+            text += ",\"line\":";
+            appendJsonNumber(text, input.line);
+            text += ",\"message\":";
+            appendJsonString(text, input.blank ? QByteArray("blank line") : errorMessage(result.error));
+            text += ",\"normalized\":";
+            appendJsonString(text, result.normalized);
+            text += ",\"simplified\":";
+            appendJsonString(text, result.simplified);
+            text += ",\"warnings\":[";
+            const QMetaEnum kinds = QMetaEnum::fromType<Warning::Kind>();
+            for (qsizetype i = 0; i < diagnosis.warnings.size(); ++i) {
+                const Warning &w = diagnosis.warnings[i];
+                text += i == 0 ? "{\"kind\":" : ",{\"kind\":";
+                appendJsonString(text, QByteArray(kinds.valueToKey(w.kind())));
+                text += ",\"length\":";
+                appendJsonNumber(text, w.length());
+                text += ",\"message\":";
+                appendJsonString(text, w.message());
+                text += ",\"position\":";
+                appendJsonNumber(text, w.position());
+                text += ",\"suggestion\":";
+                appendJsonString(text, w.suggestion());
+                text += '}';
+            }
+            text += "]}\n";
             return;
         }
         if (input.blank) {
@@ -291,7 +337,7 @@ bool isBlank(const char *begin, const char *end)
 }
 
 /// An input line without its line ending.
-Input takeLine(QByteArray line, const QByteArray &file, qsizetype number)
+Input takeLine(QByteArray line, const QByteArray *file, qsizetype number)
 {
     if (line.endsWith('\r')) {
         line.chop(1);
@@ -300,189 +346,367 @@ Input takeLine(QByteArray line, const QByteArray &file, qsizetype number)
     return {std::move(line), file, number, blank};
 }
 
-/**
- * Appends the lines of @p data to @p lines, as views into it that must not outlive it. Nothing is
- * copied: this runs before the workers start, and copying every line here took a tenth of an
- * eight-job run.
- */
-void splitValues(const QByteArray &data, const QByteArray &file, QList<Input> &lines)
+/// Consecutive lines of one file, or consecutive arguments: one worker checks them and formats their rows as one block.
+struct Piece {
+    const char *begin = nullptr; // whole lines, each with its line feed but perhaps the file's last
+    const char *end = nullptr;
+    const QByteArray *file = nullptr;
+    const QByteArray *arguments = nullptr; // the first argument, when these are arguments
+    qsizetype firstLine = 0; // the number of the first line or argument, from 1
+    qsizetype lines = 0;
+};
+
+void checkPiece(Checker &checker, const Report &report, const Piece &piece, Batch &batch)
 {
-    // Grown geometrically, so that many small files do not move the list once each.
-    const qsizetype needed = lines.size() + std::count(data.cbegin(), data.cend(), '\n') + 1;
-    if (needed > lines.capacity()) {
-        lines.reserve(std::max(needed, 2 * lines.capacity()));
+    if (piece.arguments) {
+        for (qsizetype i = 0; i < piece.lines; ++i) {
+            const Input input{piece.arguments[i], nullptr, piece.firstLine + i, false};
+            report.format(batch, input, checker.check(input));
+        }
+        return;
     }
-    const qsizetype first = lines.size();
-    const char *const end = data.cend();
-    for (const char *begin = data.cbegin(); begin < end;) {
-        const auto *newline = static_cast<const char *>(std::memchr(begin, '\n', static_cast<size_t>(end - begin)));
-        const char *stop = newline ? newline : end;
+    qsizetype line = piece.firstLine;
+    for (const char *begin = piece.begin; begin < piece.end; ++line) {
+        const auto *newline = static_cast<const char *>(std::memchr(begin, '\n', static_cast<size_t>(piece.end - begin)));
+        const char *stop = newline ? newline : piece.end;
         const char *last = stop > begin && stop[-1] == '\r' ? stop - 1 : stop;
-        lines.append({QByteArray::fromRawData(begin, last - begin), file, lines.size() - first + 1, isBlank(begin, last)});
+        // A view: the lines stay where the reader put them until the run ends.
+        const Input input{QByteArray::fromRawData(begin, last - begin), piece.file, line, isBlank(begin, last)};
+        report.format(batch, input, checker.check(input));
         begin = stop + 1;
     }
 }
 
-/// Checks a known list of values on @p jobs threads, which also format the rows; this thread writes
-/// each chunk's bytes in input order as they come, in one block per chunk.
-void checkAll(const QList<Input> &values, const Context &context, int jobs, Report &report)
+/**
+ * Checks the arguments and then every line of the files on @p jobs threads, which also format the
+ * rows and write them in input order. The calling thread starts the others, reads the files while
+ * they check what it has read so far, and then checks too. Nothing is written before every file is
+ * read, so that an input that cannot be read or is too large stops the run with no row written.
+ * Returns the message of such an input, or an empty string.
+ */
+class Run
 {
-    constexpr qsizetype chunkSize = 128;
-    const qsizetype chunkCount = (values.size() + chunkSize - 1) / chunkSize;
-    ProgressBar progress(values.size(), 2000);
-
-    const auto checkChunk = [&](Checker &checker, qsizetype c) {
-        Batch batch;
-        const qsizetype end = std::min(values.size(), (c + 1) * chunkSize);
-        for (qsizetype i = c * chunkSize; i < end; ++i) {
-            report.format(batch, values[i], checker.check(values[i]));
-        }
-        return batch;
-    };
-    const auto write = [&](const Batch &batch, qsizetype c) {
-        writeBlock(stdout, batch.text);
-        report.add(batch);
-        progress.update(std::min(values.size(), (c + 1) * chunkSize));
-    };
-    const auto checkInOrder = [&] {
-        Checker checker(context, report.wantsWarnings());
-        for (qsizetype c = 0; c < chunkCount; ++c) {
-            write(checkChunk(checker, c), c);
-        }
-    };
-    if (jobs <= 1 || chunkCount <= 1) {
-        checkInOrder();
-        return;
+public:
+    Run(const Context &context, int jobs, Report &report)
+        : m_context(context)
+        , m_report(report)
+        , m_jobs(jobs)
+        , m_window(16 * static_cast<qsizetype>(jobs))
+        , m_spare(static_cast<size_t>(jobs))
+    {
     }
 
-    struct Chunk {
+    QString check(const QList<QByteArray> &arguments, const QList<QByteArray> &files)
+    {
+        std::vector<std::thread> threads;
+        const auto join = [&] {
+            for (std::thread &thread : threads) {
+                thread.join();
+            }
+            threads.clear();
+        };
+        const auto stopWorkers = [&] {
+            {
+                const std::lock_guard<std::mutex> lock(m_mutex);
+                m_stopping = true;
+            }
+            m_changed.notify_all();
+            join();
+        };
+        QString readError;
+        try {
+            threads.reserve(static_cast<size_t>(m_jobs - 1));
+            for (int t = 1; t < m_jobs; ++t) {
+                try {
+                    threads.emplace_back([this, t] { guardedWork(t); });
+                } catch (const std::system_error &) {
+                    // No more threads to be had: the ones started do the work.
+                    break;
+                }
+            }
+            constexpr qsizetype argumentsPerPiece = 64;
+            for (qsizetype i = 0; i < arguments.size(); i += argumentsPerPiece) {
+                Piece piece;
+                piece.arguments = arguments.constData() + i;
+                piece.firstLine = i + 1;
+                piece.lines = std::min(argumentsPerPiece, arguments.size() - i);
+                publish(piece);
+            }
+            for (const QByteArray &file : files) {
+                readError = read(file);
+                if (!readError.isEmpty() || stopped()) {
+                    break;
+                }
+            }
+            if (readError.isEmpty()) {
+                std::unique_lock<std::mutex> lock(m_mutex);
+                qsizetype total = 0;
+                for (const Slot &slot : m_pieces) {
+                    total += slot.piece.lines;
+                }
+                m_progress.emplace(total, 2000);
+                m_inputComplete = true;
+                m_changed.notify_all();
+                writeReady(lock);
+            }
+        } catch (...) {
+            stopWorkers();
+            throw;
+        }
+        if (!readError.isEmpty()) {
+            stopWorkers();
+            return readError;
+        }
+        // The last thread to finish a piece writes what is left.
+        guardedWork(0);
+        join();
+        if (m_failure) {
+            std::rethrow_exception(m_failure);
+        }
+        m_progress.reset();
+        return {};
+    }
+
+private:
+    struct Slot {
+        Piece piece;
         Batch batch;
         int worker = 0;
         bool done = false;
     };
-    std::vector<Chunk> chunks(static_cast<size_t>(chunkCount));
-    std::atomic<qsizetype> nextChunk{0};
-    std::mutex mutex;
-    std::condition_variable chunkDone;
-    std::condition_variable chunkPrinted;
-    qsizetype printed = 0; // chunks written
-    qsizetype taken = 0; // chunks the writer holds or has written
-    bool stopping = false;
-    // Workers stay within this many chunks of the writer, so a slow reader of the output
-    // does not make the rows of millions of values pile up in memory.
-    const qsizetype window = 16 * jobs;
 
-    // Written rows go back to the worker that made them to be freed there: freed by the writer,
-    // each buffer took the lock of its worker's malloc arena while that worker allocated.
-    std::vector<std::vector<QByteArray>> spent(static_cast<size_t>(jobs));
+    bool stopped()
+    {
+        const std::lock_guard<std::mutex> lock(m_mutex);
+        return m_stopping;
+    }
 
-    const auto work = [&](int worker) {
-        Checker checker(context, report.wantsWarnings());
-        for (qsizetype c = nextChunk++; c < chunkCount; c = nextChunk++) {
-            std::vector<QByteArray> written;
-            {
-                std::unique_lock<std::mutex> lock(mutex);
-                chunkPrinted.wait(lock, [&] { return stopping || c < printed + window; });
-                if (stopping) {
-                    return;
-                }
-                written.swap(spent[static_cast<size_t>(worker)]);
+    void publish(const Piece &piece)
+    {
+        {
+            const std::lock_guard<std::mutex> lock(m_mutex);
+            m_pieces.push_back({piece, {}, 0, false});
+        }
+        m_changed.notify_one();
+    }
+
+    /// Publishes [begin, end), whole lines of @p file from line @p line on, in pieces of about pieceBytes.
+    void cut(const char *begin, const char *end, const QByteArray *file, qsizetype &line)
+    {
+        // Small enough that the last pieces of a run keep every thread busy, large enough that
+        // taking and writing one costs nothing beside checking it.
+        constexpr qsizetype pieceBytes = 4096;
+        while (begin < end) {
+            const char *stop = end;
+            if (end - begin > pieceBytes) {
+                const auto *newline = static_cast<const char *>(std::memchr(begin + pieceBytes, '\n', static_cast<size_t>(end - begin - pieceBytes)));
+                stop = newline ? newline + 1 : end;
             }
-            written.clear();
-            Batch batch = checkChunk(checker, c);
-            const std::lock_guard<std::mutex> lock(mutex);
-            chunks[static_cast<size_t>(c)].batch = std::move(batch);
-            chunks[static_cast<size_t>(c)].worker = worker;
-            chunks[static_cast<size_t>(c)].done = true;
-            // The writer waits for the first chunk it has not taken, and then takes all that are done.
-            if (c == taken) {
-                chunkDone.notify_one();
+            Piece piece;
+            piece.begin = begin;
+            piece.end = stop;
+            piece.file = file;
+            piece.firstLine = line;
+            piece.lines = std::count(begin, stop, '\n') + (stop[-1] == '\n' ? 0 : 1);
+            publish(piece);
+            line += piece.lines;
+            begin = stop;
+        }
+    }
+
+    /// Reads @p file in blocks and publishes its lines as soon as they are whole; the blocks live until the run ends.
+    QString read(const QByteArray &file)
+    {
+        constexpr qsizetype blockBytes = qsizetype(1) << 20;
+        m_names.push_back(file);
+        const QByteArray *name = &m_names.back();
+        InputReader reader;
+        QString error;
+        if (!reader.open(file, error)) {
+            return error;
+        }
+        Block block;
+        qsizetype capacity = 0;
+        qsizetype used = 0;
+        qsizetype start = 0; // the first byte not published
+        qsizetype line = 1;
+        for (;;) {
+            if (used == capacity && start == 0 && block) {
+                // A line longer than the block: the block doubles in place, as one value may be
+                // nearly as large as the memory the process may have.
+                char *grown = static_cast<char *>(std::realloc(block.get(), static_cast<size_t>(2 * capacity)));
+                if (!grown) {
+                    throw std::bad_alloc();
+                }
+                static_cast<void>(block.release());
+                block.reset(grown);
+                capacity *= 2;
+            } else if (used == capacity) {
+                // Published lines point into the block: the unfinished line moves to a new one.
+                const qsizetype tail = used - start;
+                const qsizetype size = std::max(blockBytes, 2 * tail);
+                Block next(static_cast<char *>(std::malloc(static_cast<size_t>(size))));
+                if (!next) {
+                    throw std::bad_alloc();
+                }
+                if (tail > 0) {
+                    std::memcpy(next.get(), block.get() + start, static_cast<size_t>(tail));
+                }
+                if (block) {
+                    m_blocks.push_back(std::move(block));
+                }
+                block = std::move(next);
+                capacity = size;
+                used = tail;
+                start = 0;
+            }
+            const qint64 n = reader.read(block.get() + used, capacity - used, error);
+            if (n < 0) {
+                return error;
+            }
+            if (n == 0) {
+                break;
+            }
+            used += n;
+            const auto *newline = static_cast<const char *>(memrchr(block.get() + start, '\n', static_cast<size_t>(used - start)));
+            if (newline) {
+                cut(block.get() + start, newline + 1, name, line);
+                start = newline + 1 - block.get();
+            }
+            if (stopped()) {
+                return {};
             }
         }
-    };
-    std::exception_ptr failure;
-    const auto guardedWork = [&](int worker) {
+        // The last line may lack its line feed.
+        cut(block.get() + start, block.get() + used, name, line);
+        if (block) {
+            m_blocks.push_back(std::move(block));
+        }
+        return {};
+    }
+
+    void guardedWork(int worker)
+    {
         try {
             work(worker);
         } catch (...) {
-            // Out of memory in one worker: the writer reports it; the others stop at their next chunk.
-            const std::lock_guard<std::mutex> lock(mutex);
-            if (!failure) {
-                failure = std::current_exception();
+            // Out of memory or a failed write: the first failure is rethrown by the caller; the
+            // others stop at their next piece.
+            {
+                const std::lock_guard<std::mutex> lock(m_mutex);
+                if (!m_failure) {
+                    m_failure = std::current_exception();
+                }
+                m_stopping = true;
             }
-            chunkDone.notify_one();
-        }
-    };
-    std::vector<std::thread> threads;
-    threads.reserve(static_cast<size_t>(jobs));
-    for (int t = 0; t < jobs; ++t) {
-        try {
-            threads.emplace_back(guardedWork, t);
-        } catch (const std::system_error &) {
-            // No more threads to be had: the ones started do the work.
-            break;
+            m_changed.notify_all();
         }
     }
-    if (threads.empty()) {
-        checkInOrder();
-        return;
+
+    void work(int worker)
+    {
+        Checker checker(m_context, m_report.wantsWarnings());
+        std::vector<QByteArray> &spare = m_spare[static_cast<size_t>(worker)];
+        std::unique_lock<std::mutex> lock(m_mutex);
+        for (;;) {
+            // Workers stay within a window of the writer, so that a slow reader of the output does
+            // not make the rows of millions of values pile up in memory.
+            const auto size = [&] { return static_cast<qsizetype>(m_pieces.size()); };
+            m_changed.wait(lock, [&] { return m_stopping || (m_next < size() && m_next < m_written + m_window) || (m_inputComplete && m_next >= size()); });
+            if (m_stopping || m_next >= size()) {
+                return;
+            }
+            const qsizetype c = m_next++;
+            const Piece piece = m_pieces[static_cast<size_t>(c)].piece;
+            Batch batch;
+            // Buffers come back from the writer and are filled again: no allocation, and no free
+            // into another thread's malloc arena.
+            if (!spare.empty()) {
+                batch.text = std::move(spare.back());
+                spare.pop_back();
+                batch.text.resize(0);
+            }
+            lock.unlock();
+            checkPiece(checker, m_report, piece, batch);
+            lock.lock();
+            Slot &slot = m_pieces[static_cast<size_t>(c)];
+            slot.batch = std::move(batch);
+            slot.worker = worker;
+            slot.done = true;
+            if (c == m_written) {
+                writeReady(lock);
+            }
+        }
     }
-    const auto stopWorkers = [&] {
-        nextChunk = chunkCount;
-        {
-            const std::lock_guard<std::mutex> lock(mutex);
-            stopping = true;
+
+    /// Writes the pieces done from the first unwritten one on, unless another thread does.
+    void writeReady(std::unique_lock<std::mutex> &lock)
+    {
+        if (m_writing || !m_inputComplete || m_stopping) {
+            return;
         }
-        chunkPrinted.notify_all();
-        for (std::thread &thread : threads) {
-            thread.join();
+        m_writing = true;
+        for (;;) {
+            m_ready.clear();
+            for (qsizetype c = m_written; c < static_cast<qsizetype>(m_pieces.size()) && m_pieces[static_cast<size_t>(c)].done; ++c) {
+                Slot &slot = m_pieces[static_cast<size_t>(c)];
+                m_ready.push_back({std::move(slot.batch), slot.worker, slot.piece.lines});
+            }
+            if (m_ready.empty()) {
+                break;
+            }
+            lock.unlock();
+            for (Written &ready : m_ready) {
+                writeBlock(stdout, ready.batch.text);
+                m_report.add(ready.batch);
+                m_linesWritten += ready.lines;
+                m_progress->update(m_linesWritten);
+            }
+            lock.lock();
+            for (Written &ready : m_ready) {
+                m_spare[static_cast<size_t>(ready.worker)].push_back(std::move(ready.batch.text));
+            }
+            m_written += static_cast<qsizetype>(m_ready.size());
+            m_changed.notify_all();
         }
-        threads.clear();
+        m_writing = false;
+    }
+
+    struct Written {
+        Batch batch;
+        int worker;
+        qsizetype lines;
     };
 
-    try {
-        std::vector<Batch> ready;
-        std::vector<int> readyFrom;
-        for (qsizetype c = 0; c < chunkCount;) {
-            {
-                std::unique_lock<std::mutex> lock(mutex);
-                const auto isDone = [&] { return chunks[static_cast<size_t>(c)].done; };
-                while (!chunkDone.wait_for(lock, std::chrono::milliseconds(100), [&] { return isDone() || failure; })) {
-                    lock.unlock();
-                    progress.update(c * chunkSize);
-                    lock.lock();
-                }
-                if (!isDone()) {
-                    std::rethrow_exception(failure);
-                }
-                for (; c < chunkCount && isDone(); ++c) {
-                    ready.push_back(std::move(chunks[static_cast<size_t>(c)].batch));
-                    readyFrom.push_back(chunks[static_cast<size_t>(c)].worker);
-                }
-                taken = c;
-            }
-            const qsizetype first = c - static_cast<qsizetype>(ready.size());
-            for (size_t i = 0; i < ready.size(); ++i) {
-                write(ready[i], first + static_cast<qsizetype>(i));
-            }
-            {
-                const std::lock_guard<std::mutex> lock(mutex);
-                for (size_t i = 0; i < ready.size(); ++i) {
-                    spent[static_cast<size_t>(readyFrom[i])].push_back(std::move(ready[i].text));
-                }
-                printed = c;
-            }
-            ready.clear();
-            readyFrom.clear();
-            chunkPrinted.notify_all();
-        }
-    } catch (...) {
-        // A failed write or an allocation failure: no thread may outlive this function.
-        stopWorkers();
-        throw;
-    }
-    stopWorkers();
-}
+    const Context &m_context;
+    Report &m_report;
+    const int m_jobs;
+    const qsizetype m_window;
+
+    std::mutex m_mutex;
+    std::condition_variable m_changed; // a piece was published or written, the input is complete, or the run stops
+    std::deque<Slot> m_pieces;
+    qsizetype m_next = 0; // the first piece no worker has taken
+    qsizetype m_written = 0; // the first piece not written
+    bool m_inputComplete = false;
+    bool m_writing = false;
+    bool m_stopping = false;
+    std::exception_ptr m_failure;
+    std::vector<std::vector<QByteArray>> m_spare; // written buffers, by the worker that filled them
+
+    // The writer's, one at a time.
+    std::vector<Written> m_ready;
+    qsizetype m_linesWritten = 0;
+    std::optional<ProgressBar> m_progress;
+
+    // The reader's.
+    struct Free {
+        void operator()(char *bytes) const { std::free(bytes); }
+    };
+    using Block = std::unique_ptr<char, Free>;
+    std::deque<QByteArray> m_names;
+    std::vector<Block> m_blocks;
+};
 
 }
 
@@ -519,9 +743,7 @@ Outcome VantorTool::runCheck(const Arguments &args)
     }
 
     Report report(args.isSet("json"), args.isSet("strict"), args.isSet("warnings"));
-    QList<Input> inputs;
     for (const QByteArray &expression : args.positional()) {
-        inputs.append({expression, {}, inputs.size() + 1, false});
         // "vantor check hours.txt" checks the text "hours.txt"; someone who meant the file learns how.
         if (QFileInfo(QFile::decodeName(expression)).isFile()) {
             std::fprintf(stderr, "vantor check: note: '%s' is checked as an expression; -f %s reads the file\n", printable(expression).constData(),
@@ -540,27 +762,14 @@ Outcome VantorTool::runCheck(const Arguments &args)
             std::fclose(stream);
         }
     }
-    // The inputs are views into these.
-    QList<QByteArray> contents;
-    for (const QByteArray &file : files) {
-        QByteArray data;
-        QString readError;
-        if (!readInput(file, data, readError)) {
-            std::fprintf(stderr, "vantor check: %s\n", readError.toLocal8Bit().constData());
-            return {2, {}};
-        }
-        splitValues(data, file, inputs);
-        contents.append(std::move(data));
-    }
 
     pinSystemZone();
     QElapsedTimer clock;
     clock.start();
-    if (!args.positional().isEmpty() || !files.isEmpty()) {
-        checkAll(inputs, context, jobs, report);
-    } else if (isTerminal(stdin)) {
+    if (args.positional().isEmpty() && files.isEmpty() && isTerminal(stdin)) {
         // Someone typing values gets each answer at once.
         Checker checker(context, report.wantsWarnings());
+        const QByteArray standardInput("-");
         char *buffer = nullptr;
         size_t capacity = 0;
         ssize_t length;
@@ -570,7 +779,7 @@ Outcome VantorTool::runCheck(const Arguments &args)
             if (line.endsWith('\n')) {
                 line.chop(1);
             }
-            const Input input = takeLine(line, "-", ++number);
+            const Input input = takeLine(line, &standardInput, ++number);
             Batch batch;
             report.format(batch, input, checker.check(input));
             writeBlock(stdout, batch.text);
@@ -579,15 +788,13 @@ Outcome VantorTool::runCheck(const Arguments &args)
         }
         std::free(buffer);
     } else {
-        QByteArray input;
-        QString readError;
-        if (!readInput("-", input, readError)) {
+        const bool fromStandardInput = args.positional().isEmpty() && files.isEmpty();
+        Run run(context, jobs, report);
+        const QString readError = run.check(args.positional(), fromStandardInput ? QList<QByteArray>{"-"} : files);
+        if (!readError.isEmpty()) {
             std::fprintf(stderr, "vantor check: %s\n", readError.toLocal8Bit().constData());
             return {2, {}};
         }
-        QList<Input> values;
-        splitValues(input, "-", values);
-        checkAll(values, context, jobs, report);
     }
     flushOutput(stdout);
     report.summarize(clock.nsecsElapsed());

@@ -96,36 +96,53 @@ void VantorTool::flushOutput(std::FILE *stream)
     }
 }
 
-bool VantorTool::readInput(const QByteArray &path, QByteArray &data, QString &error)
+bool InputReader::open(const QByteArray &path, QString &error)
 {
     const bool isStdin = path == "-";
-    const QString name = isStdin ? QStringLiteral("standard input") : QStringLiteral("'%1'").arg(QFile::decodeName(path));
-    QFile file;
-    const bool opened = isStdin ? file.open(stdin, QIODevice::ReadOnly) : (file.setFileName(QFile::decodeName(path)), file.open(QIODevice::ReadOnly));
+    m_name = isStdin ? QStringLiteral("standard input") : QStringLiteral("'%1'").arg(QFile::decodeName(path));
+    m_total = 0;
+    const bool opened = isStdin ? m_file.open(stdin, QIODevice::ReadOnly) : (m_file.setFileName(QFile::decodeName(path)), m_file.open(QIODevice::ReadOnly));
     if (!opened) {
-        error = QStringLiteral("cannot read %1: %2").arg(name, file.errorString());
+        error = QStringLiteral("cannot read %1: %2").arg(m_name, m_file.errorString());
+    }
+    return opened;
+}
+
+qint64 InputReader::read(char *buffer, qint64 size, QString &error)
+{
+    const qint64 n = m_file.read(buffer, size);
+    if (n < 0) {
+        error = QStringLiteral("cannot read %1: %2").arg(m_name, m_file.errorString());
+        return -1;
+    }
+    // Checked as it grows, so that a device or pipe that never ends stops at the limit.
+    m_total += n;
+    if (m_total > inputLimit) {
+        error = QStringLiteral("%1 is larger than %2 MiB").arg(m_name).arg(inputLimit >> 20);
+        return -1;
+    }
+    return n;
+}
+
+bool VantorTool::readInput(const QByteArray &path, QByteArray &data, QString &error)
+{
+    InputReader reader;
+    if (!reader.open(path, error)) {
         return false;
     }
     data.clear();
-    // Chunks rather than readAll(): a device or pipe that never ends must stop at the limit.
     constexpr qint64 chunk = 1 << 16;
     for (;;) {
         const qsizetype used = data.size();
         data.resize(used + chunk);
-        const qint64 n = file.read(data.data() + used, chunk);
+        const qint64 n = reader.read(data.data() + used, chunk, error);
         if (n < 0) {
-            error = QStringLiteral("cannot read %1: %2").arg(name, file.errorString());
             data.clear();
             return false;
         }
         data.resize(used + n);
         if (n == 0) {
             return true;
-        }
-        if (data.size() > inputLimit) {
-            error = QStringLiteral("%1 is larger than %2 MiB").arg(name).arg(inputLimit >> 20);
-            data.clear();
-            return false;
         }
     }
 }

@@ -4,6 +4,8 @@
 
 #include <QByteArray>
 #include <QElapsedTimer>
+#include <QFile>
+#include <QString>
 
 #include <cstdio>
 #include <stdexcept>
@@ -50,6 +52,22 @@ constexpr qint64 inputLimit = qint64(256) << 20;
  * message naming the input, when it cannot be read or holds more than inputLimit bytes.
  */
 bool readInput(const QByteArray &path, QByteArray &data, QString &error);
+
+/// An input read piece by piece, with the messages and the limit of readInput().
+class InputReader
+{
+public:
+    /// Opens @p path ("-" for standard input); false, with @p error set, when it cannot be read.
+    bool open(const QByteArray &path, QString &error);
+    /// Reads at most @p size bytes into @p buffer: how many, 0 at the end, or -1 with @p error set
+    /// when reading fails or the input grows past inputLimit.
+    qint64 read(char *buffer, qint64 size, QString &error);
+
+private:
+    QFile m_file;
+    QString m_name;
+    qint64 m_total = 0;
+};
 
 /// A one-line progress bar on standard error, redrawn at most ten times a second.
 class ProgressBar
