@@ -80,6 +80,16 @@ WallTime wallPosition(const QDateTime &dt);
 QDateTime localDateTime(WallTime time);
 /// QTimeZone::systemTimeZone(), kept per thread while TZ stays the same, for at most a second.
 QTimeZone systemTimeZone();
+/// Within its lifetime the thread's memo of local-clock conversions is taken as it is, without looking
+/// at TZ or the time again: one evaluation call sees one local clock, and pays for the look once.
+class LocalClockCall
+{
+public:
+    LocalClockCall();
+    ~LocalClockCall();
+    LocalClockCall(const LocalClockCall &) = delete;
+    LocalClockCall &operator=(const LocalClockCall &) = delete;
+};
 
 /// @p a modulo 7 in 0..6, for day-of-week arithmetic on negative differences too.
 inline int mod7(int a)

@@ -1399,6 +1399,7 @@ WallTime wholeMinute(WallTime wall)
 
 Interval Vantor::intervalContaining(EvaluationContext &context, const QDateTime &dt)
 {
+    const LocalClockCall clock;
     const CallerPoint caller(dt);
     bool gap = false;
     const Span span = intervalAt(context, wholeMinute(caller.wall), &gap);
@@ -1411,6 +1412,7 @@ Interval Vantor::intervalContaining(EvaluationContext &context, const QDateTime 
 
 Interval Vantor::intervalAfter(EvaluationContext &context, const Interval &interval)
 {
+    const LocalClockCall clock;
     const QDateTime u = interval.end();
     const CallerPoint caller(u);
     bool gap = false;
