@@ -271,9 +271,8 @@ struct RunCache {
     The working storage of a combination, kept per thread so that its buffers are allocated once.
     What collect() and estimateOpenEnds() find depends on the value and t's day only, not on t: a
     walk through a week asks for the same day many times, and a value of thousands of spans or
-    rules would place all of them again each time. So a workspace keeps that state, with what the
-    rules alone decide, under the value's serial and the day, and the next combination for them
-    starts from it. Later steps may add the day before's spans and widen reaches; release() takes
+    rules would place all of them again each time. So a workspace keeps that state under the
+    value's serial and the day, and the next combination for them starts from it. Later steps may add the day before's spans and widen reaches; release() takes
     those back, so a reused state is exactly the state right after collection. A state that met
     the recursion limit is not kept: the next call must report it again.
 */
@@ -294,15 +293,7 @@ struct Workspace {
     std::vector<int> widened;
     /// Collected pieces whose begin traceBegin() moved in this call, with the begin they had.
     std::vector<std::pair<int, WallTime>> traced;
-    int layerCount = 1;
-    bool hasClosedRules = false;
-    bool alone = false;
     unsigned lastUse = 0;
-    std::vector<int> layer;
-    std::vector<int> wholeDayClosers;
-    std::vector<RunCache> runs;
-    std::vector<int> reach;
-    std::vector<int> lead;
     std::vector<std::pair<int64_t, int>> owners;
     std::vector<std::pair<int64_t, bool>> closedDays;
     std::vector<WallTime> takeover;
@@ -324,11 +315,6 @@ struct Workspace {
         widened.clear();
         traced.clear();
         heldUntil.clear();
-        layer.clear();
-        wholeDayClosers.clear();
-        runs.clear();
-        reach.clear();
-        lead.clear();
         owners.clear();
         closedDays.clear();
         takeover.clear();
@@ -337,7 +323,7 @@ struct Workspace {
         scratch.clear();
         // The buffers of a huge rule list are not kept once the workspace serves another day or value.
         constexpr std::size_t Kept = 4096;
-        if (pieces.capacity() > Kept || runs.capacity() > Kept || scratch.capacity() > Kept || closed.capacity() > Kept) {
+        if (pieces.capacity() > Kept || scratch.capacity() > Kept || closed.capacity() > Kept) {
             Workspace empty;
             empty.busy = busy;
             empty.lastUse = lastUse;
@@ -346,14 +332,14 @@ struct Workspace {
     }
 
     /// Done with; a collected state is kept as it was right after collection.
-    void release(EvaluationContext &context)
+    void release(EvaluationContext &context, std::vector<int> &reach)
     {
         busy = false;
+        for (int i : widened) {
+            reach[std::size_t(i)] = 0;
+        }
+        widened.clear();
         if (collected && serial != 0 && !context.limitReported) {
-            for (int i : widened) {
-                reach[std::size_t(i)] = 0;
-            }
-            widened.clear();
             pieces.resize(collectedPieces);
             for (const auto &[number, begin] : traced) {
                 pieces[std::size_t(number)].span.begin = begin;
@@ -367,6 +353,66 @@ struct Workspace {
         clear();
     }
 };
+
+/*
+    What the rules alone decide, for every day of a value: layers, reaches, the rules that close
+    whole days, and each rule's last date run, which holds for any later point too and so serves
+    the next days of a walk. Kept per thread under the value's serial; a call that met the
+    recursion limit keeps nothing, as a run it cut short must be looked for again.
+*/
+struct RuleState {
+    bool ready = false;
+    int busy = 0;
+    uint64_t serial = 0;
+    int layerCount = 1;
+    bool hasClosedRules = false;
+    bool alone = false;
+    std::vector<int> layer;
+    std::vector<int> wholeDayClosers;
+    std::vector<RunCache> runs;
+    std::vector<int> reach;
+    std::vector<int> lead;
+
+    void clear()
+    {
+        ready = false;
+        layer.clear();
+        wholeDayClosers.clear();
+        runs.clear();
+        reach.clear();
+        lead.clear();
+        constexpr std::size_t Kept = 4096;
+        if (runs.capacity() > Kept) {
+            std::vector<RunCache>().swap(runs);
+        }
+    }
+
+    void release(EvaluationContext &context)
+    {
+        --busy;
+        if (context.serial == 0 || context.limitReported) {
+            ready = false;
+        }
+    }
+};
+
+/// The thread's rule state for the context's value, ready or to be filled; @p own when the thread's serves another value now.
+RuleState &claimRuleState(std::unique_ptr<RuleState> &own, const EvaluationContext &context)
+{
+    thread_local RuleState state;
+    const bool same = state.ready && context.serial != 0 && state.serial == context.serial;
+    if (state.busy > 0 && !same) {
+        own = std::make_unique<RuleState>();
+        own->busy = 1;
+        return *own;
+    }
+    if (!same) {
+        state.clear();
+        state.serial = context.serial;
+    }
+    ++state.busy;
+    return state;
+}
 
 /// A few workspaces per thread: a combination asked for a later day (a closed stretch that goes on)
 /// does not push out the day the walk comes back to.
@@ -477,7 +523,11 @@ class Combination
 {
 public:
     Combination(EvaluationContext &context, WallTime t);
-    ~Combination() { m_work.release(m_context); }
+    ~Combination()
+    {
+        m_work.release(m_context, m_reach);
+        m_ruleState.release(m_context);
+    }
     Combination(const Combination &) = delete;
     Combination &operator=(const Combination &) = delete;
     Span resolve(bool *gap);
@@ -526,6 +576,8 @@ private:
     int m_layerCount = 1;
     bool m_hasClosedRules = false;
     bool m_alone = false;
+    std::unique_ptr<RuleState> m_ownRuleState;
+    RuleState &m_ruleState;
     std::unique_ptr<Workspace> m_own;
     Workspace &m_work;
     std::vector<int> &m_layer;
@@ -550,12 +602,13 @@ Combination::Combination(EvaluationContext &context, WallTime t)
     , m_julianDay(m_day.toJulianDay())
     , m_dayBegin(midnight(m_day))
     , m_windowEnd(m_dayBegin + SecondsPerDay)
+    , m_ruleState(claimRuleState(m_ownRuleState, context))
     , m_work(threadWorkspaces().claim(m_own, context, m_julianDay))
-    , m_layer(m_work.layer)
-    , m_wholeDayClosers(m_work.wholeDayClosers)
-    , m_runs(m_work.runs)
-    , m_reach(m_work.reach)
-    , m_lead(m_work.lead)
+    , m_layer(m_ruleState.layer)
+    , m_wholeDayClosers(m_ruleState.wholeDayClosers)
+    , m_runs(m_ruleState.runs)
+    , m_reach(m_ruleState.reach)
+    , m_lead(m_ruleState.lead)
     , m_owners(m_work.owners)
     , m_closedDays(m_work.closedDays)
     , m_takeover(m_work.takeover)
@@ -564,10 +617,10 @@ Combination::Combination(EvaluationContext &context, WallTime t)
     , m_closed(m_work.closed)
     , m_scratch(m_work.scratch)
 {
-    if (m_work.collected) {
-        m_layerCount = m_work.layerCount;
-        m_hasClosedRules = m_work.hasClosedRules;
-        m_alone = m_work.alone;
+    if (m_ruleState.ready) {
+        m_layerCount = m_ruleState.layerCount;
+        m_hasClosedRules = m_ruleState.hasClosedRules;
+        m_alone = m_ruleState.alone;
         return;
     }
     m_runs.resize(m_rules.size());
@@ -595,9 +648,10 @@ Combination::Combination(EvaluationContext &context, WallTime t)
         const Rule &r = *m_rules[i];
         m_alone = r.ruleType == Rule::AdditionalRule && r.effectiveState() == m_rules[0]->effectiveState() && r.comment == m_rules[0]->comment;
     }
-    m_work.layerCount = m_layerCount;
-    m_work.hasClosedRules = m_hasClosedRules;
-    m_work.alone = m_alone;
+    m_ruleState.layerCount = m_layerCount;
+    m_ruleState.hasClosedRules = m_hasClosedRules;
+    m_ruleState.alone = m_alone;
+    m_ruleState.ready = true;
 }
 
 /// The rule's date run at or after @p at; asked for at later points, a run found before is reused.
