@@ -5,7 +5,6 @@
 #include <algorithm>
 #include <atomic>
 #include <memory>
-#include <queue>
 #include <type_traits>
 #include <vector>
 
@@ -267,6 +266,19 @@ struct RunCache {
     Span run;
 };
 
+/// A rule's next span in nextOpening(), which goes through them earliest first.
+struct Opening {
+    WallTime begin;
+    int rule;
+    QDate day;
+    bool mark;
+    bool operator<(const Opening &other) const
+    {
+        // The earliest first; at the same time the later rule, which is the likelier owner.
+        return begin != other.begin ? begin > other.begin : rule < other.rule;
+    }
+};
+
 /*
     The working storage of a combination, kept per thread so that its buffers are allocated once.
     What collect() and estimateOpenEnds() find depends on the value and t's day only, not on t: a
@@ -294,13 +306,13 @@ struct Workspace {
     /// Collected pieces whose begin traceBegin() moved in this call, with the begin they had.
     std::vector<std::pair<int, WallTime>> traced;
     unsigned lastUse = 0;
-    std::vector<std::pair<int64_t, int>> owners;
-    std::vector<std::pair<int64_t, bool>> closedDays;
     std::vector<WallTime> takeover;
     std::vector<WallTime> heldUntil;
     std::vector<Piece> pieces;
     std::vector<Piece> closed;
     std::vector<Span> scratch;
+    /// nextOpening()'s heap.
+    std::vector<Opening> openings;
 
     bool holds(uint64_t wantedSerial, int64_t day, EvaluationContext &context) const
     {
@@ -315,8 +327,6 @@ struct Workspace {
         widened.clear();
         traced.clear();
         heldUntil.clear();
-        owners.clear();
-        closedDays.clear();
         takeover.clear();
         pieces.clear();
         closed.clear();
@@ -356,11 +366,22 @@ struct Workspace {
 
 /*
     What the rules alone decide, for every day of a value: layers, reaches, the rules that close
-    whole days, and each rule's last date run, which holds for any later point too and so serves
-    the next days of a walk. Kept per thread under the value's serial; a call that met the
-    recursion limit keeps nothing, as a run it cut short must be looked for again.
+    whole days, each rule's last date run, which holds for any later point too and so serves the
+    next days of a walk, and which rule owns a day and whether it is closed as a whole. Kept per
+    thread under the value's serial; a call that met the recursion limit keeps nothing, as a run
+    it cut short must be looked for again.
 */
 struct RuleState {
+    /// owner() and closedAsWhole() of a day, as far as they were asked.
+    struct DayFacts {
+        int64_t julianDay = std::numeric_limits<int64_t>::min();
+        int owner = -1;
+        bool ownerKnown = false;
+        bool closedKnown = false;
+        bool closed = false;
+    };
+    static constexpr std::size_t DaySlots = 32;
+
     bool ready = false;
     int busy = 0;
     uint64_t serial = 0;
@@ -369,15 +390,32 @@ struct RuleState {
     bool alone = false;
     std::vector<int> layer;
     std::vector<int> wholeDayClosers;
+    /// The normal rules that take over their days, in their order.
+    std::vector<int> owning;
     std::vector<RunCache> runs;
     std::vector<int> reach;
     std::vector<int> lead;
+    DayFacts days[DaySlots];
+
+    DayFacts &facts(int64_t julianDay)
+    {
+        DayFacts &slot = days[uint64_t(julianDay) % DaySlots];
+        if (slot.julianDay != julianDay) {
+            slot = DayFacts();
+            slot.julianDay = julianDay;
+        }
+        return slot;
+    }
 
     void clear()
     {
         ready = false;
+        for (DayFacts &day : days) {
+            day = DayFacts();
+        }
         layer.clear();
         wholeDayClosers.clear();
+        owning.clear();
         runs.clear();
         reach.clear();
         lead.clear();
@@ -540,7 +578,6 @@ private:
     const Span &runAt(int i, WallTime at);
     Span runOn(int i, WallTime at);
     Span nextSpan(int i, WallTime from, WallTime limit, QDate *day);
-    bool remembered(const QDate &day) const;
     int owner(const QDate &day);
     bool closedAsWhole(const QDate &day);
     bool holds(int i, const QDate &day)
@@ -585,8 +622,6 @@ private:
     std::vector<RunCache> &m_runs;
     std::vector<int> &m_reach;
     std::vector<int> &m_lead;
-    std::vector<std::pair<int64_t, int>> &m_owners;
-    std::vector<std::pair<int64_t, bool>> &m_closedDays;
     std::vector<WallTime> &m_takeover;
     std::vector<WallTime> &m_heldUntil;
     std::vector<Piece> &m_pieces;
@@ -609,8 +644,6 @@ Combination::Combination(EvaluationContext &context, WallTime t)
     , m_runs(m_ruleState.runs)
     , m_reach(m_ruleState.reach)
     , m_lead(m_ruleState.lead)
-    , m_owners(m_work.owners)
-    , m_closedDays(m_work.closedDays)
     , m_takeover(m_work.takeover)
     , m_heldUntil(m_work.heldUntil)
     , m_pieces(m_work.pieces)
@@ -638,6 +671,9 @@ Combination::Combination(EvaluationContext &context, WallTime t)
         m_hasClosedRules = m_hasClosedRules || closed;
         if (closed && !r.timeSelector) {
             m_wholeDayClosers.push_back(int(i));
+        }
+        if (takesOverDays(r)) {
+            m_ruleState.owning.push_back(int(i));
         }
     }
     m_layerCount = layer + 1;
@@ -733,48 +769,26 @@ Span Combination::nextSpan(int i, WallTime from, WallTime limit, QDate *day)
     return {};
 }
 
-/// Days around t's are asked for again and again and remembered; later days are looked at as they come.
-bool Combination::remembered(const QDate &day) const
-{
-    const int64_t julianDay = day.toJulianDay();
-    return julianDay <= m_julianDay + 1 && julianDay >= m_julianDay - MaximumReach;
-}
-
 int Combination::owner(const QDate &day)
 {
-    const int64_t key = day.toJulianDay();
-    const bool remember = remembered(day);
-    for (auto known = m_owners.rbegin(); remember && known != m_owners.rend(); ++known) {
-        if (known->first == key) {
-            return known->second;
-        }
+    RuleState::DayFacts &facts = m_ruleState.facts(day.toJulianDay());
+    if (!facts.ownerKnown) {
+        const auto &owning = m_ruleState.owning;
+        const auto found = std::find_if(owning.rbegin(), owning.rend(), [&](int i) { return holds(i, day); });
+        facts.owner = found == owning.rend() ? -1 : *found;
+        facts.ownerKnown = true;
     }
-    int found = -1;
-    for (int i = int(m_rules.size()) - 1; i >= 0 && found < 0; --i) {
-        if (takesOverDays(rule(i)) && holds(i, day)) {
-            found = i;
-        }
-    }
-    if (remember) {
-        m_owners.emplace_back(key, found);
-    }
-    return found;
+    return facts.owner;
 }
 
 bool Combination::closedAsWhole(const QDate &day)
 {
-    const int64_t key = day.toJulianDay();
-    const bool remember = remembered(day);
-    for (auto known = m_closedDays.rbegin(); remember && known != m_closedDays.rend(); ++known) {
-        if (known->first == key) {
-            return known->second;
-        }
+    RuleState::DayFacts &facts = m_ruleState.facts(day.toJulianDay());
+    if (!facts.closedKnown) {
+        facts.closed = std::any_of(m_wholeDayClosers.begin(), m_wholeDayClosers.end(), [&](int i) { return holds(i, day); });
+        facts.closedKnown = true;
     }
-    const bool closed = std::any_of(m_wholeDayClosers.begin(), m_wholeDayClosers.end(), [&](int i) { return holds(i, day); });
-    if (remember) {
-        m_closedDays.emplace_back(key, closed);
-    }
-    return closed;
+    return facts.closed;
 }
 
 /// Where a rule that does not apply on @p day may apply again: after the days of the rule that took it
@@ -1005,23 +1019,15 @@ void Combination::estimateOpenEnds()
 */
 WallTime Combination::nextOpening(int layerLimit, WallTime from, WallTime limit)
 {
-    struct Candidate {
-        WallTime begin;
-        int rule;
-        QDate day;
-        bool mark;
-        bool operator<(const Candidate &other) const
-        {
-            // The earliest first; at the same time the later rule, which is the likelier owner.
-            return begin != other.begin ? begin > other.begin : rule < other.rule;
-        }
-    };
-    std::priority_queue<Candidate> queue;
+    // A priority queue on the workspace's buffer, so that it is allocated once.
+    std::vector<Opening> &queue = m_work.openings;
+    queue.clear();
     const auto push = [&](int i, WallTime at) {
         QDate day;
         const Span next = nextSpan(i, at, limit, &day);
         if (next.isValid()) {
-            queue.push({std::max(next.begin, at), i, day, isMark(next)});
+            queue.push_back({std::max(next.begin, at), i, day, isMark(next)});
+            std::push_heap(queue.begin(), queue.end());
         }
     };
     for (int i = 0; i < int(m_rules.size()) && m_layer[std::size_t(i)] < layerLimit; ++i) {
@@ -1030,8 +1036,9 @@ WallTime Combination::nextOpening(int layerLimit, WallTime from, WallTime limit)
         }
     }
     while (!queue.empty()) {
-        const Candidate next = queue.top();
-        queue.pop();
+        std::pop_heap(queue.begin(), queue.end());
+        const Opening next = queue.back();
+        queue.pop_back();
         if (next.begin >= limit) {
             return Never;
         }
@@ -1044,7 +1051,7 @@ WallTime Combination::nextOpening(int layerLimit, WallTime from, WallTime limit)
             continue;
         }
         // Far enough to come after the next candidate: beyond that this rule need not be followed yet.
-        const WallTime again = notApplyingUntil(next.rule, next.day, withTimes, queue.empty() ? limit : std::min(limit, queue.top().begin + 1));
+        const WallTime again = notApplyingUntil(next.rule, next.day, withTimes, queue.empty() ? limit : std::min(limit, queue.front().begin + 1));
         if (again < limit) {
             push(next.rule, std::max(again, midnight(next.day) + SecondsPerDay));
         }
