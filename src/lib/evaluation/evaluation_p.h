@@ -225,6 +225,17 @@ WallTime resolveTime(const Time &time, const QDate &date, EvaluationContext &con
 int writtenDays(const Timespan &span);
 /// Where the span lies when written for @p date: [*begin, *end), which may be empty; false when it cannot be placed.
 bool placeSpan(const Timespan &span, const QDate &date, EvaluationContext &context, WallTime *begin, WallTime *end);
+/// What placing a written span needs besides its day, which stays the same for every day.
+struct SpanTimes {
+    Time end;
+    int days = 0;
+};
+inline SpanTimes spanTimes(const Timespan &span)
+{
+    return {span.adjustedEnd(), writtenDays(span)};
+}
+/// placeSpan() with @p times of the span at hand.
+bool placeSpan(const Timespan &span, const SpanTimes &times, const QDate &date, EvaluationContext &context, WallTime *begin, WallTime *end);
 SelectorResult nextInterval(const Timespan &span, const Span &input, WallTime dt, EvaluationContext &context);
 SelectorResult nextInterval(const WeekdayRange &range, const Span &input, WallTime dt, EvaluationContext &context);
 QDate nthWeekdayOfMonth(const QDate &date, int weekday, int n);

@@ -91,13 +91,14 @@ int reachDays(const Rule &rule, int *lead)
 }
 
 /// The spans of a rule with times written for @p date, in the state and comment of its date run. An
-/// open end time adds a mark at that time, which becomes the estimated stretch after it.
-void placeDay(const Rule &rule, const Span &run, const QDate &date, EvaluationContext &context, std::vector<Span> &out)
+/// open end time adds a mark at that time, which becomes the estimated stretch after it. @p times
+/// holds spanTimes() of each written span, in their order.
+void placeDay(const Rule &rule, const SpanTimes *times, const Span &run, const QDate &date, EvaluationContext &context, std::vector<Span> &out)
 {
-    for (const Timespan *written = rule.timeSelector.get(); written; written = written->next.get()) {
+    for (const Timespan *written = rule.timeSelector.get(); written; written = written->next.get(), ++times) {
         WallTime b = OpenTime;
         WallTime e = OpenTime;
-        if (!placeSpan(*written, date, context, &b, &e)) {
+        if (!placeSpan(*written, *times, date, context, &b, &e)) {
             continue;
         }
         Span span = run;
@@ -395,6 +396,9 @@ struct RuleState {
     std::vector<RunCache> runs;
     std::vector<int> reach;
     std::vector<int> lead;
+    /// spanTimes() of every rule's written spans, rule after rule; rule i's begin at spansFrom[i].
+    std::vector<SpanTimes> spans;
+    std::vector<std::size_t> spansFrom;
     DayFacts days[DaySlots];
 
     DayFacts &facts(int64_t julianDay)
@@ -419,6 +423,8 @@ struct RuleState {
         runs.clear();
         reach.clear();
         lead.clear();
+        spans.clear();
+        spansFrom.clear();
         constexpr std::size_t Kept = 4096;
         if (runs.capacity() > Kept) {
             std::vector<RunCache>().swap(runs);
@@ -575,6 +581,10 @@ private:
     WallTime traceBegin(Piece &piece);
     WallTime heldUntil(int j, WallTime until);
     const Rule &rule(int i) const { return *m_rules[std::size_t(i)]; }
+    void placeDay(int i, const Span &run, const QDate &date, std::vector<Span> &out)
+    {
+        ::placeDay(rule(i), m_ruleState.spans.data() + m_ruleState.spansFrom[std::size_t(i)], run, date, m_context, out);
+    }
     const Span &runAt(int i, WallTime at);
     Span runOn(int i, WallTime at);
     Span nextSpan(int i, WallTime from, WallTime limit, QDate *day);
@@ -675,6 +685,10 @@ Combination::Combination(EvaluationContext &context, WallTime t)
         if (takesOverDays(r)) {
             m_ruleState.owning.push_back(int(i));
         }
+        m_ruleState.spansFrom.push_back(m_ruleState.spans.size());
+        for (const Timespan *span = r.timeSelector.get(); span; span = span->next.get()) {
+            m_ruleState.spans.push_back(spanTimes(*span));
+        }
     }
     m_layerCount = layer + 1;
     // Whole days of a first rule that nothing before a fallback can change began where its date run
@@ -732,7 +746,7 @@ Span Combination::nextSpan(int i, WallTime from, WallTime limit, QDate *day)
             return run;
         }
         m_scratch.clear();
-        placeDay(r, run, *day, m_context, m_scratch);
+        placeDay(i, run, *day, m_scratch);
         const Span *found = nullptr;
         for (const Span &span : m_scratch) {
             if (span.begin >= x && (!found || span < *found)) {
@@ -750,7 +764,7 @@ Span Combination::nextSpan(int i, WallTime from, WallTime limit, QDate *day)
                     continue;
                 }
                 m_scratch.clear();
-                placeDay(r, laterRun, later, m_context, m_scratch);
+                placeDay(i, laterRun, later, m_scratch);
                 for (const Span &span : m_scratch) {
                     if (span.begin >= x && span.begin < midnight(later) && (!earliest.isValid() || span < earliest)) {
                         earliest = span;
@@ -900,7 +914,7 @@ void Combination::collectRule(int i, int firstBack, int lastBack)
             continue;
         }
         m_scratch.clear();
-        placeDay(r, run, date, m_context, m_scratch);
+        placeDay(i, run, date, m_scratch);
         int known = -1;
         for (Span &span : m_scratch) {
             if (back < 0 && span.begin >= m_windowEnd) {
