@@ -80,6 +80,16 @@ WallTime wallPosition(const QDateTime &dt);
 QDateTime localDateTime(WallTime time);
 /// QTimeZone::systemTimeZone(), kept per thread while TZ stays the same, for at most a second.
 QTimeZone systemTimeZone();
+/// Within its lifetime the thread's memo of local-clock conversions is taken as it is, without looking
+/// at TZ or the time again: one evaluation call sees one local clock, and pays for the look once.
+class LocalClockCall
+{
+public:
+    LocalClockCall();
+    ~LocalClockCall();
+    LocalClockCall(const LocalClockCall &) = delete;
+    LocalClockCall &operator=(const LocalClockCall &) = delete;
+};
 
 /// @p a modulo 7 in 0..6, for day-of-week arithmetic on negative differences too.
 inline int mod7(int a)
@@ -215,6 +225,17 @@ WallTime resolveTime(const Time &time, const QDate &date, EvaluationContext &con
 int writtenDays(const Timespan &span);
 /// Where the span lies when written for @p date: [*begin, *end), which may be empty; false when it cannot be placed.
 bool placeSpan(const Timespan &span, const QDate &date, EvaluationContext &context, WallTime *begin, WallTime *end);
+/// What placing a written span needs besides its day, which stays the same for every day.
+struct SpanTimes {
+    Time end;
+    int days = 0;
+};
+inline SpanTimes spanTimes(const Timespan &span)
+{
+    return {span.adjustedEnd(), writtenDays(span)};
+}
+/// placeSpan() with @p times of the span at hand.
+bool placeSpan(const Timespan &span, const SpanTimes &times, const QDate &date, EvaluationContext &context, WallTime *begin, WallTime *end);
 SelectorResult nextInterval(const Timespan &span, const Span &input, WallTime dt, EvaluationContext &context);
 SelectorResult nextInterval(const WeekdayRange &range, const Span &input, WallTime dt, EvaluationContext &context);
 QDate nthWeekdayOfMonth(const QDate &date, int weekday, int n);

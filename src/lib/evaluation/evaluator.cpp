@@ -5,7 +5,6 @@
 #include <algorithm>
 #include <atomic>
 #include <memory>
-#include <queue>
 #include <type_traits>
 #include <vector>
 
@@ -127,13 +126,14 @@ int reachDays(const Rule &rule, int *lead)
 }
 
 /// The spans of a rule with times written for @p date, in the state and comment of its date run. An
-/// open end time adds a mark at that time, which becomes the estimated stretch after it.
-void placeDay(const Rule &rule, const Span &run, const QDate &date, EvaluationContext &context, std::vector<Span> &out)
+/// open end time adds a mark at that time, which becomes the estimated stretch after it. @p times
+/// holds spanTimes() of each written span, in their order.
+void placeDay(const Rule &rule, const SpanTimes *times, const Span &run, const QDate &date, EvaluationContext &context, std::vector<Span> &out)
 {
-    for (const Timespan *written = rule.timeSelector.get(); written; written = written->next.get()) {
+    for (const Timespan *written = rule.timeSelector.get(); written; written = written->next.get(), ++times) {
         WallTime b = OpenTime;
         WallTime e = OpenTime;
-        if (!placeSpan(*written, date, context, &b, &e)) {
+        if (!placeSpan(*written, *times, date, context, &b, &e)) {
             continue;
         }
         Span span = run;
@@ -311,13 +311,25 @@ struct RunCache {
     Span run;
 };
 
+/// A rule's next span in nextOpening(), which goes through them earliest first.
+struct Opening {
+    WallTime begin;
+    int rule;
+    QDate day;
+    bool mark;
+    bool operator<(const Opening &other) const
+    {
+        // The earliest first; at the same time the later rule, which is the likelier owner.
+        return begin != other.begin ? begin > other.begin : rule < other.rule;
+    }
+};
+
 /*
     The working storage of a combination, kept per thread so that its buffers are allocated once.
     What collect() and estimateOpenEnds() find depends on the value and t's day only, not on t: a
     walk through a week asks for the same day many times, and a value of thousands of spans or
-    rules would place all of them again each time. So a workspace keeps that state, with what the
-    rules alone decide, under the value's serial and the day, and the next combination for them
-    starts from it. Later steps may add the day before's spans and widen reaches; release() takes
+    rules would place all of them again each time. So a workspace keeps that state under the
+    value's serial and the day, and the next combination for them starts from it. Later steps may add the day before's spans and widen reaches; release() takes
     those back, so a reused state is exactly the state right after collection. A state that met
     the recursion limit is not kept: the next call must report it again.
 */
@@ -338,22 +350,14 @@ struct Workspace {
     std::vector<int> widened;
     /// Collected pieces whose begin traceBegin() moved in this call, with the begin they had.
     std::vector<std::pair<int, WallTime>> traced;
-    int layerCount = 1;
-    bool hasClosedRules = false;
-    bool alone = false;
     unsigned lastUse = 0;
-    std::vector<int> layer;
-    std::vector<int> wholeDayClosers;
-    std::vector<RunCache> runs;
-    std::vector<int> reach;
-    std::vector<int> lead;
-    std::vector<std::pair<int64_t, int>> owners;
-    std::vector<std::pair<int64_t, bool>> closedDays;
     std::vector<WallTime> takeover;
     std::vector<WallTime> heldUntil;
     std::vector<Piece> pieces;
     std::vector<Piece> closed;
     std::vector<Span> scratch;
+    /// nextOpening()'s heap.
+    std::vector<Opening> openings;
 
     bool holds(uint64_t wantedSerial, int64_t day, EvaluationContext &context) const
     {
@@ -368,20 +372,13 @@ struct Workspace {
         widened.clear();
         traced.clear();
         heldUntil.clear();
-        layer.clear();
-        wholeDayClosers.clear();
-        runs.clear();
-        reach.clear();
-        lead.clear();
-        owners.clear();
-        closedDays.clear();
         takeover.clear();
         pieces.clear();
         closed.clear();
         scratch.clear();
         // The buffers of a huge rule list are not kept once the workspace serves another day or value.
         constexpr std::size_t Kept = 4096;
-        if (pieces.capacity() > Kept || runs.capacity() > Kept || scratch.capacity() > Kept || closed.capacity() > Kept) {
+        if (pieces.capacity() > Kept || scratch.capacity() > Kept || closed.capacity() > Kept) {
             Workspace empty;
             empty.busy = busy;
             empty.lastUse = lastUse;
@@ -390,14 +387,14 @@ struct Workspace {
     }
 
     /// Done with; a collected state is kept as it was right after collection.
-    void release(EvaluationContext &context)
+    void release(EvaluationContext &context, std::vector<int> &reach)
     {
         busy = false;
+        for (int i : widened) {
+            reach[std::size_t(i)] = 0;
+        }
+        widened.clear();
         if (collected && serial != 0 && !context.limitReported) {
-            for (int i : widened) {
-                reach[std::size_t(i)] = 0;
-            }
-            widened.clear();
             pieces.resize(collectedPieces);
             for (const auto &[number, begin] : traced) {
                 pieces[std::size_t(number)].span.begin = begin;
@@ -411,6 +408,99 @@ struct Workspace {
         clear();
     }
 };
+
+/*
+    What the rules alone decide, for every day of a value: layers, reaches, the rules that close
+    whole days, each rule's last date run, which holds for any later point too and so serves the
+    next days of a walk, and which rule owns a day and whether it is closed as a whole. Kept per
+    thread under the value's serial; a call that met the recursion limit keeps nothing, as a run
+    it cut short must be looked for again.
+*/
+struct RuleState {
+    /// owner() and closedAsWhole() of a day, as far as they were asked.
+    struct DayFacts {
+        int64_t julianDay = std::numeric_limits<int64_t>::min();
+        int owner = -1;
+        bool ownerKnown = false;
+        bool closedKnown = false;
+        bool closed = false;
+    };
+    static constexpr std::size_t DaySlots = 32;
+
+    bool ready = false;
+    int busy = 0;
+    uint64_t serial = 0;
+    int layerCount = 1;
+    bool hasClosedRules = false;
+    bool alone = false;
+    std::vector<int> layer;
+    std::vector<int> wholeDayClosers;
+    /// The normal rules that take over their days, in their order.
+    std::vector<int> owning;
+    std::vector<RunCache> runs;
+    std::vector<int> reach;
+    std::vector<int> lead;
+    /// spanTimes() of every rule's written spans, rule after rule; rule i's begin at spansFrom[i].
+    std::vector<SpanTimes> spans;
+    std::vector<std::size_t> spansFrom;
+    DayFacts days[DaySlots];
+
+    DayFacts &facts(int64_t julianDay)
+    {
+        DayFacts &slot = days[uint64_t(julianDay) % DaySlots];
+        if (slot.julianDay != julianDay) {
+            slot = DayFacts();
+            slot.julianDay = julianDay;
+        }
+        return slot;
+    }
+
+    void clear()
+    {
+        ready = false;
+        for (DayFacts &day : days) {
+            day = DayFacts();
+        }
+        layer.clear();
+        wholeDayClosers.clear();
+        owning.clear();
+        runs.clear();
+        reach.clear();
+        lead.clear();
+        spans.clear();
+        spansFrom.clear();
+        constexpr std::size_t Kept = 4096;
+        if (runs.capacity() > Kept) {
+            std::vector<RunCache>().swap(runs);
+        }
+    }
+
+    void release(EvaluationContext &context)
+    {
+        --busy;
+        if (context.serial == 0 || context.limitReported) {
+            ready = false;
+        }
+    }
+};
+
+/// The thread's rule state for the context's value, ready or to be filled; @p own when the thread's serves another value now.
+RuleState &claimRuleState(std::unique_ptr<RuleState> &own, const EvaluationContext &context)
+{
+    thread_local RuleState state;
+    const bool same = state.ready && context.serial != 0 && state.serial == context.serial;
+    if (state.busy > 0 && !same) {
+        own = std::make_unique<RuleState>();
+        own->busy = 1;
+        return *own;
+    }
+    if (!same) {
+        state.clear();
+        state.serial = context.serial;
+    }
+    ++state.busy;
+    return state;
+}
 
 /// A few workspaces per thread: a combination asked for a later day (a closed stretch that goes on)
 /// does not push out the day the walk comes back to.
@@ -521,7 +611,11 @@ class Combination
 {
 public:
     Combination(EvaluationContext &context, WallTime t);
-    ~Combination() { m_work.release(m_context); }
+    ~Combination()
+    {
+        m_work.release(m_context, m_reach);
+        m_ruleState.release(m_context);
+    }
     Combination(const Combination &) = delete;
     Combination &operator=(const Combination &) = delete;
     Span resolve(bool *gap);
@@ -531,10 +625,13 @@ private:
     WallTime traceBegin(Piece &piece);
     WallTime heldUntil(int j, WallTime until);
     const Rule &rule(int i) const { return *m_rules[std::size_t(i)]; }
+    void placeDay(int i, const Span &run, const QDate &date, std::vector<Span> &out)
+    {
+        ::placeDay(rule(i), m_ruleState.spans.data() + m_ruleState.spansFrom[std::size_t(i)], run, date, m_context, out);
+    }
     const Span &runAt(int i, WallTime at);
     Span runOn(int i, WallTime at);
     Span nextSpan(int i, WallTime from, WallTime limit, QDate *day);
-    bool remembered(const QDate &day) const;
     int owner(const QDate &day);
     bool closedAsWhole(const QDate &day);
     bool holds(int i, const QDate &day)
@@ -571,6 +668,8 @@ private:
     int m_layerCount = 1;
     bool m_hasClosedRules = false;
     bool m_alone = false;
+    std::unique_ptr<RuleState> m_ownRuleState;
+    RuleState &m_ruleState;
     std::unique_ptr<Workspace> m_own;
     Workspace &m_work;
     std::vector<int> &m_layer;
@@ -578,8 +677,6 @@ private:
     std::vector<RunCache> &m_runs;
     std::vector<int> &m_reach;
     std::vector<int> &m_lead;
-    std::vector<std::pair<int64_t, int>> &m_owners;
-    std::vector<std::pair<int64_t, bool>> &m_closedDays;
     std::vector<WallTime> &m_takeover;
     std::vector<WallTime> &m_heldUntil;
     std::vector<Piece> &m_pieces;
@@ -595,24 +692,23 @@ Combination::Combination(EvaluationContext &context, WallTime t)
     , m_julianDay(m_day.toJulianDay())
     , m_dayBegin(midnight(m_day))
     , m_windowEnd(m_dayBegin + SecondsPerDay)
+    , m_ruleState(claimRuleState(m_ownRuleState, context))
     , m_work(threadWorkspaces().claim(m_own, context, m_julianDay))
-    , m_layer(m_work.layer)
-    , m_wholeDayClosers(m_work.wholeDayClosers)
-    , m_runs(m_work.runs)
-    , m_reach(m_work.reach)
-    , m_lead(m_work.lead)
-    , m_owners(m_work.owners)
-    , m_closedDays(m_work.closedDays)
+    , m_layer(m_ruleState.layer)
+    , m_wholeDayClosers(m_ruleState.wholeDayClosers)
+    , m_runs(m_ruleState.runs)
+    , m_reach(m_ruleState.reach)
+    , m_lead(m_ruleState.lead)
     , m_takeover(m_work.takeover)
     , m_heldUntil(m_work.heldUntil)
     , m_pieces(m_work.pieces)
     , m_closed(m_work.closed)
     , m_scratch(m_work.scratch)
 {
-    if (m_work.collected) {
-        m_layerCount = m_work.layerCount;
-        m_hasClosedRules = m_work.hasClosedRules;
-        m_alone = m_work.alone;
+    if (m_ruleState.ready) {
+        m_layerCount = m_ruleState.layerCount;
+        m_hasClosedRules = m_ruleState.hasClosedRules;
+        m_alone = m_ruleState.alone;
         return;
     }
     m_runs.resize(m_rules.size());
@@ -631,6 +727,13 @@ Combination::Combination(EvaluationContext &context, WallTime t)
         if (closed && !r.timeSelector) {
             m_wholeDayClosers.push_back(int(i));
         }
+        if (takesOverDays(r)) {
+            m_ruleState.owning.push_back(int(i));
+        }
+        m_ruleState.spansFrom.push_back(m_ruleState.spans.size());
+        for (const Timespan *span = r.timeSelector.get(); span; span = span->next.get()) {
+            m_ruleState.spans.push_back(spanTimes(*span));
+        }
     }
     m_layerCount = layer + 1;
     // Whole days of a first rule that nothing before a fallback can change began where its date run
@@ -640,9 +743,10 @@ Combination::Combination(EvaluationContext &context, WallTime t)
         const Rule &r = *m_rules[i];
         m_alone = r.ruleType == Rule::AdditionalRule && r.effectiveState() == m_rules[0]->effectiveState() && r.comment == m_rules[0]->comment;
     }
-    m_work.layerCount = m_layerCount;
-    m_work.hasClosedRules = m_hasClosedRules;
-    m_work.alone = m_alone;
+    m_ruleState.layerCount = m_layerCount;
+    m_ruleState.hasClosedRules = m_hasClosedRules;
+    m_ruleState.alone = m_alone;
+    m_ruleState.ready = true;
 }
 
 /// The rule's date run at or after @p at; asked for at later points, a run found before is reused.
@@ -687,7 +791,7 @@ Span Combination::nextSpan(int i, WallTime from, WallTime limit, QDate *day)
             return run;
         }
         m_scratch.clear();
-        placeDay(r, run, *day, m_context, m_scratch);
+        placeDay(i, run, *day, m_scratch);
         const Span *found = nullptr;
         for (const Span &span : m_scratch) {
             if (span.begin >= x && (!found || span < *found)) {
@@ -705,7 +809,7 @@ Span Combination::nextSpan(int i, WallTime from, WallTime limit, QDate *day)
                     continue;
                 }
                 m_scratch.clear();
-                placeDay(r, laterRun, later, m_context, m_scratch);
+                placeDay(i, laterRun, later, m_scratch);
                 for (const Span &span : m_scratch) {
                     if (span.begin >= x && span.begin < midnight(later) && (!earliest.isValid() || span < earliest)) {
                         earliest = span;
@@ -724,48 +828,26 @@ Span Combination::nextSpan(int i, WallTime from, WallTime limit, QDate *day)
     return {};
 }
 
-/// Days around t's are asked for again and again and remembered; later days are looked at as they come.
-bool Combination::remembered(const QDate &day) const
-{
-    const int64_t julianDay = day.toJulianDay();
-    return julianDay <= m_julianDay + 1 && julianDay >= m_julianDay - MaximumReach;
-}
-
 int Combination::owner(const QDate &day)
 {
-    const int64_t key = day.toJulianDay();
-    const bool remember = remembered(day);
-    for (auto known = m_owners.rbegin(); remember && known != m_owners.rend(); ++known) {
-        if (known->first == key) {
-            return known->second;
-        }
+    RuleState::DayFacts &facts = m_ruleState.facts(day.toJulianDay());
+    if (!facts.ownerKnown) {
+        const auto &owning = m_ruleState.owning;
+        const auto found = std::find_if(owning.rbegin(), owning.rend(), [&](int i) { return holds(i, day); });
+        facts.owner = found == owning.rend() ? -1 : *found;
+        facts.ownerKnown = true;
     }
-    int found = -1;
-    for (int i = int(m_rules.size()) - 1; i >= 0 && found < 0; --i) {
-        if (takesOverDays(rule(i)) && holds(i, day)) {
-            found = i;
-        }
-    }
-    if (remember) {
-        m_owners.emplace_back(key, found);
-    }
-    return found;
+    return facts.owner;
 }
 
 bool Combination::closedAsWhole(const QDate &day)
 {
-    const int64_t key = day.toJulianDay();
-    const bool remember = remembered(day);
-    for (auto known = m_closedDays.rbegin(); remember && known != m_closedDays.rend(); ++known) {
-        if (known->first == key) {
-            return known->second;
-        }
+    RuleState::DayFacts &facts = m_ruleState.facts(day.toJulianDay());
+    if (!facts.closedKnown) {
+        facts.closed = std::any_of(m_wholeDayClosers.begin(), m_wholeDayClosers.end(), [&](int i) { return holds(i, day); });
+        facts.closedKnown = true;
     }
-    const bool closed = std::any_of(m_wholeDayClosers.begin(), m_wholeDayClosers.end(), [&](int i) { return holds(i, day); });
-    if (remember) {
-        m_closedDays.emplace_back(key, closed);
-    }
-    return closed;
+    return facts.closed;
 }
 
 /// Where a rule that does not apply on @p day may apply again: after the days of the rule that took it
@@ -877,7 +959,7 @@ void Combination::collectRule(int i, int firstBack, int lastBack)
             continue;
         }
         m_scratch.clear();
-        placeDay(r, run, date, m_context, m_scratch);
+        placeDay(i, run, date, m_scratch);
         int known = -1;
         for (Span &span : m_scratch) {
             if (back < 0 && span.begin >= m_windowEnd) {
@@ -997,23 +1079,15 @@ void Combination::estimateOpenEnds()
 */
 WallTime Combination::nextOpening(int layerLimit, WallTime from, WallTime limit)
 {
-    struct Candidate {
-        WallTime begin;
-        int rule;
-        QDate day;
-        bool mark;
-        bool operator<(const Candidate &other) const
-        {
-            // The earliest first; at the same time the later rule, which is the likelier owner.
-            return begin != other.begin ? begin > other.begin : rule < other.rule;
-        }
-    };
-    std::priority_queue<Candidate> queue;
+    // A priority queue on the workspace's buffer, so that it is allocated once.
+    std::vector<Opening> &queue = m_work.openings;
+    queue.clear();
     const auto push = [&](int i, WallTime at) {
         QDate day;
         const Span next = nextSpan(i, at, limit, &day);
         if (next.isValid()) {
-            queue.push({std::max(next.begin, at), i, day, isMark(next)});
+            queue.push_back({std::max(next.begin, at), i, day, isMark(next)});
+            std::push_heap(queue.begin(), queue.end());
         }
     };
     for (int i = 0; i < int(m_rules.size()) && m_layer[std::size_t(i)] < layerLimit; ++i) {
@@ -1022,8 +1096,9 @@ WallTime Combination::nextOpening(int layerLimit, WallTime from, WallTime limit)
         }
     }
     while (!queue.empty()) {
-        const Candidate next = queue.top();
-        queue.pop();
+        std::pop_heap(queue.begin(), queue.end());
+        const Opening next = queue.back();
+        queue.pop_back();
         if (next.begin >= limit) {
             return Never;
         }
@@ -1036,7 +1111,7 @@ WallTime Combination::nextOpening(int layerLimit, WallTime from, WallTime limit)
             continue;
         }
         // Far enough to come after the next candidate: beyond that this rule need not be followed yet.
-        const WallTime again = notApplyingUntil(next.rule, next.day, withTimes, queue.empty() ? limit : std::min(limit, queue.top().begin + 1));
+        const WallTime again = notApplyingUntil(next.rule, next.day, withTimes, queue.empty() ? limit : std::min(limit, queue.front().begin + 1));
         if (again < limit) {
             push(next.rule, std::max(again, midnight(next.day) + SecondsPerDay));
         }
@@ -1237,7 +1312,7 @@ Span Combination::closedAtT()
             WallTime cut = held;
             if (rule(i).timeSelector) {
                 m_scratch.clear();
-                placeDay(rule(i), run, last, m_context, m_scratch);
+                placeDay(i, run, last, m_scratch);
                 cut = OpenTime;
                 for (const Span &span : m_scratch) {
                     if (!isMark(span) && span.comment != covering.comment) {
@@ -1559,6 +1634,7 @@ WallTime wholeMinute(WallTime wall)
 
 Interval Vantor::intervalContaining(EvaluationContext &context, const QDateTime &dt)
 {
+    const LocalClockCall clock;
     const CallerPoint caller(dt);
     bool gap = false;
     const Span span = intervalAt(context, wholeMinute(caller.wall), &gap);
@@ -1571,6 +1647,7 @@ Interval Vantor::intervalContaining(EvaluationContext &context, const QDateTime 
 
 Interval Vantor::intervalAfter(EvaluationContext &context, const Interval &interval)
 {
+    const LocalClockCall clock;
     const QDateTime u = interval.end();
     const CallerPoint caller(u);
     bool gap = false;

@@ -91,13 +91,19 @@ int Vantor::writtenDays(const Timespan &span)
 
 bool Vantor::placeSpan(const Timespan &span, const QDate &date, EvaluationContext &context, WallTime *begin, WallTime *end)
 {
+    return placeSpan(span, spanTimes(span), date, context, begin, end);
+}
+
+bool Vantor::placeSpan(const Timespan &span, const SpanTimes &times, const QDate &date, EvaluationContext &context, WallTime *begin,
+                       WallTime *end)
+{
     const WallTime b = resolveTime(span.begin, date, context);
-    const WallTime e = resolveTime(span.adjustedEnd(), date, context);
+    const WallTime e = resolveTime(times.end, date, context);
     if (b == OpenTime || e == OpenTime) {
         return false;
     }
     *begin = b;
-    *end = e + int64_t(writtenDays(span)) * SecondsPerDay;
+    *end = e + int64_t(times.days) * SecondsPerDay;
     return true;
 }
 

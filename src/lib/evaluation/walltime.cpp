@@ -1,9 +1,11 @@
 // SPDX-License-Identifier: LGPL-2.1-or-later
 #include "evaluation_p.h"
 
-#include <cstdlib>
+#include <cstring>
 #include <ctime>
 #include <string>
+
+#include <unistd.h>
 
 using namespace Vantor;
 
@@ -30,6 +32,57 @@ int localOffsetAt(int64_t utcSeconds)
 }
 
 /*
+    Where TZ stands in the environment, so that the usual answer, nothing changed, takes a few
+    loads instead of getenv()'s search of every variable. Setting, replacing or removing a
+    variable puts another string into the slot remembered, moves it, or grows the array over its
+    old end; the text is compared too, for a string changed in place. Only a run of several changes
+    that leaves the same strings in the same slots could pass unseen, and then for at most the
+    second the memo below is kept.
+*/
+struct ZoneVariable {
+    char **environment = nullptr;
+    std::size_t slot = 0;
+    /// TZ's entry; without TZ, the entry before the array's end (null for an empty array).
+    const char *entry = nullptr;
+    /// "TZ=..." as read; empty without TZ.
+    std::string text;
+
+    bool unchanged() const
+    {
+        if (environ != environment) {
+            return false;
+        }
+        if (!environment) {
+            return true;
+        }
+        if (!text.empty()) {
+            return environment[slot] == entry && std::strcmp(entry, text.c_str()) == 0;
+        }
+        return environment[slot] == nullptr && (slot == 0 || environment[slot - 1] == entry);
+    }
+
+    void read()
+    {
+        environment = environ;
+        slot = 0;
+        entry = nullptr;
+        text.clear();
+        if (!environment) {
+            return;
+        }
+        // The first entry wins, as in getenv().
+        for (; environment[slot]; ++slot) {
+            if (std::strncmp(environment[slot], "TZ=", 3) == 0) {
+                entry = environment[slot];
+                text = entry;
+                return;
+            }
+        }
+        entry = slot > 0 ? environment[slot - 1] : nullptr;
+    }
+};
+
+/*
     Building a local-time QDateTime costs Qt two conversions through the C library, each after a
     tzset() that stats the zone file when TZ is unset. The same sides recur (the values of a week
     put their boundaries on the same few hours), so each thread keeps the sides it built, by
@@ -44,9 +97,10 @@ struct LocalClock {
     };
     static constexpr unsigned SideSlots = 4096;
 
-    std::string zone;
-    bool hasZone = false;
+    ZoneVariable zone;
     time_t second = -1;
+    /// Calls under way that hold the memo as they found it; see LocalClockCall.
+    int held = 0;
     std::optional<QTimeZone> systemZone;
     DayOffsets days[16];
     unsigned next = 0;
@@ -71,15 +125,23 @@ struct LocalClock {
 };
 static_assert(LocalClock::SideSlots == 1u << (64 - 52), "the hash yields exactly the slot bits");
 
+thread_local LocalClock threadClock;
+
 LocalClock &localClock()
 {
-    thread_local LocalClock clock;
-    const char *zone = std::getenv("TZ");
+    LocalClock &clock = threadClock;
+    if (clock.held > 0) {
+        return clock;
+    }
+    bool changed = false;
+    if (!clock.zone.unchanged()) {
+        const std::string before = clock.zone.text;
+        clock.zone.read();
+        changed = clock.zone.text != before;
+    }
     timespec now{};
     clock_gettime(CLOCK_MONOTONIC_COARSE, &now);
-    if (bool(zone) != clock.hasZone || (zone && clock.zone != zone) || now.tv_sec != clock.second) {
-        clock.hasZone = zone;
-        clock.zone = zone ? zone : "";
+    if (changed || now.tv_sec != clock.second) {
         clock.second = now.tv_sec;
         clock.forget();
     }
@@ -104,6 +166,16 @@ DayOffsets dayOffsets(WallTime midnight, int64_t julianDay)
     return day;
 }
 
+}
+
+LocalClockCall::LocalClockCall()
+{
+    ++localClock().held;
+}
+
+LocalClockCall::~LocalClockCall()
+{
+    --threadClock.held;
 }
 
 /// The system zone, looked up again only when the local clock's memo is forgotten: the lookup reads the zone file.
