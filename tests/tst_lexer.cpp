@@ -30,15 +30,12 @@ QByteArray dump(const QByteArray &input, int limit = 1000)
         return "no lexer";
     }
     lexer.setInput(input.constData(), int(input.size()));
-    SourceLocation location{1, 1, 1, 1};
+    SourceLocation location{1, 1};
     QByteArrayList out;
     for (int i = 0; i < limit; ++i) {
         ParserValue value;
         value.number = -12345;
         const int token = lexer.next(&value, &location);
-        if (location.firstLine != 1 || location.lastLine != 1) {
-            return "line changed";
-        }
         if (token == 0) {
             out += "EOF@" + QByteArray::number(location.firstColumn);
             break;
@@ -182,7 +179,7 @@ private Q_SLOTS:
         Lexer lexer;
         QVERIFY(lexer.isValid());
         lexer.setInput("Mo", 2);
-        SourceLocation location{1, 1, 1, 1};
+        SourceLocation location{1, 1};
         ParserValue value;
         QVERIFY(lexer.next(&value, &location) != 0);
         for (int i = 0; i < 3; ++i) {
@@ -201,7 +198,7 @@ private Q_SLOTS:
         Lexer lexer;
         QVERIFY(lexer.isValid());
         lexer.setBuffer(text.data(), int(original.size()));
-        SourceLocation location{1, 1, 1, 1};
+        SourceLocation location{1, 1};
         ParserValue value;
         for (int i = 0; i < 4; ++i) {
             lexer.next(&value, &location);

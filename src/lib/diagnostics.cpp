@@ -53,7 +53,7 @@ std::vector<Token> readingTokens(const DiagnosticRecorder &recorder)
         lexer.setInput(recorder.text.constData() + offset, std::min(length, next + 64) - offset);
         lexer.setRomanceReading(recorder.romance);
         ParserValue value{};
-        SourceLocation location{1, 1, 1, 1};
+        SourceLocation location{1, 1};
         while (const int kind = lexer.next(&value, &location)) {
             Token token;
             token.kind = kind;

@@ -53,17 +53,7 @@ class ParserContext;
 
 // A reduced symbol spans from its first right-hand symbol to its last.
 #define YYLLOC_DEFAULT(Current, Rhs, N) \
-    do { \
-        if (N) { \
-            (Current).firstLine = YYRHSLOC(Rhs, 1).firstLine; \
-            (Current).firstColumn = YYRHSLOC(Rhs, 1).firstColumn; \
-            (Current).lastLine = YYRHSLOC(Rhs, N).lastLine; \
-            (Current).lastColumn = YYRHSLOC(Rhs, N).lastColumn; \
-        } else { \
-            (Current).firstLine = (Current).lastLine = YYRHSLOC(Rhs, 0).lastLine; \
-            (Current).firstColumn = (Current).lastColumn = YYRHSLOC(Rhs, 0).lastColumn; \
-        } \
-    } while (false)
+    (Current) = Vantor::spanning((N) ? YYRHSLOC(Rhs, 1).firstColumn : YYRHSLOC(Rhs, 0).lastColumn, YYRHSLOC(Rhs, N).lastColumn)
 
 int vantorlex(Vantor::ParserValue *value, Vantor::SourceLocation *location, void *scanner);
 
@@ -78,7 +68,7 @@ static void vantorerror(Vantor::SourceLocation *location, Vantor::ParserContext 
 using namespace Vantor;
 }
 
-%initial-action { @$ = SourceLocation{1, 1, 1, 1}; }
+%initial-action { @$ = SourceLocation{1, 1}; }
 
 %token T_NORMAL_RULE_SEPARATOR
 %token T_ADDITIONAL_RULE_SEPARATOR

@@ -7,6 +7,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <cstring>
 #include <memory>
 
 namespace Vantor {
@@ -19,11 +20,19 @@ struct TextRef {
 
 /// 1-based byte columns within one parse run; `lastColumn` is one past the last byte.
 struct SourceLocation {
-    int32_t firstLine;
     int32_t firstColumn;
-    int32_t lastLine;
     int32_t lastColumn;
 };
+
+/// The location from @p first to @p last, made in one register. The parser copies each location
+/// whole right after it is set; one written field by field would stall that copy.
+inline SourceLocation spanning(int32_t first, int32_t last)
+{
+    const uint64_t bits = uint64_t(uint32_t(first)) | uint64_t(uint32_t(last)) << 32;
+    SourceLocation location;
+    std::memcpy(&location, &bits, sizeof location);
+    return location;
+}
 
 // The parser's value stack copies values bytewise and never constructs them, so every member
 // of ParserValue is trivial; these mirror the tree's value types without their initialisers.

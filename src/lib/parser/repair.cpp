@@ -418,7 +418,7 @@ std::vector<Token> tokenize(const QByteArray &text)
         return tokens;
     }
     lexer.setInput(text.constData(), static_cast<int>(text.size()));
-    SourceLocation location{1, 1, 1, 1};
+    SourceLocation location{1, 1};
     for (;;) {
         ParserValue value;
         value.number = 0;
