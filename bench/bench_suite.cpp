@@ -414,6 +414,17 @@ QByteArray manyRules()
     return text;
 }
 
+/// A whole day closed and 1,439 closed minute spans on it, every day: closed for good, so each walk
+/// follows the stretch to the horizon.
+QByteArray manyClosedSpans()
+{
+    QByteArray text = "Mo-Su 00:00-24:00; Mo-Su ";
+    for (int m = 0; m < 1439; ++m) {
+        text += QByteArray(m ? ", " : "") + QString::asprintf("%02d:%02d-%02d:%02d", m / 60, m % 60, (m + 1) / 60, (m + 1) % 60).toLatin1();
+    }
+    return text + " off";
+}
+
 QList<Row> measureLargeValues()
 {
     QList<Row> rows;
@@ -441,6 +452,25 @@ QList<Row> measureLargeValues()
                      "best of " + QByteArray::number(runs) + ", " + QByteArray::number(intervals) + " intervals, "
                          + QMetaEnum::fromType<OpeningHours::Error>().valueToKey(oh.error())});
     }
+    // As `vantor week` asks: each day's interval, on a value set afresh so that nothing of an earlier run is kept.
+    OpeningHours closed;
+    placeInBerlin(closed);
+    double best = 1e30;
+    int runs = 0;
+    QElapsedTimer clock;
+    clock.start();
+    while (runs < 20 && (seconds(clock) < 1.0 || (runs < 3 && seconds(clock) < 5))) {
+        closed.setExpression(manyClosedSpans(), OpeningHours::IntervalMode);
+        QElapsedTimer one;
+        one.start();
+        for (int day = 0; day < 7; ++day) {
+            closed.interval(weekBegin.addDays(day));
+        }
+        best = std::min(best, seconds(one));
+        ++runs;
+    }
+    rows.append({"each day of a week, 1,440 closed spans", duration(best),
+                 "best of " + QByteArray::number(runs) + ", closed for good, " + QMetaEnum::fromType<OpeningHours::Error>().valueToKey(closed.error())});
     return rows;
 }
 

@@ -91,6 +91,16 @@ QDateTime at(int day, int hour, int minute)
     return QDateTime(QDate(2024, 6, day), QTime(hour, minute));
 }
 
+/// The 1,439 minutes of a day but its last, each a span, joined by @p between.
+QByteArray minuteSpans(const char *between)
+{
+    QByteArray text;
+    for (int m = 0; m < 1439; ++m) {
+        text += (m ? between : "") + QString::asprintf("%02d:%02d-%02d:%02d", m / 60, m % 60, (m + 1) / 60, (m + 1) % 60).toLatin1();
+    }
+    return text;
+}
+
 }
 
 class HostileTest : public QObject
@@ -286,6 +296,58 @@ private Q_SLOTS:
         QCOMPARE(after.state(), expected.state());
         QCOMPARE(after.begin(), expected.begin());
         QCOMPARE(after.end(), expected.end());
+    }
+
+    // A value closed for good is followed to the horizon a day at a time, and each day of many closed
+    // spans under a whole day asks which of them leads at every boundary.
+    void closedSpans_data()
+    {
+        QTest::addColumn<QByteArray>("expression");
+        QTest::addColumn<QDateTime>("begin");
+        QTest::addColumn<QString>("comment");
+
+        const QByteArray spaced = minuteSpans(", ");
+        const QByteArray listed = minuteSpans(",");
+        QByteArray rules;
+        for (const QByteArray &span : listed.split(',')) {
+            rules += "Mo-Su " + span + " off \"x\", ";
+        }
+        QTest::newRow("no comment") << "Mo-Su 00:00-24:00; Mo-Su " + spaced + " off" << at(12, 0, 0) << QString();
+        QTest::newRow("a comment") << "Mo-Su 00:00-24:00 off \"x\"; Mo-Su " + listed + " off \"x\"" << at(12, 0, 0) << QStringLiteral("x");
+        QTest::newRow("a rule per span") << rules + "Mo-Su 00:00-24:00 off \"x\"" << at(12, 0, 0) << QStringLiteral("x");
+        QTest::newRow("a holiday on top") << "PH off \"x\"; Mo-Su 00:00-24:00 off \"x\"; Mo-Su " + listed + " off \"x\"" << at(12, 0, 0)
+                                          << QStringLiteral("x");
+        // The last minute of each day is closed too, as no rule covers it.
+        QTest::newRow("no whole day") << "Mo-Su " + listed + " off" << at(12, 12, 0) << QString();
+    }
+    void closedSpans()
+    {
+        QFETCH(QByteArray, expression);
+        QFETCH(QDateTime, begin);
+        QFETCH(QString, comment);
+
+        OpeningHours oh(expression, OpeningHours::IntervalMode);
+        oh.setRegion(u"DE-BE");
+        QCOMPARE(oh.error(), OpeningHours::NoError);
+        const Interval found = oh.interval(at(12, 12, 0));
+        QCOMPARE(found.state(), Interval::Closed);
+        QCOMPARE(found.begin(), begin);
+        QVERIFY(found.hasOpenEnd());
+        QCOMPARE(found.comment(), comment);
+
+        // Asked again later and on an earlier holiday, the value answers as a fresh copy does.
+        const QDateTime points[] = {at(15, 0, 0), QDateTime(QDate(2022, 10, 3), QTime(9, 30))};
+        for (const QDateTime &point : points) {
+            OpeningHours fresh(expression, OpeningHours::IntervalMode);
+            fresh.setRegion(u"DE-BE");
+            const Interval again = oh.interval(point);
+            const Interval expected = fresh.interval(point);
+            QCOMPARE(again.state(), expected.state());
+            QCOMPARE(again.begin(), expected.begin());
+            QCOMPARE(again.hasOpenEnd(), expected.hasOpenEnd());
+            QCOMPARE(again.end(), expected.end());
+            QCOMPARE(again.comment(), expected.comment());
+        }
     }
 
     // Every pair of bytes, in one pass so that the table stays small.

@@ -305,6 +305,188 @@ struct PieceIndex {
     }
 };
 
+/*
+    The closed pieces of a collected day, cut at every begin and end into stretches over which the
+    pieces holding a moment stay the same, with what closedAtT() asks about a moment worked out once
+    per stretch: the leading piece (the first in rule order that holds it), the least begin and the
+    latest end of the pieces holding it, and how far the neighbouring stretches led with the same
+    comment reach. A walk through a day of thousands of closed spans then costs a binary search per
+    question instead of scans that step from boundary to boundary. The answers are those of the scans.
+*/
+struct ClosedIndex {
+    /// The finite begins and ends, sorted and distinct; stretch s is [bounds[s - 1], bounds[s]), open at both far ends.
+    std::vector<WallTime> bounds;
+    /// Per stretch: the number of the leading piece, or -1 where none holds it.
+    std::vector<int> lead;
+    std::vector<WallTime> lowest;
+    std::vector<WallTime> highest;
+    /// Per stretch with a lead: the first and last stretch of the unbroken run led with its comment.
+    std::vector<int> runFirst;
+    std::vector<int> runLast;
+    /// The finite begins of all pieces and of those with a comment, and the finite ends, each sorted.
+    std::vector<WallTime> begins;
+    std::vector<WallTime> commentedBegins;
+    std::vector<WallTime> ends;
+    /// Per piece, the stretches [first, last) it holds; per stretch, the furthest last of the pieces that begin there.
+    std::vector<std::pair<int, int>> held;
+    std::vector<int> furthest;
+    std::vector<int> free;
+    std::vector<std::size_t> runs;
+    std::vector<WallTime> merged;
+
+    int stretch(WallTime at) const { return int(std::upper_bound(bounds.begin(), bounds.end(), at) - bounds.begin()); }
+    int stretchCount() const { return int(bounds.size()) + 1; }
+
+    /// Sorts @p times, which come in few ascending runs (a rule's spans of a day), by merging the runs.
+    void sortRuns(std::vector<WallTime> &times)
+    {
+        runs.assign(1, 0);
+        for (std::size_t k = 1; k < times.size(); ++k) {
+            if (times[k] < times[k - 1]) {
+                runs.push_back(k);
+            }
+        }
+        runs.push_back(times.size());
+        if (runs.size() > 64) {
+            std::sort(times.begin(), times.end());
+            return;
+        }
+        while (runs.size() > 2) {
+            merged.resize(times.size());
+            std::size_t kept = 0;
+            for (std::size_t k = 0; k + 1 < runs.size(); k += 2) {
+                const auto from = times.begin() + std::ptrdiff_t(runs[k]);
+                const auto middle = times.begin() + std::ptrdiff_t(runs[k + 1]);
+                const auto to = k + 2 < runs.size() ? times.begin() + std::ptrdiff_t(runs[k + 2]) : middle;
+                std::merge(from, middle, middle, to, merged.begin() + std::ptrdiff_t(runs[k]));
+                runs[kept++] = runs[k];
+            }
+            runs[kept++] = times.size();
+            runs.resize(kept);
+            times.swap(merged);
+        }
+    }
+
+    void build(const std::vector<Piece> &closed)
+    {
+        bounds.clear();
+        begins.clear();
+        commentedBegins.clear();
+        ends.clear();
+        for (const Piece &piece : closed) {
+            if (piece.span.begin != OpenTime) {
+                begins.push_back(piece.span.begin);
+                if (!piece.span.comment.isEmpty()) {
+                    commentedBegins.push_back(piece.span.begin);
+                }
+            }
+            if (piece.span.end != OpenTime) {
+                ends.push_back(piece.span.end);
+            }
+        }
+        for (std::vector<WallTime> *sorted : {&begins, &commentedBegins, &ends}) {
+            sortRuns(*sorted);
+        }
+        bounds.resize(begins.size() + ends.size());
+        std::merge(begins.begin(), begins.end(), ends.begin(), ends.end(), bounds.begin());
+        bounds.erase(std::unique(bounds.begin(), bounds.end()), bounds.end());
+        const int count = stretchCount();
+        // The stretch that begins at a begin or end. A rule's pieces of a day come mostly in order,
+        // one day's after the other's or the days' in turn, so each side is looked for first next to
+        // where one of the two sides before it was.
+        struct Hints {
+            std::size_t at[2] = {0, 0};
+            int recent = 0;
+        };
+        const auto at = [&](WallTime side, Hints &hints) {
+            for (int h : {hints.recent, 1 - hints.recent}) {
+                const std::size_t from = hints.at[h];
+                for (std::size_t k = from; k < std::min(from + 3, bounds.size()); ++k) {
+                    if (bounds[k] == side) {
+                        hints.at[h] = k;
+                        hints.recent = h;
+                        return int(k) + 1;
+                    }
+                }
+            }
+            hints.recent = 1 - hints.recent;
+            hints.at[hints.recent] = std::size_t(std::lower_bound(bounds.begin(), bounds.end(), side) - bounds.begin());
+            return int(hints.at[hints.recent]) + 1;
+        };
+        Hints beginHint;
+        Hints endHint;
+        held.clear();
+        furthest.assign(std::size_t(count), 0);
+        for (const Piece &piece : closed) {
+            const int first = piece.span.begin == OpenTime ? 0 : at(piece.span.begin, beginHint);
+            const int last = piece.span.end == OpenTime ? count : at(piece.span.end, endHint);
+            held.emplace_back(first, last);
+            if (first < last) {
+                furthest[std::size_t(first)] = std::max(furthest[std::size_t(first)], last);
+            }
+        }
+        // The first piece in rule order that holds a stretch leads it: each piece in turn takes the
+        // stretches it holds that none before it took, found by skipping taken ones, with paths halved.
+        lead.assign(std::size_t(count), -1);
+        free.resize(std::size_t(count) + 1);
+        for (std::size_t s = 0; s < free.size(); ++s) {
+            free[s] = int(s);
+        }
+        const auto untaken = [&](int s) {
+            while (free[std::size_t(s)] != s) {
+                free[std::size_t(s)] = free[std::size_t(free[std::size_t(s)])];
+                s = free[std::size_t(s)];
+            }
+            return s;
+        };
+        for (std::size_t number = 0; number < held.size(); ++number) {
+            const auto [first, last] = held[number];
+            for (int s = untaken(first); s < last; s = untaken(s)) {
+                lead[std::size_t(s)] = int(number);
+                free[std::size_t(s)] = s + 1;
+            }
+        }
+        // The pieces holding stretch s are those that begin at or before it and reach past it. The
+        // earliest begin among them never moves back as s grows; the furthest reach is the running maximum.
+        lowest.assign(std::size_t(count), OpenTime);
+        highest.assign(std::size_t(count), OpenTime);
+        int earliest = 0;
+        int reach = 0;
+        for (int s = 0; s < count; ++s) {
+            while (earliest <= s && furthest[std::size_t(earliest)] <= s) {
+                ++earliest;
+            }
+            reach = std::max(reach, furthest[std::size_t(s)]);
+            if (earliest <= s) {
+                lowest[std::size_t(s)] = earliest == 0 ? OpenTime : bounds[std::size_t(earliest) - 1];
+                highest[std::size_t(s)] = reach == count ? OpenTime : bounds[std::size_t(reach) - 1];
+            }
+        }
+        runFirst.assign(std::size_t(count), -1);
+        runLast.assign(std::size_t(count), -1);
+        const auto sameRun = [&](std::size_t s, std::size_t t) {
+            return lead[s] >= 0 && lead[t] >= 0 && closed[std::size_t(lead[s])].span.comment == closed[std::size_t(lead[t])].span.comment;
+        };
+        for (std::size_t s = 0; s < std::size_t(count); ++s) {
+            if (lead[s] >= 0) {
+                runFirst[s] = s > 0 && sameRun(s - 1, s) ? runFirst[s - 1] : int(s);
+            }
+        }
+        for (std::size_t s = std::size_t(count); s-- > 0;) {
+            if (lead[s] >= 0) {
+                runLast[s] = s + 1 < std::size_t(count) && sameRun(s, s + 1) ? runLast[s + 1] : int(s);
+            }
+        }
+    }
+
+    /// The first of the sorted @p times after @p t; Never if none.
+    static WallTime after(const std::vector<WallTime> &times, WallTime t)
+    {
+        const auto found = std::upper_bound(times.begin(), times.end(), t);
+        return found == times.end() ? Never : *found;
+    }
+};
+
 /// The last date run found for a rule and where it was looked for from.
 struct RunCache {
     WallTime from = Never;
@@ -345,6 +527,9 @@ struct Workspace {
     /// Set for collected days of many pieces.
     bool indexed = false;
     PieceIndex index;
+    /// Set for collected days of many closed pieces.
+    bool closedIndexed = false;
+    ClosedIndex closedIndex;
     std::vector<int> candidates;
     /// Rules whose reach collectDayBefore() raised from 0 to 1 in this call.
     std::vector<int> widened;
@@ -368,6 +553,7 @@ struct Workspace {
     {
         collected = false;
         indexed = false;
+        closedIndexed = false;
         zone.reset();
         widened.clear();
         traced.clear();
@@ -653,6 +839,7 @@ private:
     bool emptyMark(WallTime at, const QDate &writtenFor);
     Span fill(const Piece &winner);
     Span gap();
+    const std::vector<Piece> &closedToScan() const;
     const Piece *closedLead(WallTime at) const;
     Span closedAtT();
     Span applyClosed(Span result, bool gap);
@@ -1205,8 +1392,8 @@ Span Combination::gap()
 /// The begin of the next closed span after t, before @p limit; with @p commentedOnly only one with a comment.
 WallTime Combination::nextClosedBegin(WallTime from, WallTime limit, bool commentedOnly)
 {
-    WallTime next = Never;
-    for (const Piece &piece : m_closed) {
+    WallTime next = m_work.closedIndexed ? ClosedIndex::after(commentedOnly ? m_work.closedIndex.commentedBegins : m_work.closedIndex.begins, m_t) : Never;
+    for (const Piece &piece : closedToScan()) {
         if (piece.span.begin > m_t && (!commentedOnly || !piece.span.comment.isEmpty())) {
             next = std::min(next, piece.span.begin);
         }
@@ -1215,7 +1402,8 @@ WallTime Combination::nextClosedBegin(WallTime from, WallTime limit, bool commen
         return next;
     }
     for (int i = 0; i < int(m_rules.size()); ++i) {
-        if (!isClosedRule(rule(i))) {
+        // A rule whose spans all go without a comment has none to give.
+        if (!isClosedRule(rule(i)) || (commentedOnly && keepsComment(rule(i)) && rule(i).comment.isEmpty())) {
             continue;
         }
         // Spans without a comment are gone through: the stretch no rule covers runs on through them.
@@ -1243,10 +1431,21 @@ WallTime Combination::nextClosedBegin(WallTime from, WallTime limit, bool commen
     return next;
 }
 
+/// The closed pieces that a scan must look at: none on a day whose closed index answers instead.
+const std::vector<Piece> &Combination::closedToScan() const
+{
+    static const std::vector<Piece> none;
+    return m_work.closedIndexed ? none : m_closed;
+}
+
 /// The closed span that gives the state and comment at @p at: the first in rule order that holds it; null if none does.
 /// m_closed is in rule order, as collectRule() adds to it rule by rule.
 const Piece *Combination::closedLead(WallTime at) const
 {
+    if (m_work.closedIndexed) {
+        const int number = m_work.closedIndex.lead[std::size_t(m_work.closedIndex.stretch(at))];
+        return number >= 0 ? &m_closed[std::size_t(number)] : nullptr;
+    }
     for (const Piece &piece : m_closed) {
         if (piece.span.contains(at)) {
             return &piece;
@@ -1271,10 +1470,17 @@ Span Combination::closedAtT()
     Span covering = lead->span;
     WallTime lowest = covering.begin;
     WallTime highest = covering.end;
-    for (const Piece &piece : m_closed) {
-        if (piece.span.contains(m_t)) {
-            lowest = std::min(lowest, piece.span.begin);
-            highest = laterEnd(highest, piece.span.end);
+    const ClosedIndex &index = m_work.closedIndex;
+    const std::size_t stretch = m_work.closedIndexed ? std::size_t(index.stretch(m_t)) : 0;
+    if (m_work.closedIndexed) {
+        lowest = index.lowest[stretch];
+        highest = index.highest[stretch];
+    } else {
+        for (const Piece &piece : m_closed) {
+            if (piece.span.contains(m_t)) {
+                lowest = std::min(lowest, piece.span.begin);
+                highest = laterEnd(highest, piece.span.end);
+            }
         }
     }
     const auto sameComment = [&](WallTime at) {
@@ -1283,7 +1489,11 @@ Span Combination::closedAtT()
     };
     // Between two neighbouring begins or ends of the pieces the leading piece stays the same.
     WallTime begin = m_t;
-    while (begin != OpenTime && begin > lowest && sameComment(begin - 1)) {
+    if (m_work.closedIndexed) {
+        const int first = index.runFirst[stretch];
+        begin = first == 0 ? OpenTime : index.bounds[std::size_t(first) - 1];
+    }
+    while (!m_work.closedIndexed && begin != OpenTime && begin > lowest && sameComment(begin - 1)) {
         WallTime boundary = OpenTime;
         for (const Piece &piece : m_closed) {
             if (piece.span.begin < begin) {
@@ -1327,8 +1537,15 @@ Span Combination::closedAtT()
             }
         }
     }
+    // Up to the end of t's day every closed piece is known, so the stretch goes on through those that
+    // follow with the same comment, which intervalAt() would otherwise join one combination at a time.
+    const WallTime reach = highest != OpenTime && highest <= m_windowEnd ? m_windowEnd : highest;
     WallTime end = m_t;
-    while (end != OpenTime && (highest == OpenTime || end < highest) && sameComment(end)) {
+    if (m_work.closedIndexed) {
+        const int last = index.runLast[stretch];
+        end = last + 1 == index.stretchCount() ? OpenTime : index.bounds[std::size_t(last)];
+    }
+    while (!m_work.closedIndexed && end != OpenTime && (reach == OpenTime || end < reach) && sameComment(end)) {
         WallTime boundary = Never;
         for (const Piece &piece : m_closed) {
             if (piece.span.begin > end) {
@@ -1340,7 +1557,7 @@ Span Combination::closedAtT()
         }
         end = boundary == Never ? OpenTime : boundary;
     }
-    end = earlierEnd(end, highest);
+    end = earlierEnd(end, reach);
     if (end == OpenTime || end > m_windowEnd) {
         // Past t's day only the pieces that hold t are known: a rule before the one leading there may
         // begin a span that takes the comment over.
@@ -1389,7 +1606,14 @@ Span Combination::applyClosed(Span result, bool gap)
     if (gap) {
         return result;
     }
-    for (const Piece &piece : m_closed) {
+    if (m_work.closedIndexed) {
+        const std::vector<WallTime> &ends = m_work.closedIndex.ends;
+        const auto after = std::upper_bound(ends.begin(), ends.end(), m_t);
+        if (after != ends.begin() && *(after - 1) > result.begin) {
+            result.begin = *(after - 1);
+        }
+    }
+    for (const Piece &piece : closedToScan()) {
         if (piece.span.end != OpenTime && piece.span.end <= m_t && piece.span.end > result.begin) {
             result.begin = piece.span.end;
         }
@@ -1481,6 +1705,11 @@ Span Combination::resolve(bool *isGap)
         m_work.indexed = m_context.serial != 0 && m_pieces.size() >= IndexedFrom;
         if (m_work.indexed) {
             m_work.index.build(m_pieces, m_layerCount);
+        }
+        // closedAtT() asks about many moments in one call already.
+        m_work.closedIndexed = m_closed.size() >= IndexedFrom;
+        if (m_work.closedIndexed) {
+            m_work.closedIndex.build(m_closed);
         }
         if (m_context.usedSystemZone()) {
             m_work.zone = m_context.timeZone();
@@ -1578,6 +1807,66 @@ Span Vantor::dateRun(const Rule &rule, WallTime dt, EvaluationContext &context)
     return {};
 }
 
+namespace {
+
+/*
+    The closed stretch that intervalAt() followed last on this thread: the points it joined on at,
+    rising, all with one comment. A value closed for good is followed to the horizon by every call,
+    a day at a time, and the calls of a walk follow the same stretch; one that comes to a point of
+    it goes on from the last point instead of combining every day again. Kept under the value's
+    serial and the system zone it used, as the workspaces are; a call that met the recursion limit,
+    or did not finish, keeps nothing.
+*/
+struct ClosedWalk {
+    /// What the combination at the last point gave: not asked yet, another stretch, or the same one with an open end.
+    enum Last { NotAsked, Ends, OpenEnd };
+    static constexpr std::size_t Longest = 1 << 16;
+
+    uint64_t serial = 0;
+    std::optional<QTimeZone> zone;
+    QString comment;
+    std::vector<WallTime> points;
+    Last last = NotAsked;
+
+    bool passes(EvaluationContext &context, const QString &wanted, WallTime x)
+    {
+        return serial != 0 && serial == context.serial && comment == wanted && (!zone || context.timeZone() == *zone)
+            && std::binary_search(points.begin(), points.end(), x);
+    }
+
+    void start(const QString &wanted, WallTime x)
+    {
+        comment = wanted;
+        points.assign(1, x);
+        last = NotAsked;
+        zone.reset();
+    }
+
+    void add(WallTime end)
+    {
+        if (points.empty()) {
+            return;
+        }
+        if (end == OpenTime) {
+            last = OpenEnd;
+        } else if (end > points.back() && points.size() < Longest) {
+            points.push_back(end);
+        } else {
+            points.clear();
+        }
+    }
+
+    void finish(EvaluationContext &context)
+    {
+        serial = context.limitReported || points.empty() ? 0 : context.serial;
+        if (context.usedSystemZone()) {
+            zone = context.timeZone();
+        }
+    }
+};
+
+}
+
 Span Vantor::intervalAt(EvaluationContext &context, WallTime t, bool *gap)
 {
     Span result = Combination(context, t).resolve(gap);
@@ -1588,17 +1877,43 @@ Span Vantor::intervalAt(EvaluationContext &context, WallTime t, bool *gap)
     }
     // Closed until something else holds: through what follows closed with the same comment, be it a
     // closed rule or a stretch no rule covers, so that every time inside the stretch gives its end.
+    thread_local ClosedWalk walk;
+    bool following = false;
     for (WallTime x = result.end; x != OpenTime; x = result.end) {
         if (x - t > Horizon) {
             result.end = OpenTime;
             break;
         }
+        if (!following) {
+            following = true;
+            const bool known = walk.passes(context, result.comment, x);
+            walk.serial = 0;
+            if (known) {
+                // From a point of the stretch followed before, the same points follow, up to its last.
+                const WallTime last = walk.points.back();
+                if (walk.last == ClosedWalk::OpenEnd || last - t > Horizon) {
+                    result.end = OpenTime;
+                    break;
+                }
+                result.end = last;
+                if (walk.last == ClosedWalk::Ends) {
+                    break;
+                }
+                continue;
+            }
+            walk.start(result.comment, x);
+        }
         bool nextGap = false;
         const Span next = Combination(context, x).resolve(&nextGap);
         if (next.state != Interval::Closed || next.comment != result.comment || next.openEndTime) {
+            walk.last = ClosedWalk::Ends;
             break;
         }
         result.end = next.end;
+        walk.add(next.end);
+    }
+    if (following) {
+        walk.finish(context);
     }
     return result;
 }
