@@ -817,7 +817,7 @@ private Q_SLOTS:
         ours += ']';
         QCOMPARE(ours, qt);
 
-        const QByteArray bytes("\x01\"\\ \xc3\xa9 \xff\xc0\xaf\xed\xa0\x80\xf4\x90\x80\x80 \xe2\x82", 27);
+        const QByteArray bytes("\x01\"\\ \xc3\xa9 \xff\xc0\xaf\xed\xa0\x80\xf4\x90\x80\x80 \xe2\x82");
         ours = "[";
         VantorTool::appendJsonString(ours, bytes);
         ours += ']';
