@@ -1,9 +1,11 @@
 // SPDX-License-Identifier: LGPL-2.1-or-later
 #include "evaluation_p.h"
 
+#include <algorithm>
 #include <cstdlib>
 #include <cstring>
 #include <ctime>
+#include <memory>
 #include <string>
 
 #include <sys/stat.h>
@@ -169,7 +171,10 @@ struct LocalClock {
         WallTime time = OpenTime;
         QDateTime value;
     };
-    static constexpr unsigned SideSlots = 4096;
+    // At 4096 slots most rebuilt sides of a corpus week had been pushed out by another: with TZ
+    // unset a run statted the zone file 50,000 times, against 22,000 at 16384 slots and 14,000
+    // at 65536. On the heap, so that threads that never evaluate carry none of it.
+    static constexpr unsigned SideSlots = 16384;
 
     ZoneVariable zone;
     ZoneFile file;
@@ -179,7 +184,7 @@ struct LocalClock {
     std::optional<QTimeZone> systemZone;
     DayOffsets days[16];
     unsigned next = 0;
-    Side sides[SideSlots];
+    std::unique_ptr<Side[]> sides;
 
     void forget()
     {
@@ -187,18 +192,21 @@ struct LocalClock {
         for (auto &day : days) {
             day = DayOffsets();
         }
-        for (auto &side : sides) {
-            side = Side();
+        if (sides) {
+            std::fill_n(sides.get(), SideSlots, Side());
         }
     }
 
     static Side &slot(LocalClock &clock, WallTime time)
     {
+        if (!clock.sides) {
+            clock.sides = std::make_unique<Side[]>(SideSlots);
+        }
         // Fibonacci hashing spreads the whole minutes of a few days over the slots.
-        return clock.sides[(uint64_t(time) * 0x9E3779B97F4A7C15ull) >> 52];
+        return clock.sides[(uint64_t(time) * 0x9E3779B97F4A7C15ull) >> 50];
     }
 };
-static_assert(LocalClock::SideSlots == 1u << (64 - 52), "the hash yields exactly the slot bits");
+static_assert(LocalClock::SideSlots == 1u << (64 - 50), "the hash yields exactly the slot bits");
 
 thread_local LocalClock threadClock;
 
