@@ -182,8 +182,10 @@ struct LocalClock {
     /// Calls under way that hold the memo as they found it; see LocalClockCall.
     int held = 0;
     std::optional<QTimeZone> systemZone;
-    DayOffsets days[16];
-    unsigned next = 0;
+    // By day number: walks of a few weeks from several starts kept pushing days out of the
+    // sixteen entries taken in turn before, and each day looked up again costs two conversions.
+    static constexpr unsigned DaySlots = 64;
+    DayOffsets days[DaySlots];
     std::unique_ptr<Side[]> sides;
 
     void forget()
@@ -243,17 +245,16 @@ LocalClock &localClock()
 DayOffsets dayOffsets(WallTime midnight, int64_t julianDay)
 {
     LocalClock &memo = localClock();
-    for (const auto &day : memo.days) {
-        if (day.julianDay == julianDay) {
-            return day;
-        }
+    DayOffsets &slot = memo.days[uint64_t(julianDay) % LocalClock::DaySlots];
+    if (slot.julianDay == julianDay) {
+        return slot;
     }
     // Half a day outside the local day on either side covers every zone offset of up to 14 hours.
     DayOffsets day;
     day.julianDay = julianDay;
     day.before = localOffsetAt(midnight - SecondsPerDay / 2 - 14 * 3600);
     day.after = localOffsetAt(midnight + SecondsPerDay + SecondsPerDay / 2);
-    memo.days[memo.next++ % 16] = day;
+    slot = day;
     return day;
 }
 
