@@ -8,7 +8,10 @@
 
 #include <QCalendar>
 #include <QFile>
+#include <QTemporaryDir>
 #include <QTest>
+
+#include <cstdio>
 
 using namespace Vantor;
 
@@ -31,6 +34,42 @@ QString text(WallTime time)
     }
     return wallDate(time).toString(Qt::ISODate) + QLatin1Char('T')
         + QTime::fromMSecsSinceStartOfDay(wallSecondsOfDay(time) * 1000).toString(QStringLiteral("hh:mm"));
+}
+
+/// A zone file at @p offset from UTC, or, given @p change, at @p offset before that moment and @p later
+/// from it on as summer time.
+QByteArray zoneFile(qint32 offset, qint32 later = 0, qint32 change = 0)
+{
+    const auto be32 = [](QByteArray &out, qint32 value) {
+        for (int shift = 24; shift >= 0; shift -= 8) {
+            out.append(char((quint32(value) >> shift) & 0xff));
+        }
+    };
+    const bool changes = change != 0;
+    QByteArray file("TZif");
+    file.append(QByteArray(16, '\0'));
+    // Counts of UT flags, standard flags, leap seconds, transitions, types and abbreviation bytes.
+    for (const qint32 count : {0, 0, 0, changes ? 1 : 0, changes ? 2 : 1, 8}) {
+        be32(file, count);
+    }
+    if (changes) {
+        be32(file, change);
+        file.append('\1');
+    }
+    be32(file, offset);
+    file.append('\0').append('\0');
+    if (changes) {
+        be32(file, later);
+        file.append('\1').append('\4');
+    }
+    file.append("STD\0DST\0", 8);
+    return file;
+}
+
+bool writeFile(const QString &path, const QByteArray &contents)
+{
+    QFile file(path);
+    return file.open(QIODevice::WriteOnly | QIODevice::Truncate) && file.write(contents) == contents.size();
 }
 
 Span input()
@@ -183,6 +222,62 @@ private Q_SLOTS:
         QCOMPARE(interval.begin().offsetFromUtc(), offset);
         QCOMPARE(interval.begin().toMSecsSinceEpoch(),
                  QDateTime(at.date(), interval.begin().time(), QTimeZone(second)).toMSecsSinceEpoch());
+    }
+
+    // The zone file changes under the process while TZ stays the same text.
+    void sidesFollowTheZoneFile_data()
+    {
+        QTest::addColumn<QString>("change");
+        QTest::newRow("file replaced by another") << QStringLiteral("rename");
+        QTest::newRow("file rewritten in place") << QStringLiteral("rewrite");
+        QTest::newRow("link pointed at another file") << QStringLiteral("relink");
+    }
+    void sidesFollowTheZoneFile()
+    {
+        QFETCH(QString, change);
+        QTemporaryDir dir;
+        QVERIFY(dir.isValid());
+        const QString zone = dir.filePath(QStringLiteral("zone"));
+        const QString skips = dir.filePath(QStringLiteral("skips"));
+        const QString fixed = dir.filePath(QStringLiteral("fixed"));
+        // Both files have the same size, so that a rewrite in place keeps it.
+        const QDateTime change2024(QDate(2024, 3, 31), QTime(1, 0), Qt::UTC);
+        QVERIFY(writeFile(skips, zoneFile(3600, 2 * 3600, qint32(change2024.toSecsSinceEpoch()))));
+        QVERIFY(writeFile(fixed, zoneFile(3600, 3600, qint32(change2024.toSecsSinceEpoch()))));
+        if (change == QLatin1String("relink")) {
+            QVERIFY(QFile::link(skips, zone));
+        } else {
+            QVERIFY(QFile::copy(skips, zone));
+        }
+
+        // 02:30 is skipped under the first file, where the side is where the clock resumes, and shown under the second.
+        OpeningHours oh("Mo-Su 02:30-04:00", OpeningHours::IntervalMode);
+        QCOMPARE(oh.error(), OpeningHours::NoError);
+        const QDateTime at(QDate(2024, 3, 31), QTime(3, 30));
+        TimeZoneScope scope(QFile::encodeName(zone).constData());
+        QCOMPARE(oh.interval(at).begin().time(), QTime(3, 0));
+
+        if (change == QLatin1String("rename")) {
+            QVERIFY(std::rename(QFile::encodeName(fixed).constData(), QFile::encodeName(zone).constData()) == 0);
+        } else if (change == QLatin1String("rewrite")) {
+            QFile file(zone);
+            QVERIFY(file.open(QIODevice::ReadWrite));
+            QVERIFY(file.write(zoneFile(3600, 3600, qint32(change2024.toSecsSinceEpoch()))) > 0);
+            QVERIFY(file.flush());
+            // File times come from a coarse clock, and this write may follow the first within its tick.
+            QVERIFY(file.setFileTime(QDateTime::currentDateTimeUtc().addSecs(10), QFileDevice::FileModificationTime));
+        } else {
+            QVERIFY(QFile::remove(zone));
+            QVERIFY(QFile::link(fixed, zone));
+        }
+        {
+            // With TZ set the C library reads its file again only after TZ's text has changed; without TZ,
+            // where a replaced file matters, it looks at the file on every conversion.
+            TimeZoneScope other("UTC0");
+        }
+        // Seen within about a second, not at once: the sides are taken on trust for that long.
+        QTRY_COMPARE_WITH_TIMEOUT(oh.interval(at).begin().time(), QTime(2, 30), 3000);
+        QCOMPARE(oh.interval(at).begin().offsetFromUtc(), 3600);
     }
 
     void easter_data()

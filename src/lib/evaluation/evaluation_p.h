@@ -78,7 +78,7 @@ WallTime wallTime(const QDateTime &dt);
 WallTime wallPosition(const QDateTime &dt);
 /// The local-time QDateTime for a wall-clock reading; invalid for OpenTime.
 QDateTime localDateTime(WallTime time);
-/// QTimeZone::systemTimeZone(), kept per thread while TZ stays the same, for at most a second.
+/// QTimeZone::systemTimeZone(), kept per thread while TZ and its zone file stay the same, looked at once a second.
 QTimeZone systemTimeZone();
 /// Within its lifetime the thread's memo of local-clock conversions is taken as it is, without looking
 /// at TZ or the time again: one evaluation call sees one local clock, and pays for the look once.

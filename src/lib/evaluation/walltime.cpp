@@ -1,10 +1,14 @@
 // SPDX-License-Identifier: LGPL-2.1-or-later
 #include "evaluation_p.h"
 
+#include <algorithm>
+#include <cstdlib>
 #include <cstring>
 #include <ctime>
+#include <memory>
 #include <string>
 
+#include <sys/stat.h>
 #include <unistd.h>
 
 using namespace Vantor;
@@ -37,7 +41,7 @@ int localOffsetAt(int64_t utcSeconds)
     variable puts another string into the slot remembered, moves it, or grows the array over its
     old end; the text is compared too, for a string changed in place. Only a run of several changes
     that leaves the same strings in the same slots could pass unseen, and then for at most the
-    second the memo below is kept.
+    second that follows.
 */
 struct ZoneVariable {
     char **environment = nullptr;
@@ -83,28 +87,106 @@ struct ZoneVariable {
 };
 
 /*
+    The file the C library takes its zone from, as it names it: TZ's file (a leading colon dropped,
+    a relative name under TZDIR or the system's zone directory), or /etc/localtime without TZ. Its
+    identity is the link itself and the file it leads to, so that a link pointed elsewhere and a file
+    replaced or rewritten both count as a change; the C library looks at less than this before it
+    reads the file again. A missing file has an identity too, so that one appearing is seen.
+*/
+struct ZoneFile {
+    struct Identity {
+        dev_t device = 0;
+        ino_t inode = 0;
+        off_t size = -1;
+        timespec modified{};
+        timespec changed{};
+
+        static Identity of(const struct stat &st)
+        {
+            return Identity{st.st_dev, st.st_ino, st.st_size, st.st_mtim, st.st_ctim};
+        }
+        bool operator==(const Identity &other) const
+        {
+            return device == other.device && inode == other.inode && size == other.size
+                && modified.tv_sec == other.modified.tv_sec && modified.tv_nsec == other.modified.tv_nsec
+                && changed.tv_sec == other.changed.tv_sec && changed.tv_nsec == other.changed.tv_nsec;
+        }
+    };
+
+    std::string path;
+    Identity link;
+    Identity target;
+
+    bool operator==(const ZoneFile &other) const
+    {
+        return path == other.path && link == other.link && target == other.target;
+    }
+
+    /// @p zoneText is "TZ=..." as the environment holds it, or empty without TZ.
+    static ZoneFile read(const std::string &zoneText)
+    {
+        ZoneFile file;
+        if (zoneText.empty()) {
+            file.path = "/etc/localtime";
+        } else {
+            const char *name = zoneText.c_str() + 3;
+            if (*name == ':') {
+                ++name;
+            }
+            if (*name == '/') {
+                file.path = name;
+            } else if (*name) {
+                const char *directory = std::getenv("TZDIR");
+                file.path = directory && *directory ? directory : "/usr/share/zoneinfo";
+                file.path += '/';
+                file.path += name;
+            }
+        }
+        if (file.path.empty()) {
+            return file;
+        }
+        struct stat st{};
+        if (lstat(file.path.c_str(), &st) == 0) {
+            file.link = Identity::of(st);
+        }
+        if (stat(file.path.c_str(), &st) == 0) {
+            file.target = Identity::of(st);
+        }
+        return file;
+    }
+};
+
+/*
     Building a local-time QDateTime costs Qt two conversions through the C library, each after a
     tzset() that stats the zone file when TZ is unset. The same sides recur (the values of a week
     put their boundaries on the same few hours), so each thread keeps the sides it built, by
     wall-clock reading, next to the UTC offsets of the days it looked at. The C library reads its
-    zone from TZ, which a process may change (the tests do), so both are keyed by it; and both are
-    forgotten once a second, so that a zone file replaced under a running process is seen too.
+    zone from TZ, which a process may change (the tests do), so both are keyed by it; and once a
+    second the zone file is looked at, so that one replaced under a running process is seen too.
+    Forgetting the memo every second instead cost a run of rebuilt sides each time, and with TZ
+    unset every rebuilt side stats the zone file twice.
 */
 struct LocalClock {
     struct Side {
         WallTime time = OpenTime;
         QDateTime value;
     };
-    static constexpr unsigned SideSlots = 4096;
+    // At 4096 slots most rebuilt sides of a corpus week had been pushed out by another: with TZ
+    // unset a run statted the zone file 50,000 times, against 22,000 at 16384 slots and 14,000
+    // at 65536. On the heap, so that threads that never evaluate carry none of it.
+    static constexpr unsigned SideSlots = 16384;
 
     ZoneVariable zone;
+    ZoneFile file;
     time_t second = -1;
     /// Calls under way that hold the memo as they found it; see LocalClockCall.
     int held = 0;
     std::optional<QTimeZone> systemZone;
-    DayOffsets days[16];
-    unsigned next = 0;
-    Side sides[SideSlots];
+    // By day number: walks of a few weeks from several starts kept pushing days out of the
+    // sixteen entries taken in turn before, and each day looked up again costs two conversions.
+    static constexpr unsigned DaySlots = 64;
+    DayOffsets days[DaySlots];
+    std::unique_ptr<Side[]> sides;
 
     void forget()
     {
@@ -112,18 +194,21 @@ struct LocalClock {
         for (auto &day : days) {
             day = DayOffsets();
         }
-        for (auto &side : sides) {
-            side = Side();
+        if (sides) {
+            std::fill_n(sides.get(), SideSlots, Side());
         }
     }
 
     static Side &slot(LocalClock &clock, WallTime time)
     {
+        if (!clock.sides) {
+            clock.sides = std::make_unique<Side[]>(SideSlots);
+        }
         // Fibonacci hashing spreads the whole minutes of a few days over the slots.
-        return clock.sides[(uint64_t(time) * 0x9E3779B97F4A7C15ull) >> 52];
+        return clock.sides[(uint64_t(time) * 0x9E3779B97F4A7C15ull) >> 50];
     }
 };
-static_assert(LocalClock::SideSlots == 1u << (64 - 52), "the hash yields exactly the slot bits");
+static_assert(LocalClock::SideSlots == 1u << (64 - 50), "the hash yields exactly the slot bits");
 
 thread_local LocalClock threadClock;
 
@@ -143,7 +228,15 @@ LocalClock &localClock()
     clock_gettime(CLOCK_MONOTONIC_COARSE, &now);
     if (changed || now.tv_sec != clock.second) {
         clock.second = now.tv_sec;
-        clock.forget();
+        // A full read each second bounds what the quick look above can miss.
+        const std::string before = clock.zone.text;
+        clock.zone.read();
+        changed = changed || clock.zone.text != before;
+        ZoneFile file = ZoneFile::read(clock.zone.text);
+        if (changed || !(file == clock.file)) {
+            clock.file = std::move(file);
+            clock.forget();
+        }
     }
     return clock;
 }
@@ -152,17 +245,16 @@ LocalClock &localClock()
 DayOffsets dayOffsets(WallTime midnight, int64_t julianDay)
 {
     LocalClock &memo = localClock();
-    for (const auto &day : memo.days) {
-        if (day.julianDay == julianDay) {
-            return day;
-        }
+    DayOffsets &slot = memo.days[uint64_t(julianDay) % LocalClock::DaySlots];
+    if (slot.julianDay == julianDay) {
+        return slot;
     }
     // Half a day outside the local day on either side covers every zone offset of up to 14 hours.
     DayOffsets day;
     day.julianDay = julianDay;
     day.before = localOffsetAt(midnight - SecondsPerDay / 2 - 14 * 3600);
     day.after = localOffsetAt(midnight + SecondsPerDay + SecondsPerDay / 2);
-    memo.days[memo.next++ % 16] = day;
+    slot = day;
     return day;
 }
 
