@@ -325,6 +325,12 @@ private Q_SLOTS:
                                                                    << "2024-09-10T12:00" << "2024-09-09T00:00" << "2024-09-15T00:00" << Interval::Closed << "sat";
         QTest::newRow("closed: the earlier rule's day") << QByteArray("Su closed; Sep closed \"sat\"") << none << "2024-09-08T12:00"
                                              << "2024-09-08T00:00" << "2024-09-09T00:00" << Interval::Closed << "";
+        // The earlier rule's day after t's day leads only until the later rule's closed stretch goes on
+        // alone; the holiday that the earlier rule closes after it still ends the stretch.
+        QTest::newRow("closed: the earlier rule's holiday after its next day") << QByteArray("We,PH off; off") << "CH-ZH" << "2016-05-03T12:00"
+                                                                    << "2016-05-02T00:00" << "2016-05-05T00:00" << Interval::Closed << "";
+        QTest::newRow("closed: the earlier rule's holiday two days on") << QByteArray("Fr,PH off; off") << "CH-ZH" << "2016-05-12T12:00"
+                                                             << "" << "2016-05-15T00:00" << Interval::Closed << "";
 
         QTest::newRow("PH: the holiday's name") << QByteArray("Mo-Fr 08:00-18:00; PH off") << "DE" << "2024-12-25T10:00"
                                       << "2024-12-25T00:00" << "2024-12-26T00:00" << Interval::Closed << "1. Weihnachtstag";

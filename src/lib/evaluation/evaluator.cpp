@@ -841,6 +841,7 @@ private:
     Span gap();
     const std::vector<Piece> &closedToScan() const;
     const Piece *closedLead(WallTime at) const;
+    int latestLead(WallTime from, WallTime to) const;
     Span closedAtT();
     Span applyClosed(Span result, bool gap);
     WallTime nextClosedBegin(WallTime from, WallTime limit, bool commentedOnly);
@@ -1454,6 +1455,39 @@ const Piece *Combination::closedLead(WallTime at) const
     return nullptr;
 }
 
+/// The last in rule order of the rules whose closed pieces lead somewhere from @p from up to @p to,
+/// or the number of rules if no piece holds a moment there.
+int Combination::latestLead(WallTime from, WallTime to) const
+{
+    const int none = int(m_rules.size());
+    int latest = -1;
+    const auto take = [&](const Piece *piece) {
+        latest = std::max(latest, piece ? piece->rule : none);
+    };
+    if (m_work.closedIndexed) {
+        const ClosedIndex &index = m_work.closedIndex;
+        const int first = index.stretch(from);
+        for (int s = first; s < index.stretchCount() && latest < none; ++s) {
+            if (s > first && to != OpenTime && index.bounds[std::size_t(s) - 1] >= to) {
+                break;
+            }
+            const int number = index.lead[std::size_t(s)];
+            take(number >= 0 ? &m_closed[std::size_t(number)] : nullptr);
+        }
+        return latest;
+    }
+    // The lead changes only where a piece begins or ends.
+    take(closedLead(from));
+    for (const Piece &piece : m_closed) {
+        for (const WallTime at : {piece.span.begin, piece.span.end}) {
+            if (at != OpenTime && at > from && (to == OpenTime || at < to)) {
+                take(closedLead(at));
+            }
+        }
+    }
+    return latest;
+}
+
 /*
     Closed rules close what they cover; around t they shorten the result. Where closed spans of
     several rules hold t, each moment takes the comment of the first rule that holds it, so that
@@ -1559,10 +1593,10 @@ Span Combination::closedAtT()
     }
     end = earlierEnd(end, reach);
     if (end == OpenTime || end > m_windowEnd) {
-        // Past t's day only the pieces that hold t are known: a rule before the one leading there may
-        // begin a span that takes the comment over.
-        const Piece *later = closedLead(m_windowEnd);
-        const int before = later ? later->rule : int(m_rules.size());
+        // Past t's day only the pieces that reach into it are known: a rule before one leading there
+        // may begin a span that takes the comment over, also the rule of a piece that ends before
+        // another, later rule's piece does ("We,PH off; off": Wednesday, then the holiday's name).
+        const int before = latestLead(m_windowEnd, end);
         for (int i = 0; i < before; ++i) {
             if (!isClosedRule(rule(i)) || (keepsComment(rule(i)) && rule(i).comment == covering.comment)) {
                 continue;
