@@ -488,6 +488,22 @@ private Q_SLOTS:
             << QByteArray("PH Fr,SH Fr-Sa Fr,SH Fr 11:30-02:00") << QByteArray("PH Fr,Fr,SH Fr-Sa, SH,Fr 11:30-02:00");
         QTest::newRow("former: AND operand going on past other combinations") << QByteArray("PH Fr,PH Sa, SH Tu 10:00-12:00")
                                                                               << QByteArray("PH Fr,PH Sa, SH Tu 10:00-12:00");
+        QTest::newRow("former: two years before a date") << QByteArray("2024,2025-2025 Jan 01") << QByteArray("2024,2025-2025 Jan 01");
+        QTest::newRow("former: two years before easter") << QByteArray("2025,2024-2024 easter -2 days")
+                                                         << QByteArray("2025,2024-2024 easter -2 days");
+        QTest::newRow("former: two years before day 0") << QByteArray("2780,2025-2025 Feb 00 Mo") << QByteArray("2780,2025-2025 Feb Mo");
+        QTest::newRow("former: two years before a large day and weeks") << QByteArray("2025,2780-2780 Jan 111,2147483647 week 05")
+                                                                        << QByteArray("2025,2780-2780 Jan 111,2147483647 week 05");
+        QTest::newRow("former: two years, one with a step, before a range")
+            << QByteArray("2025-2025/3,2011 Dec 25-Jan 05 week 01-10/2 Fr") << QByteArray("2025,2011-2011 Dec 25-Jan 05 week 01-10/2 Fr");
+        QTest::newRow("former: two years of a rule joined with the dates before") << QByteArray("Jan 05-10, 2025,2024-2024 Jan 20")
+                                                                                  << QByteArray("2025,2024-2024 Jan 05-10,20");
+        QTest::newRow("former: a year with a step before a dated month") << QByteArray("2025-2025/2 2025 Mar")
+                                                                         << QByteArray("2025-2025 2025 Mar");
+        QTest::newRow("former: a year with a step before dates") << QByteArray("2024-2024/2 Jan 01-05,Feb 02")
+                                                                 << QByteArray("2024-2024 Jan 01-05,Feb 02");
+        QTest::newRow("former: a year with a step after a date") << QByteArray("Jan 05-10, 2025-2025/2 Mo")
+                                                                 << QByteArray("Jan 05-10, 2025-2025 Mo");
         QTest::newRow("empty span at midnight") << QByteArray("We 24:00-00:00") << QByteArray("We 24:00-00:00");
         QTest::newRow("empty span at midnight beside others") << QByteArray("We-Fr 07:30-22:00, 24:00-00:00")
                                                               << QByteArray("We-Fr 07:30-22:00,24:00-00:00");
