@@ -1,8 +1,12 @@
 // SPDX-License-Identifier: LGPL-2.1-or-later
 // Inputs that have broken parsers of this kind: each must finish with an error code or a result.
+#include "corpus.h"
+
 #include <Vantor/openinghours.h>
 
 #include <QTest>
+
+#include <algorithm>
 
 using namespace Vantor;
 
@@ -94,9 +98,17 @@ QDateTime at(int day, int hour, int minute)
 /// The 1,439 minutes of a day but its last, each a span, joined by @p between.
 QByteArray minuteSpans(const char *between)
 {
+    // Under AddressSanitizer spans of five minutes, still enough for the index of many closed pieces:
+    // a value closed for good walks its horizon, which there takes minutes at one-minute spans.
+#ifdef VANTOR_UNDER_ASAN
+    constexpr int step = 5;
+#else
+    constexpr int step = 1;
+#endif
     QByteArray text;
-    for (int m = 0; m < 1439; ++m) {
-        text += (m ? between : "") + QString::asprintf("%02d:%02d-%02d:%02d", m / 60, m % 60, (m + 1) / 60, (m + 1) % 60).toLatin1();
+    for (int m = 0; m < 1439; m += step) {
+        const int end = std::min(m + step, 1439);
+        text += (m ? between : "") + QString::asprintf("%02d:%02d-%02d:%02d", m / 60, m % 60, end / 60, end % 60).toLatin1();
     }
     return text;
 }
