@@ -394,7 +394,6 @@ private Q_SLOTS:
         QTest::newRow("day list after a month range") << QByteArray("Jan-Mar,15");
         QTest::newRow("unfinished rule") << QByteArray("Mo 10:00-12:00; Tu 10:");
         QTest::newRow("garbage rule") << QByteArray("Mo 10:00-12:00; Tu foo");
-        QTest::newRow("ambiguous year list") << QByteArray("2020,2021 Jan");
         QTest::newRow("lone quote") << QByteArray("Mo \"");
     }
     void syntaxErrorsGiveNoText()
@@ -488,16 +487,16 @@ private Q_SLOTS:
             << QByteArray("PH Fr,SH Fr-Sa Fr,SH Fr 11:30-02:00") << QByteArray("PH Fr,Fr,SH Fr-Sa, SH,Fr 11:30-02:00");
         QTest::newRow("former: AND operand going on past other combinations") << QByteArray("PH Fr,PH Sa, SH Tu 10:00-12:00")
                                                                               << QByteArray("PH Fr,PH Sa, SH Tu 10:00-12:00");
-        QTest::newRow("former: two years before a date") << QByteArray("2024,2025-2025 Jan 01") << QByteArray("2024,2025-2025 Jan 01");
+        QTest::newRow("former: two years before a date") << QByteArray("2024,2025-2025 Jan 01") << QByteArray("2024,2025 Jan 01");
         QTest::newRow("former: two years before easter") << QByteArray("2025,2024-2024 easter -2 days")
-                                                         << QByteArray("2025,2024-2024 easter -2 days");
-        QTest::newRow("former: two years before day 0") << QByteArray("2780,2025-2025 Feb 00 Mo") << QByteArray("2780,2025-2025 Feb Mo");
+                                                         << QByteArray("2025,2024 easter -2 days");
+        QTest::newRow("former: two years before day 0") << QByteArray("2780,2025-2025 Feb 00 Mo") << QByteArray("2780,2025 Feb Mo");
         QTest::newRow("former: two years before a large day and weeks") << QByteArray("2025,2780-2780 Jan 111,2147483647 week 05")
-                                                                        << QByteArray("2025,2780-2780 Jan 111,2147483647 week 05");
+                                                                        << QByteArray("2025,2780 Jan 111,2147483647 week 05");
         QTest::newRow("former: two years, one with a step, before a range")
-            << QByteArray("2025-2025/3,2011 Dec 25-Jan 05 week 01-10/2 Fr") << QByteArray("2025,2011-2011 Dec 25-Jan 05 week 01-10/2 Fr");
+            << QByteArray("2025-2025/3,2011 Dec 25-Jan 05 week 01-10/2 Fr") << QByteArray("2025,2011 Dec 25-Jan 05 week 01-10/2 Fr");
         QTest::newRow("former: two years of a rule joined with the dates before") << QByteArray("Jan 05-10, 2025,2024-2024 Jan 20")
-                                                                                  << QByteArray("2025,2024-2024 Jan 05-10,20");
+                                                                                  << QByteArray("2025,2024 Jan 05-10,20");
         QTest::newRow("former: a year with a step before a dated month") << QByteArray("2025-2025/2 2025 Mar")
                                                                          << QByteArray("2025-2025 2025 Mar");
         QTest::newRow("former: a year with a step before dates") << QByteArray("2024-2024/2 Jan 01-05,Feb 02")
@@ -521,6 +520,30 @@ private Q_SLOTS:
         QCOMPARE(again.error(), oh.error());
         QCOMPARE(again.normalizedExpression(), normalized);
         QCOMPARE(meaningOverYear(normalized), meaningOverYear(input));
+    }
+
+    // Two years before dates also read as a date list (the whole year 2025, then a date of 2026);
+    // the year list is what people mean, and the text stays as typed.
+    void yearListBeforeDates_data()
+    {
+        QTest::addColumn<QByteArray>("input");
+        QTest::addColumn<QByteArray>("sameMeaning");
+        QTest::newRow("date") << QByteArray("2025,2026 Jan 01") << QByteArray("2025 Jan 01");
+        QTest::newRow("date range and times") << QByteArray("2025,2026 Jan 01-05 10:00-12:00") << QByteArray("2025 Jan 01-05 10:00-12:00");
+        QTest::newRow("month") << QByteArray("2025,2026 Mar") << QByteArray("2025 Mar");
+        QTest::newRow("easter") << QByteArray("2025,2026 easter") << QByteArray("2025 easter");
+        QTest::newRow("date and weeks") << QByteArray("2025,2026 Jan 01-Mar 31 week 02-04") << QByteArray("2025 Jan 01-Mar 31 week 02-04");
+        QTest::newRow("after another rule") << QByteArray("Mo 10:00-12:00; 2025,2026 Jan 01 off")
+                                            << QByteArray("Mo 10:00-12:00; 2025 Jan 01 off");
+    }
+    void yearListBeforeDates()
+    {
+        QFETCH(QByteArray, input);
+        QFETCH(QByteArray, sameMeaning);
+        const OpeningHours oh(input);
+        QCOMPARE(oh.error(), OpeningHours::NoError);
+        QCOMPARE(oh.normalizedExpression(), input);
+        QCOMPARE(meaningOverYear(input), meaningOverYear(sameMeaning));
     }
 };
 

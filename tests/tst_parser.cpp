@@ -732,11 +732,12 @@ private Q_SLOTS:
         QCOMPARE(oh.normalizedExpression(), normalized);
     }
 
+    // Holidays, then three weekdays, then a holiday: the combination could split at either junction.
     void ambiguityFailsTheRun()
     {
         LogCapture capture;
         OpeningHoursPrivate d;
-        d.setExpression("2020,2021 Jan", 13, OpeningHours::IntervalMode);
+        d.setExpression("PH Mo,Tu,We SH", 14, OpeningHours::IntervalMode);
         QCOMPARE(d.error, OpeningHours::SyntaxError);
         QVERIFY(capture.lines().join('\n').contains(QLatin1String("PARSER ERROR: syntax is ambiguous")));
     }

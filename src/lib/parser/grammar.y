@@ -13,7 +13,8 @@
 /* The 17 conflicts are resolved at run time by forking; where one reading wins, it wins because the
    other fork dies on the next token:
    T_YEAR starting a selector, on T_SLASH: shift wins, "2020/2" is a year with a step.
-   T_YEAR starting a selector, on T_COMMA: month-day "2020" and year list "2020,2021" both go on.
+   T_YEAR starting a selector, on T_COMMA: month-day "2020" and year list "2020,2021" both go on;
+     where both read to the end ("2011,2012 Jan 01"), the year list wins by %dprec, as people mean it.
    T_MONTH starting a range, on T_WEEKDAY: shift wins, "Mar Su[-1]" is an offset month.
    T_MONTH starting a range, on T_INTEGER: shift wins, "Jan 01" is a date.
    TimeSelector alone, on T_SLASH: shift wins, "/" after a time continues the time list.
@@ -165,12 +166,12 @@ SelectorSequence:
 
 WideRangeSelector:
     YearSelector                                { $$ = $1; }
-  | MonthdaySelector                            { $$ = $1; }
+  | MonthdaySelector %dprec 1                   { $$ = $1; }
   | WeekSelector                                { $$ = $1; }
-  | YearSelector MonthdaySelector               { $$ = takeMonthday($1, $2); }
+  | YearSelector MonthdaySelector %dprec 2      { $$ = takeMonthday($1, $2); }
   | YearSelector WeekSelector                   { $$ = takeWeek($1, $2); }
-  | MonthdaySelector WeekSelector               { $$ = takeWeek($1, $2); }
-  | YearSelector MonthdaySelector WeekSelector  { $$ = takeWeek(takeMonthday($1, $2), $3); }
+  | MonthdaySelector WeekSelector %dprec 1      { $$ = takeWeek($1, $2); }
+  | YearSelector MonthdaySelector WeekSelector %dprec 2 { $$ = takeWeek(takeMonthday($1, $2), $3); }
   | T_COMMENT T_COLON                           { $$ = commentSelectors($1); }
 ;
 

@@ -529,17 +529,6 @@ void appendMonthdays(Text &out, const MonthdayRange *range)
     }
 }
 
-/// Whether two years written before @p monthdays would also read as the start of a date list:
-/// "2011,2012 Jan 01" reads as those years and January 1st, and as the whole year 2011 and January
-/// 1st of 2012, and the grammar takes neither. A month with a bracket offset has no spelling with a
-/// year, and a third year cannot continue a date list, so those read as written.
-bool readsAsDateList(const YearRange &years, const MonthdayRange &monthdays)
-{
-    const YearRange *second = years.next.get();
-    return second && !second->next && years.end == years.begin && second->end == second->begin && monthdays.begin.year == 0
-        && !isOffsetMonth(monthdays.begin);
-}
-
 void appendYears(Text &out, const YearRange *range)
 {
     for (bool first = true; range; range = range->next.get(), first = false) {
@@ -591,16 +580,13 @@ void appendRule(Text &out, const Rule &rule, bool yearAsRange)
     if (rule.yearSelector) {
         out.truncate(begin);
         appendYears(out, rule.yearSelector.get());
-        // One plain year before dates would read as the year of the first date, and so may the
-        // second of two; as a range of one year it stays a year selector. A single year's step is not
-        // written, so such a year is as plain as one without.
+        // One plain year before dates would read as the year of the first date; as a range of one
+        // year it stays a year selector. A single year's step is not written, so such a year is as
+        // plain as one without. Two or more years read as a year list.
         const YearRange &year = *rule.yearSelector;
         if (!year.next && year.end == year.begin && (rule.monthdaySelector || yearAsRange)) {
             out += '-';
             appendPlain(out, year.end);
-        } else if (rule.monthdaySelector && readsAsDateList(year, *rule.monthdaySelector)) {
-            out += '-';
-            appendPlain(out, year.next->end);
         }
     }
     if (rule.monthdaySelector) {
