@@ -503,6 +503,11 @@ private Q_SLOTS:
                                                                  << QByteArray("2024-2024 Jan 01-05,Feb 02");
         QTest::newRow("former: a year with a step after a date") << QByteArray("Jan 05-10, 2025-2025/2 Mo")
                                                                  << QByteArray("Jan 05-10, 2025-2025 Mo");
+        QTest::newRow("former: a year after a date and a colon") << QByteArray("Jan 01:, 2025-2025 Mo") << QByteArray("Jan 01:, 2025-2025 Mo");
+        QTest::newRow("former: a year after a year and a colon") << QByteArray("We, 2026-2026:, 2025-2025 Mo")
+                                                                 << QByteArray("We, 2026:, 2025-2025 Mo");
+        QTest::newRow("former: days to the year's end after a range with an offset") << QByteArray("easter -3-3 days,5-0")
+                                                                                     << QByteArray("easter-03 -3 days,Jan 05 -3 days-Dec 31 -3 days");
         QTest::newRow("empty span at midnight") << QByteArray("We 24:00-00:00") << QByteArray("We 24:00-00:00");
         QTest::newRow("empty span at midnight beside others") << QByteArray("We-Fr 07:30-22:00, 24:00-00:00")
                                                               << QByteArray("We-Fr 07:30-22:00,24:00-00:00");

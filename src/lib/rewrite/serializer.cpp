@@ -506,8 +506,11 @@ void appendMonthdays(Text &out, const MonthdayRange *range)
         previousInJanuary = begin.month != range->begin.month;
         Date end = begin.month != range->begin.month ? withMonthOfDay(range->end) : range->end;
         // An end of nothing but a year lasts to that year's end; after a begin in January the grammar
-        // would take the day 0 as January's, so the last day of the year is written.
-        if (previousInJanuary && isBareYear(end) && end.year == begin.year) {
+        // would take the day 0 as January's, so the last day of the year is written. A day offset
+        // moves both ends alike; a weekday offset would not, so such an end stays as it is.
+        const bool wholeYear = end.variableDate == Date::FixedDate && end.month == 0 && end.day == 0 && end.offset.weekday == 0
+            && (end.year != 0 || hasOffset(end));
+        if (previousInJanuary && wholeYear && end.year == begin.year) {
             end.month = 12;
             end.day = 31;
         }
@@ -556,12 +559,11 @@ void appendYears(Text &out, const YearRange *range)
 
 namespace {
 /// Whether the text of @p rule ends with a date or a year: a plain year after it and ", " would read
-/// as one more element of its date list.
+/// as one more element of its date list, also after a colon ("Jan 01:, 2025 Mo").
 bool endsWithDate(const Rule &rule)
 {
     return (rule.monthdaySelector || rule.yearSelector) && !rule.weekSelector && !rule.weekdaySelector && !rule.timeSelector
-        && rule.hasImplicitState() && !rule.hasComment() && rule.wideRangeSelectorComment.isEmpty()
-        && !rule.colonAfterWideRangeSelector;
+        && rule.hasImplicitState() && !rule.hasComment() && rule.wideRangeSelectorComment.isEmpty();
 }
 
 /// Appends the text of @p rule. With @p yearAsRange a single plain year is written as a range of one
