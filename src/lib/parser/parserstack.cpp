@@ -35,6 +35,15 @@ public:
     /// The smallest kept block that holds @p size bytes, or a new one.
     void *take(std::size_t size)
     {
+        // Runs ask for the same sizes each time, and the last blocks given back are the ones asked
+        // for first again, so the search from the top nearly always ends after a step or two.
+        for (int i = m_count - 1; i >= 0; --i) {
+            if (m_blocks[i]->capacity == size) {
+                BlockHeader *header = m_blocks[i];
+                m_blocks[i] = m_blocks[--m_count];
+                return header + 1;
+            }
+        }
         int best = -1;
         for (int i = 0; i < m_count; ++i) {
             if (m_blocks[i]->capacity >= size && (best < 0 || m_blocks[i]->capacity < m_blocks[best]->capacity)) {
