@@ -169,6 +169,12 @@ void appendTime(Text &out, const Time &time, bool isEnd, bool afterNextDayBegin 
             out += "24:00";
             return;
         }
+        if (time.hour >= 0 && time.hour <= 99 && time.minute >= 0 && time.minute <= 99) {
+            const char clock[] = {twoDigits[2 * time.hour], twoDigits[2 * time.hour + 1], ':', twoDigits[2 * time.minute],
+                                  twoDigits[2 * time.minute + 1]};
+            out.append(clock, sizeof clock);
+            return;
+        }
         appendTwoDigit(out, time.hour);
         out += ':';
         appendTwoDigit(out, time.minute);
