@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
+#include <utility>
 
 using namespace Vantor;
 
@@ -70,9 +71,25 @@ public:
     /// hostile value grew: those go back to the system at once.
     void give(BlockHeader *header)
     {
-        if (m_count < Slots && header->capacity <= KeptBytes) {
+        if (header->capacity > KeptBytes) {
+            std::free(header);
+            return;
+        }
+        if (m_count < Slots) {
             m_blocks[m_count++] = header;
             return;
+        }
+        // A full cache gives up its largest block for a smaller one: blocks that rare deep runs
+        // grew would otherwise hold the slots, and every later run would find its small blocks
+        // only in a large one.
+        int largest = 0;
+        for (int i = 1; i < m_count; ++i) {
+            if (m_blocks[i]->capacity > m_blocks[largest]->capacity) {
+                largest = i;
+            }
+        }
+        if (m_blocks[largest]->capacity > header->capacity) {
+            std::swap(m_blocks[largest], header);
         }
         std::free(header);
     }
