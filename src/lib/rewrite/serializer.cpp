@@ -37,7 +37,8 @@ public:
     {
         append(text, N - 1);
     }
-    void operator+=(const QByteArray &bytes) { append(bytes.constData(), bytes.size()); }
+    // Named, so that a pointer to text never turns into a temporary QByteArray here.
+    void appendBytes(const QByteArray &bytes) { append(bytes.constData(), bytes.size()); }
     void operator+=(const Text &text) { append(text.m_bytes.data(), static_cast<std::ptrdiff_t>(text.m_size)); }
     void append(const char *data, std::ptrdiff_t size)
     {
@@ -149,7 +150,7 @@ void appendDayOffset(Text &out, int offset)
     }
     out += offset > 0 ? " +" : " -";
     appendCount(out, std::abs(offset));
-    out += std::abs(offset) == 1 ? " day" : " days";
+    out.appendString(std::abs(offset) == 1 ? " day" : " days");
 }
 
 /// A begin of 24:00 or later lies on the next day, where an end of 00:00 and one of 24:00 differ.
@@ -341,7 +342,7 @@ void appendWeekdaySelector(Text &out, const WeekdayRange *head)
                 }
                 sameHolidays = restHolidays == holidays && plainWeekdays(rest->rhsAndSelector.get());
             }
-            out += sameHolidays ? "," : ", ";
+            out.appendString(sameHolidays ? "," : ", ");
             appendWeekdayLists(out, operand);
             return;
         }
@@ -673,7 +674,7 @@ void appendRule(Text &out, const Rule &rule, bool yearAsRange)
     }
     if (!rule.wideRangeSelectorComment.isEmpty()) {
         out += '"';
-        out += rule.wideRangeSelectorComment.toUtf8();
+        out.appendBytes(rule.wideRangeSelectorComment.toUtf8());
         out += '"';
     }
     if (rule.colonAfterWideRangeSelector) {
@@ -698,7 +699,7 @@ void appendRule(Text &out, const Rule &rule, bool yearAsRange)
         break;
     case Interval::Closed:
         space();
-        out += rule.writtenAsOff ? "off" : "closed";
+        out.appendString(rule.writtenAsOff ? "off" : "closed");
         break;
     case Interval::Open:
         space();
@@ -710,7 +711,7 @@ void appendRule(Text &out, const Rule &rule, bool yearAsRange)
     if (rule.hasComment()) {
         space();
         out += '"';
-        out += rule.comment.toUtf8();
+        out.appendBytes(rule.comment.toUtf8());
         out += '"';
     }
 }
