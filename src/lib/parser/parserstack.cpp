@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
+#include <utility>
 
 using namespace Vantor;
 
@@ -35,6 +36,15 @@ public:
     /// The smallest kept block that holds @p size bytes, or a new one.
     void *take(std::size_t size)
     {
+        // Runs ask for the same sizes each time, and the last blocks given back are the ones asked
+        // for first again, so the search from the top nearly always ends after a step or two.
+        for (int i = m_count - 1; i >= 0; --i) {
+            if (m_blocks[i]->capacity == size) {
+                BlockHeader *header = m_blocks[i];
+                m_blocks[i] = m_blocks[--m_count];
+                return header + 1;
+            }
+        }
         int best = -1;
         for (int i = 0; i < m_count; ++i) {
             if (m_blocks[i]->capacity >= size && (best < 0 || m_blocks[i]->capacity < m_blocks[best]->capacity)) {
@@ -61,9 +71,25 @@ public:
     /// hostile value grew: those go back to the system at once.
     void give(BlockHeader *header)
     {
-        if (m_count < Slots && header->capacity <= KeptBytes) {
+        if (header->capacity > KeptBytes) {
+            std::free(header);
+            return;
+        }
+        if (m_count < Slots) {
             m_blocks[m_count++] = header;
             return;
+        }
+        // A full cache gives up its largest block for a smaller one: blocks that rare deep runs
+        // grew would otherwise hold the slots, and every later run would find its small blocks
+        // only in a large one.
+        int largest = 0;
+        for (int i = 1; i < m_count; ++i) {
+            if (m_blocks[i]->capacity > m_blocks[largest]->capacity) {
+                largest = i;
+            }
+        }
+        if (m_blocks[largest]->capacity > header->capacity) {
+            std::swap(m_blocks[largest], header);
         }
         std::free(header);
     }

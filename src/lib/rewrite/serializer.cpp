@@ -2,7 +2,9 @@
 #include "serializer_p.h"
 #include "lexer_p.h"
 
+#include <algorithm>
 #include <cstdlib>
+#include <cstring>
 #include <string>
 
 using namespace Vantor;
@@ -10,12 +12,13 @@ using namespace Vantor;
 // Chains are written with loops: a chain's length is the input's business, not the stack's.
 namespace {
 /// Text as it is written: one growing buffer whose appends are inlined. Appending to a QByteArray
-/// piece by piece, and one array per rule, cost more than the rest of the writing.
+/// piece by piece, and one array per rule, cost more than the rest of the writing. The string is
+/// only storage: its size is its capacity, and `m_size` bytes of it are the text.
 class Text
 {
 public:
     Text() = default;
-    /// Writes into @p buffer, which must be empty.
+    /// Writes into @p buffer, whose bytes are overwritten.
     explicit Text(std::string &buffer)
         : m_bytes(buffer)
     {
@@ -23,31 +26,74 @@ public:
     Text(const Text &) = delete;
     Text &operator=(const Text &) = delete;
 
-    void operator+=(char c) { m_bytes.push_back(c); }
-    void operator+=(const char *text) { m_bytes.append(text); }
-    void operator+=(const QByteArray &bytes) { m_bytes.append(bytes.constData(), static_cast<std::size_t>(bytes.size())); }
-    void operator+=(const Text &text) { m_bytes.append(text.m_bytes); }
-    void append(const char *data, std::ptrdiff_t size) { m_bytes.append(data, static_cast<std::size_t>(size)); }
-    std::size_t size() const { return m_bytes.size(); }
-    void truncate(std::size_t size) { m_bytes.resize(size); }
-    bool operator==(const Text &other) const { return m_bytes == other.m_bytes; }
-    QByteArray toByteArray() const { return QByteArray(m_bytes.data(), static_cast<qsizetype>(m_bytes.size())); }
+    void operator+=(char c)
+    {
+        reserve(1);
+        m_bytes[m_size++] = c;
+    }
+    /// A literal, whose length the compiler knows.
+    template<std::size_t N>
+    void operator+=(const char (&text)[N])
+    {
+        append(text, N - 1);
+    }
+    // Named, so that a pointer to text never turns into a temporary QByteArray here.
+    void appendBytes(const QByteArray &bytes) { append(bytes.constData(), bytes.size()); }
+    void operator+=(const Text &text) { append(text.m_bytes.data(), static_cast<std::ptrdiff_t>(text.m_size)); }
+    void append(const char *data, std::ptrdiff_t size)
+    {
+        const auto count = static_cast<std::size_t>(size);
+        reserve(count);
+        std::memcpy(&m_bytes[m_size], data, count);
+        m_size += count;
+    }
+    void appendString(const char *text) { append(text, static_cast<std::ptrdiff_t>(std::strlen(text))); }
+    /// Two bytes at once, as a weekday name or two digits.
+    void appendPair(const char *pair)
+    {
+        reserve(2);
+        std::memcpy(&m_bytes[m_size], pair, 2);
+        m_size += 2;
+    }
+    std::size_t size() const { return m_size; }
+    void truncate(std::size_t size) { m_size = size; }
+    bool operator==(const Text &other) const
+    {
+        return m_size == other.m_size && std::memcmp(m_bytes.data(), other.m_bytes.data(), m_size) == 0;
+    }
+    QByteArray toByteArray() const { return QByteArray(m_bytes.data(), static_cast<qsizetype>(m_size)); }
 
 private:
+    void reserve(std::size_t count)
+    {
+        if (m_bytes.size() - m_size < count) {
+            m_bytes.resize(std::max<std::size_t>(2 * m_bytes.size(), m_size + count + 64));
+        }
+    }
+
     std::string m_own;
     std::string &m_bytes = m_own;
+    std::size_t m_size = 0;
 };
 
-const char *weekdayName(int day)
+void appendWeekdayName(Text &out, int day)
 {
-    static const char *const names[] = {"ERROR", "Mo", "Tu", "We", "Th", "Fr", "Sa", "Su"};
-    return day >= 1 && day <= 7 ? names[day] : names[0];
+    static const char names[] = "MoTuWeThFrSaSu";
+    if (day >= 1 && day <= 7) {
+        out.appendPair(names + 2 * (day - 1));
+    } else {
+        out += "ERROR";
+    }
 }
 
-const char *monthName(int month)
+void appendMonthName(Text &out, int month)
 {
-    static const char *const names[] = {"Jan", "Feb", "Mar", "Apr", "May", "Jun", "Jul", "Aug", "Sep", "Oct", "Nov", "Dec"};
-    return month >= 1 && month <= 12 ? names[month - 1] : "ERROR";
+    static const char names[] = "JanFebMarAprMayJunJulAugSepOctNovDec";
+    if (month >= 1 && month <= 12) {
+        out.append(names + 3 * (month - 1), 3);
+    } else {
+        out += "ERROR";
+    }
 }
 
 // Numbers are formatted into a local buffer: a temporary array per number was the writer's main cost.
@@ -83,9 +129,17 @@ void appendCount(Text &out, int value)
     appendNumber(out, value, yearOrTime ? 5 : 1);
 }
 
+const char twoDigits[] = "00010203040506070809101112131415161718192021222324252627282930313233343536373839"
+                        "4041424344454647484950515253545556575859606162636465666768697071727374757677787980"
+                        "81828384858687888990919293949596979899";
+
 /// A single character gets a "0" in front; a negative one-digit number has two characters already.
 void appendTwoDigit(Text &out, int value)
 {
+    if (value >= 0 && value <= 99) {
+        out.appendPair(twoDigits + 2 * value);
+        return;
+    }
     appendNumber(out, value, value < 0 ? 1 : 2);
 }
 
@@ -96,7 +150,7 @@ void appendDayOffset(Text &out, int offset)
     }
     out += offset > 0 ? " +" : " -";
     appendCount(out, std::abs(offset));
-    out += std::abs(offset) == 1 ? " day" : " days";
+    out.appendString(std::abs(offset) == 1 ? " day" : " days");
 }
 
 /// A begin of 24:00 or later lies on the next day, where an end of 00:00 and one of 24:00 differ.
@@ -116,6 +170,12 @@ void appendTime(Text &out, const Time &time, bool isEnd, bool afterNextDayBegin 
             out += "24:00";
             return;
         }
+        if (time.hour >= 0 && time.hour <= 99 && time.minute >= 0 && time.minute <= 99) {
+            const char clock[] = {twoDigits[2 * time.hour], twoDigits[2 * time.hour + 1], ':', twoDigits[2 * time.minute],
+                                  twoDigits[2 * time.minute + 1]};
+            out.append(clock, sizeof clock);
+            return;
+        }
         appendTwoDigit(out, time.hour);
         out += ':';
         appendTwoDigit(out, time.minute);
@@ -124,11 +184,11 @@ void appendTime(Text &out, const Time &time, bool isEnd, bool afterNextDayBegin 
     const char *name = time.event >= Time::Dawn && time.event <= Time::Dusk ? events[time.event] : "ERROR";
     const int offset = time.hour * 60 + time.minute;
     if (offset == 0) {
-        out += name;
+        out.appendString(name);
         return;
     }
     out += '(';
-    out += name;
+    out.appendString(name);
     out += offset < 0 ? '-' : '+';
     appendTwoDigit(out, std::abs(time.hour));
     out += ':';
@@ -189,10 +249,10 @@ void appendWeekdays(Text &out, const WeekdayRange *range, const WeekdayRange *st
             out += "PH";
             break;
         case WeekdayRange::NoHoliday:
-            out += weekdayName(range->beginDay);
+            appendWeekdayName(out, range->beginDay);
             if (range->endDay != range->beginDay) {
                 out += '-';
-                out += weekdayName(range->endDay);
+                appendWeekdayName(out, range->endDay);
             }
             break;
         }
@@ -282,7 +342,7 @@ void appendWeekdaySelector(Text &out, const WeekdayRange *head)
                 }
                 sameHolidays = restHolidays == holidays && plainWeekdays(rest->rhsAndSelector.get());
             }
-            out += sameHolidays ? "," : ", ";
+            out.appendString(sameHolidays ? "," : ", ");
             appendWeekdayLists(out, operand);
             return;
         }
@@ -344,10 +404,10 @@ void appendDateOffset(Text &out, const Date &date)
 {
     if (date.offset.nthWeekday == 1 || date.offset.nthWeekday == -1) {
         out += date.offset.nthWeekday > 0 ? " +" : " -";
-        out += weekdayName(date.offset.weekday);
+        appendWeekdayName(out, date.offset.weekday);
     } else if (date.offset.nthWeekday != 0) {
         out += ' ';
-        out += weekdayName(date.offset.weekday);
+        appendWeekdayName(out, date.offset.weekday);
         out += '[';
         appendPlain(out, date.offset.nthWeekday);
         out += ']';
@@ -360,7 +420,7 @@ void appendDateOffset(Text &out, const Date &date)
 void appendMonthOffset(Text &out, const Date &date)
 {
     out += ' ';
-    out += weekdayName(date.offset.weekday);
+    appendWeekdayName(out, date.offset.weekday);
     out += '[';
     if (date.offset.nthWeekday == 0) {
         out += '-';
@@ -415,7 +475,7 @@ void appendDate(Text &out, const Date &date, const Date *begin, bool zeroDay = f
             && !(begin && isOffsetMonth(*begin));
         if (!skipMonth) {
             part();
-            out += monthName(date.month);
+            appendMonthName(out, date.month);
         }
     }
     const bool bracketOffset = isOffsetMonth(date, begin);
@@ -602,7 +662,7 @@ void appendRule(Text &out, const Rule &rule, bool yearAsRange)
     }
     if (!rule.wideRangeSelectorComment.isEmpty()) {
         out += '"';
-        out += rule.wideRangeSelectorComment.toUtf8();
+        out.appendBytes(rule.wideRangeSelectorComment.toUtf8());
         out += '"';
     }
     if (rule.colonAfterWideRangeSelector) {
@@ -627,7 +687,7 @@ void appendRule(Text &out, const Rule &rule, bool yearAsRange)
         break;
     case Interval::Closed:
         space();
-        out += rule.writtenAsOff ? "off" : "closed";
+        out.appendString(rule.writtenAsOff ? "off" : "closed");
         break;
     case Interval::Open:
         space();
@@ -639,7 +699,7 @@ void appendRule(Text &out, const Rule &rule, bool yearAsRange)
     if (rule.hasComment()) {
         space();
         out += '"';
-        out += rule.comment.toUtf8();
+        out.appendBytes(rule.comment.toUtf8());
         out += '"';
     }
 }
@@ -664,7 +724,6 @@ QByteArray Vantor::toExpression(const std::vector<std::unique_ptr<Rule>> &rules)
     // Nearly every value read gets its text written, so the buffer stays with the thread; one that
     // a rare long value grew goes back to the system.
     thread_local std::string buffer;
-    buffer.clear();
     Text out(buffer);
     const Rule *previous = nullptr;
     for (const auto &rule : rules) {
@@ -686,7 +745,7 @@ QByteArray Vantor::toExpression(const std::vector<std::unique_ptr<Rule>> &rules)
         appendRule(out, *rule, yearAsRange);
     }
     QByteArray text = out.toByteArray();
-    if (buffer.capacity() > 64 * 1024) {
+    if (buffer.size() > 64 * 1024) {
         std::string().swap(buffer);
     }
     return text;
