@@ -124,32 +124,21 @@ constexpr FirstByteIndex<N> indexByFirstByte(const Entry (&entries)[N], FirstOf 
 constexpr auto commentIndex = indexByFirstByte(commentPhrases, [](const Spelling &s) { return static_cast<unsigned char>(s.text[0]); });
 constexpr auto dayIndex = indexByFirstByte(dayWords, [](const Word &w) { return static_cast<unsigned char>(w.spelling.text[0]); });
 
+// The words replaceWords looks for besides the two lists, and the letters it reads alone. Each
+// spelling it looks for must be here or in a list: the first two bytes of these decide which word
+// starts it looks at closer.
+constexpr Spelling otherWords[] = {"ab", "noon", "midnight", "late"};
+constexpr char loneLetters[] = {'l', 'm', 'f'};
+
 /// What a byte can be to the passes that read the text byte by byte.
 struct ByteRoles {
     enum : unsigned char {
         Quote = 1,
-        WordStart = 2, // first byte, in either case, of a word replaceWords replaces
-        Mark = 4, // "a" or "p", in either case: every 12-hour mark begins with one
-        Letter = 8, // an ASCII letter
+        Mark = 2, // "a" or "p", in either case: every 12-hour mark begins with one
+        Letter = 4, // an ASCII letter
     };
     constexpr ByteRoles()
     {
-        const auto wordStart = [this](char c) {
-            roles[static_cast<unsigned char>(c)] |= WordStart;
-            if (c >= 'a' && c <= 'z') {
-                roles[static_cast<unsigned char>(c - 'a' + 'A')] |= WordStart;
-            }
-        };
-        for (const Spelling &phrase : commentPhrases) {
-            wordStart(phrase.text[0]);
-        }
-        for (const Word &word : dayWords) {
-            wordStart(word.spelling.text[0]);
-        }
-        // "ab", "noon", "midnight", "late", "L-V", "M-F", "Mo-F".
-        for (char c : {'a', 'n', 'm', 'l', 'f'}) {
-            wordStart(c);
-        }
         roles[static_cast<unsigned char>('"')] |= Quote;
         for (char c : {'a', 'A', 'p', 'P'}) {
             roles[static_cast<unsigned char>(c)] |= Mark;
@@ -162,7 +151,58 @@ struct ByteRoles {
     unsigned char roles[256] = {};
 };
 
+/// The first two bytes, in lower case, of the words replaceWords looks for. A letter read alone
+/// may be followed by anything but a letter, or by the end of the text, written as byte 256.
+struct WordStarts {
+    static constexpr int End = 256;
+    constexpr WordStarts()
+    {
+        for (const Spelling &phrase : commentPhrases) {
+            add(phrase.text[0], static_cast<unsigned char>(phrase.text[1]));
+        }
+        for (const Word &word : dayWords) {
+            add(word.spelling.text[0], static_cast<unsigned char>(word.spelling.text[1]));
+        }
+        for (const Spelling &word : otherWords) {
+            add(word.text[0], static_cast<unsigned char>(word.text[1]));
+        }
+        for (char letter : loneLetters) {
+            for (int next = 0; next <= End; ++next) {
+                if (!(next < End && ((next >= 'a' && next <= 'z') || (next >= 'A' && next <= 'Z')))) {
+                    add(letter, next);
+                }
+            }
+        }
+    }
+    /// Whether a word looked for may begin with @p first, in either case, and then @p next in lower case.
+    bool mayBegin(char first, int next) const
+    {
+        const int r = row[static_cast<unsigned char>(first)];
+        return r != 0 && follows[r][next];
+    }
+    /// Whether a word looked for begins with @p first, in either case.
+    bool begins(char first) const { return row[static_cast<unsigned char>(first)] != 0; }
+
+private:
+    constexpr void add(char first, int next)
+    {
+        auto &r = row[static_cast<unsigned char>(first)];
+        if (r == 0) {
+            r = ++rows;
+            if (first >= 'a' && first <= 'z') {
+                row[static_cast<unsigned char>(first - 'a' + 'A')] = r;
+            }
+        }
+        follows[r][next] = true;
+    }
+    static constexpr int MaxRows = 24;
+    unsigned char rows = 0;
+    unsigned char row[256] = {};
+    bool follows[MaxRows][End + 1] = {};
+};
+
 constexpr ByteRoles byteRoles;
+constexpr WordStarts wordStarts;
 
 /// The key written before the value, as pasted from an editor: "opening_hours=Mo-Fr 10:00-12:00".
 QByteArray withoutKey(const QByteArray &text)
@@ -249,7 +289,7 @@ private:
 };
 
 /// Replaces the day words, and the one-letter "M" and "F" at either end of a day range.
-QByteArray replaceWords(const QByteArray &text)
+QByteArray replaceWords(const QByteArray &text, RepairChecks checks)
 {
     Splice out(text);
     bool inComment = false;
@@ -260,7 +300,9 @@ QByteArray replaceWords(const QByteArray &text)
         if (role & ByteRoles::Quote) {
             inComment = !inComment;
         }
-        if (!inComment && (role & ByteRoles::WordStart) && (i == 0 || !(byteRoles.roles[static_cast<unsigned char>(bytes[i - 1])] & ByteRoles::Letter))) {
+        if (!inComment && wordStarts.begins(c) && (i == 0 || !(byteRoles.roles[static_cast<unsigned char>(bytes[i - 1])] & ByteRoles::Letter))
+            && (checks == RepairChecks::Off
+                || wordStarts.mayBegin(c, i + 1 < text.size() ? static_cast<unsigned char>(lower(bytes[i + 1])) : WordStarts::End))) {
             bool replaced = false;
             const char first = lower(c);
             const auto b = static_cast<unsigned char>(first);
@@ -406,9 +448,24 @@ QByteArray replaceWords(const QByteArray &text)
     return out.result();
 }
 
-/// "AM9:00", "pm 6:30": the 12-hour mark written before the time goes after it.
-QByteArray markAfterTime(const QByteArray &text)
+/// Whether the text holds "am" or "pm", in any case, where every rewrite of markAfterTime begins.
+bool hasMark(const QByteArray &text)
 {
+    const char *bytes = text.constData();
+    for (qsizetype i = 1; i < text.size(); ++i) {
+        if ((bytes[i] | 0x20) == 'm' && ((bytes[i - 1] | 0x20) == 'a' || (bytes[i - 1] | 0x20) == 'p')) {
+            return true;
+        }
+    }
+    return false;
+}
+
+/// "AM9:00", "pm 6:30": the 12-hour mark written before the time goes after it.
+QByteArray markAfterTime(const QByteArray &text, RepairChecks checks)
+{
+    if (checks == RepairChecks::On && !hasMark(text)) {
+        return text;
+    }
     Splice out(text);
     bool inComment = false;
     const char *bytes = text.constData();
@@ -479,6 +536,10 @@ constexpr uint64_t kindBit(int kind)
     return kind >= T_NORMAL_RULE_SEPARATOR && kind < T_NORMAL_RULE_SEPARATOR + 64 ? uint64_t(1) << (kind - T_NORMAL_RULE_SEPARATOR) : 0;
 }
 
+// The kinds whose tokens carry a number.
+constexpr uint64_t numericKinds = kindBit(T_INTEGER) | kindBit(T_ALT_TIME_AM) | kindBit(T_ALT_TIME_PM) | kindBit(T_4DIGIT_TIME)
+    | kindBit(T_WEEKDAY) | kindBit(T_MONTH);
+
 /// What a text's tokens hold, for the passes to see at once that they have nothing to rewrite.
 struct TokenKinds {
     uint64_t kinds = 0; // the kindBit of every token's kind
@@ -546,10 +607,9 @@ TokenKinds tokenize(const QByteArray &text, std::vector<Token> &tokens)
         if (kind == 0) {
             break;
         }
-        const bool numeric = kind == T_INTEGER || kind == T_ALT_TIME_AM || kind == T_ALT_TIME_PM || kind == T_4DIGIT_TIME
-            || kind == T_WEEKDAY || kind == T_MONTH;
-        tokens.push_back({kind, numeric ? value.number : 0, location.firstColumn - 1, location.lastColumn - 1});
-        seen.kinds |= kindBit(kind);
+        const uint64_t bit = kindBit(kind);
+        tokens.push_back({kind, (bit & numericKinds) ? value.number : 0, location.firstColumn - 1, location.lastColumn - 1});
+        seen.kinds |= bit;
         seen.hour = seen.hour || isHourToken(tokens.back(), text);
     }
     return seen;
@@ -1180,7 +1240,7 @@ QByteArray repairedExpression(const char *data, int size, RepairChecks checks)
     // The passes copy the text only where they change it.
     const QByteArray original = QByteArray::fromRawData(data, size);
     TokenCache tokens(checks);
-    QByteArray text = markAfterTime(replaceWords(withoutKey(original)));
+    QByteArray text = markAfterTime(replaceWords(withoutKey(original), checks), checks);
     text = tuesdayNotMarch(text, tokens);
     text = dropDotsAfterDays(text, tokens);
     text = completeHours(text, tokens);
