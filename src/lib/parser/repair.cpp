@@ -436,14 +436,12 @@ QByteArray replaceWords(const QByteArray &text, RepairChecks checks)
                     continue;
                 }
             }
-            // The letters after a letter begin no word, and none is a quote.
-            ++i;
-            while ((role & ByteRoles::Letter) && i < text.size() && (byteRoles.roles[static_cast<unsigned char>(bytes[i])] & ByteRoles::Letter)) {
-                ++i;
-            }
-            continue;
         }
+        // The letters after a letter begin no word, and none is a quote.
         ++i;
+        while ((role & ByteRoles::Letter) && i < text.size() && (byteRoles.roles[static_cast<unsigned char>(bytes[i])] & ByteRoles::Letter)) {
+            ++i;
+        }
     }
     return out.result();
 }
@@ -451,10 +449,16 @@ QByteArray replaceWords(const QByteArray &text, RepairChecks checks)
 /// Whether the text holds "am" or "pm", in any case, where every rewrite of markAfterTime begins.
 bool hasMark(const QByteArray &text)
 {
-    const char *bytes = text.constData();
-    for (qsizetype i = 1; i < text.size(); ++i) {
-        if ((bytes[i] | 0x20) == 'm' && ((bytes[i - 1] | 0x20) == 'a' || (bytes[i - 1] | 0x20) == 'p')) {
-            return true;
+    const char *end = text.constData() + text.size();
+    for (const char m : {'m', 'M'}) {
+        for (const char *p = text.constData() + 1; p < end; ++p) {
+            p = static_cast<const char *>(std::memchr(p, m, static_cast<std::size_t>(end - p)));
+            if (!p) {
+                break;
+            }
+            if ((p[-1] | 0x20) == 'a' || (p[-1] | 0x20) == 'p') {
+                return true;
+            }
         }
     }
     return false;
@@ -627,6 +631,23 @@ public:
     /// Whether a pass whose rewrites each need what @p needed says is there goes on to look: when
     /// it is not there, the pass would hand back its input unchanged.
     bool mayApply(bool needed) const { return needed || !m_checked; }
+
+    /// Takes @p tokens, which a pass worked out without a scan, as the tokens of @p text. With the
+    /// checks off the next pass scans the text instead, so that a test compares the two.
+    void adopt(const QByteArray &text, std::vector<Token> &tokens)
+    {
+        if (!m_checked) {
+            return;
+        }
+        m_text = text;
+        (*m_tokens).swap(tokens);
+        m_seen = TokenKinds();
+        for (const Token &t : *m_tokens) {
+            m_seen.kinds |= kindBit(t.kind);
+            m_seen.hour = m_seen.hour || isHourToken(t, text);
+        }
+        m_filled = true;
+    }
 
     const std::vector<Token> &of(const QByteArray &text)
     {
@@ -886,15 +907,40 @@ QByteArray completeHours(const QByteArray &text, TokenCache &cache)
     if (hours.empty()) {
         return text;
     }
+    // An hour written anew scans as the integer, or integer, colon and integer, it is written as,
+    // and the text around it as before: it stands where an integer stood that no longer token took
+    // in, and it begins with a digit other than the 7 of "24/7". So the tokens are worked out here
+    // instead of scanning the new text again.
     QByteArray out;
+    Kept<std::vector<Token>> rewritten;
+    (*rewritten).reserve(tokens.size() + 2 * hours.size());
     int copied = 0;
+    int shift = 0;
+    std::size_t next = 0;
     for (const Hour &hour : hours) {
         const Token &t = tokens[hour.token];
+        for (; next < hour.token; ++next) {
+            (*rewritten).push_back({tokens[next].kind, tokens[next].value, tokens[next].begin + shift, tokens[next].end + shift});
+        }
+        ++next;
         out += text.mid(copied, t.begin - copied);
-        out += hour.withMinutes ? clock(hour.hour) : QByteArray::number(hour.hour);
+        const int begin = t.begin + shift;
+        const QByteArray written = hour.withMinutes ? clock(hour.hour) : QByteArray::number(hour.hour);
+        const int digits = hour.withMinutes ? static_cast<int>(written.size()) - 3 : static_cast<int>(written.size());
+        (*rewritten).push_back({T_INTEGER, hour.hour, begin, begin + digits});
+        if (hour.withMinutes) {
+            (*rewritten).push_back({T_COLON, 0, begin + digits, begin + digits + 1});
+            (*rewritten).push_back({T_INTEGER, 0, begin + digits + 1, begin + digits + 3});
+        }
+        out += written;
+        shift += static_cast<int>(written.size()) - (t.end - t.begin);
         copied = t.end;
     }
+    for (; next < tokens.size(); ++next) {
+        (*rewritten).push_back({tokens[next].kind, tokens[next].value, tokens[next].begin + shift, tokens[next].end + shift});
+    }
     out += text.mid(copied);
+    cache.adopt(out, *rewritten);
     return out;
 }
 
