@@ -795,13 +795,27 @@ bool spanMayPrecede(const std::vector<Token> &tokens, std::size_t i)
     }
 }
 
-QByteArray clock(int hour)
+/// Appends @p hour as a number, or with @p withMinutes as a clock time ("09:00"); returns the
+/// number of digits of the hour.
+int appendHour(QByteArray &out, int hour, bool withMinutes)
 {
-    QByteArray text = QByteArray::number(hour);
-    if (text.size() < 2) {
-        text.prepend('0');
+    if (hour < 0 || hour > 99) {
+        const QByteArray digits = QByteArray::number(hour);
+        out += digits;
+        if (withMinutes) {
+            out += ":00";
+        }
+        return static_cast<int>(digits.size());
     }
-    return text + ":00";
+    const bool twoDigits = withMinutes || hour >= 10;
+    if (twoDigits) {
+        out += static_cast<char>('0' + hour / 10);
+    }
+    out += static_cast<char>('0' + hour % 10);
+    if (withMinutes) {
+        out += ":00";
+    }
+    return twoDigits ? 2 : 1;
 }
 
 /// Writes hours without minutes as clock times where they are one end of a time span.
@@ -912,6 +926,7 @@ QByteArray completeHours(const QByteArray &text, TokenCache &cache)
     // in, and it begins with a digit other than the 7 of "24/7". So the tokens are worked out here
     // instead of scanning the new text again.
     QByteArray out;
+    out.reserve(text.size() + 4 * static_cast<qsizetype>(hours.size()));
     Kept<std::vector<Token>> rewritten;
     (*rewritten).reserve(tokens.size() + 2 * hours.size());
     int copied = 0;
@@ -923,23 +938,22 @@ QByteArray completeHours(const QByteArray &text, TokenCache &cache)
             (*rewritten).push_back({tokens[next].kind, tokens[next].value, tokens[next].begin + shift, tokens[next].end + shift});
         }
         ++next;
-        out += text.mid(copied, t.begin - copied);
+        out.append(text.constData() + copied, t.begin - copied);
         const int begin = t.begin + shift;
-        const QByteArray written = hour.withMinutes ? clock(hour.hour) : QByteArray::number(hour.hour);
-        const int digits = hour.withMinutes ? static_cast<int>(written.size()) - 3 : static_cast<int>(written.size());
+        const qsizetype before = out.size();
+        const int digits = appendHour(out, hour.hour, hour.withMinutes);
         (*rewritten).push_back({T_INTEGER, hour.hour, begin, begin + digits});
         if (hour.withMinutes) {
             (*rewritten).push_back({T_COLON, 0, begin + digits, begin + digits + 1});
             (*rewritten).push_back({T_INTEGER, 0, begin + digits + 1, begin + digits + 3});
         }
-        out += written;
-        shift += static_cast<int>(written.size()) - (t.end - t.begin);
+        shift += static_cast<int>(out.size() - before) - (t.end - t.begin);
         copied = t.end;
     }
     for (; next < tokens.size(); ++next) {
         (*rewritten).push_back({tokens[next].kind, tokens[next].value, tokens[next].begin + shift, tokens[next].end + shift});
     }
-    out += text.mid(copied);
+    out.append(text.constData() + copied, text.size() - copied);
     cache.adopt(out, *rewritten);
     return out;
 }
