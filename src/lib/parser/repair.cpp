@@ -297,6 +297,11 @@ QByteArray replaceWords(const QByteArray &text, RepairChecks checks)
     for (qsizetype i = 0; i < text.size();) {
         const char c = bytes[i];
         const unsigned char role = byteRoles.roles[static_cast<unsigned char>(c)];
+        // Digits, spaces and punctuation begin no word looked for, bar the "2" of "24 hours".
+        if (!(role & (ByteRoles::Quote | ByteRoles::Letter)) && !wordStarts.begins(c)) {
+            ++i;
+            continue;
+        }
         if (role & ByteRoles::Quote) {
             inComment = !inComment;
         }
