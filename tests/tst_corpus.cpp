@@ -1,8 +1,10 @@
 // SPDX-License-Identifier: LGPL-2.1-or-later
 #include "corpus.h"
 #include "meaning.h"
+#include "parser/repair_p.h"
 #include <Vantor/openinghours.h>
 
+#include <QDir>
 #include <QFile>
 #include <QMetaEnum>
 #include <QTest>
@@ -129,6 +131,40 @@ private Q_SLOTS:
             }
         }
         QVERIFY2(changed.isEmpty(), changed.join("\n\n").constData());
+    }
+
+    // Each pass of the second reading returns at once when the text's tokens hold nothing it
+    // rewrites. That check must never skip a rewrite: over every real value and every committed
+    // fuzz input, the second reading's text is the same with the checks and without them.
+    void repairChecksSkipNoRewrite()
+    {
+        QFile file(QStringLiteral(VANTOR_CORPUS));
+        if (!file.open(QIODevice::ReadOnly)) {
+            QSKIP("corpus not available");
+        }
+        QList<QByteArray> inputs;
+        for (const QByteArray &line : file.readAll().split('\n')) {
+            inputs.append(unescapeCorpusLine(line));
+        }
+        const qsizetype values = inputs.size();
+        for (const char *target : {"expression", "jsonld", "model"}) {
+            const QDir dir(QStringLiteral(VANTOR_SOURCE_DIR "/fuzz/corpus/") + QLatin1String(target));
+            for (const QString &name : dir.entryList(QDir::Files)) {
+                QFile input(dir.filePath(name));
+                QVERIFY(input.open(QIODevice::ReadOnly));
+                // A model input begins with two bytes of evaluation settings.
+                inputs.append(qstrcmp(target, "model") == 0 ? input.readAll().mid(2) : input.readAll());
+            }
+        }
+        QVERIFY(inputs.size() > values);
+        int rewritten = 0;
+        for (const QByteArray &input : inputs) {
+            const QByteArray checked = repairedExpression(input.constData(), int(input.size()), RepairChecks::On);
+            const QByteArray unchecked = repairedExpression(input.constData(), int(input.size()), RepairChecks::Off);
+            QVERIFY2(checked == unchecked, (input + " -> " + unchecked + ", with the checks " + checked).constData());
+            rewritten += !unchecked.isEmpty();
+        }
+        qInfo("%lld inputs, %d rewritten", inputs.size(), rewritten);
     }
 };
 

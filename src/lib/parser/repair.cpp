@@ -5,6 +5,7 @@
 #include "grammar.hpp"
 
 #include <algorithm>
+#include <cstdint>
 #include <cstring>
 #include <vector>
 
@@ -91,23 +92,117 @@ constexpr Spelling commentPhrases[] = {
     "termine nach vereinbarung", "nach vereinbarung", "nach absprache", "sur rendez-vous", "sur rdv",
 };
 
-/// For each lower-case first byte, the word lists that have a word beginning with it; a word start
-/// walks only those.
-struct FirstBytes {
-    enum : unsigned char { Comment = 1, Day = 2 };
-    constexpr FirstBytes()
-    {
-        for (const Spelling &phrase : commentPhrases) {
-            lists[static_cast<unsigned char>(phrase.text[0])] |= Comment;
-        }
-        for (const Word &word : dayWords) {
-            lists[static_cast<unsigned char>(word.spelling.text[0])] |= Day;
-        }
-    }
-    unsigned char lists[256] = {};
+/// For each lower-case first byte, where in a word list the words beginning with it stand, in list
+/// order: a word start tries only those, in the order the list gives them.
+template<std::size_t N>
+struct FirstByteIndex {
+    // The words of first byte b are order[begin[b]] up to order[begin[b + 1]].
+    unsigned char begin[257] = {};
+    unsigned char order[N] = {};
 };
 
-constexpr FirstBytes firstBytes;
+template<std::size_t N, typename Entry, typename FirstOf>
+constexpr FirstByteIndex<N> indexByFirstByte(const Entry (&entries)[N], FirstOf firstOf)
+{
+    FirstByteIndex<N> index;
+    for (std::size_t i = 0; i < N; ++i) {
+        ++index.begin[firstOf(entries[i]) + 1];
+    }
+    for (int b = 0; b < 256; ++b) {
+        index.begin[b + 1] = static_cast<unsigned char>(index.begin[b + 1] + index.begin[b]);
+    }
+    unsigned char next[256] = {};
+    for (int b = 0; b < 256; ++b) {
+        next[b] = index.begin[b];
+    }
+    for (std::size_t i = 0; i < N; ++i) {
+        index.order[next[firstOf(entries[i])]++] = static_cast<unsigned char>(i);
+    }
+    return index;
+}
+
+constexpr auto commentIndex = indexByFirstByte(commentPhrases, [](const Spelling &s) { return static_cast<unsigned char>(s.text[0]); });
+constexpr auto dayIndex = indexByFirstByte(dayWords, [](const Word &w) { return static_cast<unsigned char>(w.spelling.text[0]); });
+
+// The words replaceWords looks for besides the two lists, and the letters it reads alone. Each
+// spelling it looks for must be here or in a list: the first two bytes of these decide which word
+// starts it looks at closer.
+constexpr Spelling otherWords[] = {"ab", "noon", "midnight", "late"};
+constexpr char loneLetters[] = {'l', 'm', 'f'};
+
+/// What a byte can be to the passes that read the text byte by byte.
+struct ByteRoles {
+    enum : unsigned char {
+        Quote = 1,
+        Mark = 2, // "a" or "p", in either case: every 12-hour mark begins with one
+        Letter = 4, // an ASCII letter
+    };
+    constexpr ByteRoles()
+    {
+        roles[static_cast<unsigned char>('"')] |= Quote;
+        for (char c : {'a', 'A', 'p', 'P'}) {
+            roles[static_cast<unsigned char>(c)] |= Mark;
+        }
+        for (char c = 'a'; c <= 'z'; ++c) {
+            roles[static_cast<unsigned char>(c)] |= Letter;
+            roles[static_cast<unsigned char>(c - 'a' + 'A')] |= Letter;
+        }
+    }
+    unsigned char roles[256] = {};
+};
+
+/// The first two bytes, in lower case, of the words replaceWords looks for. A letter read alone
+/// may be followed by anything but a letter, or by the end of the text, written as byte 256.
+struct WordStarts {
+    static constexpr int End = 256;
+    constexpr WordStarts()
+    {
+        for (const Spelling &phrase : commentPhrases) {
+            add(phrase.text[0], static_cast<unsigned char>(phrase.text[1]));
+        }
+        for (const Word &word : dayWords) {
+            add(word.spelling.text[0], static_cast<unsigned char>(word.spelling.text[1]));
+        }
+        for (const Spelling &word : otherWords) {
+            add(word.text[0], static_cast<unsigned char>(word.text[1]));
+        }
+        for (char letter : loneLetters) {
+            for (int next = 0; next <= End; ++next) {
+                if (!(next < End && ((next >= 'a' && next <= 'z') || (next >= 'A' && next <= 'Z')))) {
+                    add(letter, next);
+                }
+            }
+        }
+    }
+    /// Whether a word looked for may begin with @p first, in either case, and then @p next in lower case.
+    bool mayBegin(char first, int next) const
+    {
+        const int r = row[static_cast<unsigned char>(first)];
+        return r != 0 && follows[r][next];
+    }
+    /// Whether a word looked for begins with @p first, in either case.
+    bool begins(char first) const { return row[static_cast<unsigned char>(first)] != 0; }
+
+private:
+    constexpr void add(char first, int next)
+    {
+        auto &r = row[static_cast<unsigned char>(first)];
+        if (r == 0) {
+            r = ++rows;
+            if (first >= 'a' && first <= 'z') {
+                row[static_cast<unsigned char>(first - 'a' + 'A')] = r;
+            }
+        }
+        follows[r][next] = true;
+    }
+    static constexpr int MaxRows = 24;
+    unsigned char rows = 0;
+    unsigned char row[256] = {};
+    bool follows[MaxRows][End + 1] = {};
+};
+
+constexpr ByteRoles byteRoles;
+constexpr WordStarts wordStarts;
 
 /// The key written before the value, as pasted from an editor: "opening_hours=Mo-Fr 10:00-12:00".
 QByteArray withoutKey(const QByteArray &text)
@@ -194,24 +289,31 @@ private:
 };
 
 /// Replaces the day words, and the one-letter "M" and "F" at either end of a day range.
-QByteArray replaceWords(const QByteArray &text)
+QByteArray replaceWords(const QByteArray &text, RepairChecks checks)
 {
     Splice out(text);
     bool inComment = false;
+    const char *bytes = text.constData();
     for (qsizetype i = 0; i < text.size();) {
-        const char c = text.at(i);
-        if (c == '"') {
+        const char c = bytes[i];
+        const unsigned char role = byteRoles.roles[static_cast<unsigned char>(c)];
+        // Digits, spaces and punctuation begin no word looked for, bar the "2" of "24 hours".
+        if (!(role & (ByteRoles::Quote | ByteRoles::Letter)) && !wordStarts.begins(c)) {
+            ++i;
+            continue;
+        }
+        if (role & ByteRoles::Quote) {
             inComment = !inComment;
         }
-        if (!inComment && (isAsciiLetter(c) || c == '2') && (i == 0 || !isAsciiLetter(text.at(i - 1)))) {
+        if (!inComment && wordStarts.begins(c) && (i == 0 || !(byteRoles.roles[static_cast<unsigned char>(bytes[i - 1])] & ByteRoles::Letter))
+            && (checks == RepairChecks::Off
+                || wordStarts.mayBegin(c, i + 1 < text.size() ? static_cast<unsigned char>(lower(bytes[i + 1])) : WordStarts::End))) {
             bool replaced = false;
             const char first = lower(c);
-            const unsigned char lists = firstBytes.lists[static_cast<unsigned char>(first)];
-            for (const Spelling &phrase : commentPhrases) {
-                if (!(lists & FirstBytes::Comment)) {
-                    break;
-                }
-                if (phrase.text[0] == first && wordAt(text, i, phrase.text, phrase.length)) {
+            const auto b = static_cast<unsigned char>(first);
+            for (unsigned k = commentIndex.begin[b]; k < commentIndex.begin[b + 1]; ++k) {
+                const Spelling &phrase = commentPhrases[commentIndex.order[k]];
+                if (wordAt(text, i, phrase.text, phrase.length)) {
                     out.upTo(i) += '"' + text.mid(i, phrase.length) + '"';
                     i += phrase.length;
                     out.resumeAt(i);
@@ -222,11 +324,9 @@ QByteArray replaceWords(const QByteArray &text)
             if (replaced) {
                 continue;
             }
-            for (const Word &word : dayWords) {
-                if (!(lists & FirstBytes::Day)) {
-                    break;
-                }
-                if (word.spelling.text[0] == first && phraseAt(text, i, word.spelling)) {
+            for (unsigned k = dayIndex.begin[b]; k < dayIndex.begin[b + 1]; ++k) {
+                const Word &word = dayWords[dayIndex.order[k]];
+                if (phraseAt(text, i, word.spelling)) {
                     const qsizetype length = word.spelling.length;
                     QByteArray &written = out.upTo(i);
                     // "Monday holiday" ending a rule is the shop's day of rest, not holidays on Mondays.
@@ -342,23 +442,54 @@ QByteArray replaceWords(const QByteArray &text)
                 }
             }
         }
+        // The letters after a letter begin no word, and none is a quote.
         ++i;
+        while ((role & ByteRoles::Letter) && i < text.size() && (byteRoles.roles[static_cast<unsigned char>(bytes[i])] & ByteRoles::Letter)) {
+            ++i;
+        }
     }
     return out.result();
 }
 
-/// "AM9:00", "pm 6:30": the 12-hour mark written before the time goes after it.
-QByteArray markAfterTime(const QByteArray &text)
+/// Whether the text holds "am" or "pm", in any case, where every rewrite of markAfterTime begins.
+bool hasMark(const QByteArray &text)
 {
+    const char *end = text.constData() + text.size();
+    for (const char m : {'m', 'M'}) {
+        for (const char *p = text.constData() + 1; p < end; ++p) {
+            p = static_cast<const char *>(std::memchr(p, m, static_cast<std::size_t>(end - p)));
+            if (!p) {
+                break;
+            }
+            if ((p[-1] | 0x20) == 'a' || (p[-1] | 0x20) == 'p') {
+                return true;
+            }
+        }
+    }
+    return false;
+}
+
+/// "AM9:00", "pm 6:30": the 12-hour mark written before the time goes after it.
+QByteArray markAfterTime(const QByteArray &text, RepairChecks checks)
+{
+    if (checks == RepairChecks::On && !hasMark(text)) {
+        return text;
+    }
     Splice out(text);
     bool inComment = false;
+    const char *bytes = text.constData();
     for (qsizetype i = 0; i < text.size();) {
-        const char c = text.at(i);
-        if (c == '"') {
+        const char c = bytes[i];
+        const unsigned char role = byteRoles.roles[static_cast<unsigned char>(c)];
+        if (!(role & (ByteRoles::Quote | ByteRoles::Mark))) {
+            ++i;
+            continue;
+        }
+        if (role & ByteRoles::Quote) {
             inComment = !inComment;
         }
-        // Every reading of a mark begins with "a" or "p".
-        if (!inComment && (lower(c) == 'a' || lower(c) == 'p') && (wordAt(text, i, "am") || wordAt(text, i, "pm") || (i + 2 < text.size() && (lower(c) == 'a' || lower(c) == 'p')
+        // Every reading of a mark begins with "a" or "p" and then "m".
+        if (!inComment && (role & ByteRoles::Mark) && i + 1 < text.size() && lower(text.at(i + 1)) == 'm' && (wordAt(text, i, "am") || wordAt(text, i, "pm") || (i + 2 < text.size() && (lower(c) == 'a' || lower(c) == 'p')
                                                                             && lower(text.at(i + 1)) == 'm' && text.at(i + 2) >= '0' && text.at(i + 2) <= '9'
                                                                             && (i == 0 || !isAsciiLetter(text.at(i - 1)))))) {
             // "12 pm 1-5 pm": a mark right after a number belongs to that number, also across the
@@ -408,16 +539,75 @@ struct Token {
     int end;
 };
 
-std::vector<Token> tokenize(const QByteArray &text)
+/// Token kinds as bits of a set. A kind past the set's width has no bit, and no pass asks for one.
+constexpr uint64_t kindBit(int kind)
 {
-    std::vector<Token> tokens;
+    return kind >= T_NORMAL_RULE_SEPARATOR && kind < T_NORMAL_RULE_SEPARATOR + 64 ? uint64_t(1) << (kind - T_NORMAL_RULE_SEPARATOR) : 0;
+}
+
+// The kinds whose tokens carry a number.
+constexpr uint64_t numericKinds = kindBit(T_INTEGER) | kindBit(T_ALT_TIME_AM) | kindBit(T_ALT_TIME_PM) | kindBit(T_4DIGIT_TIME)
+    | kindBit(T_WEEKDAY) | kindBit(T_MONTH);
+
+/// What a text's tokens hold, for the passes to see at once that they have nothing to rewrite.
+struct TokenKinds {
+    uint64_t kinds = 0; // the kindBit of every token's kind
+    bool hour = false; // an integer that may stand for an hour alone (isHourToken)
+};
+
+bool isHourToken(const Token &t, const QByteArray &text)
+{
+    return t.kind == T_INTEGER && t.value <= 24 && t.end - t.begin <= 2 && text.at(t.begin) >= '0' && text.at(t.begin) <= '9';
+}
+
+/// Storage a thread keeps for the next call. It is taken while in use, so a nested call takes
+/// storage of its own; a rare large one goes back to the system.
+template<typename Vector>
+class Kept
+{
+public:
+    Kept()
+        : m_vector(std::move(spare()))
+    {
+        m_vector.clear();
+    }
+    Kept(const Kept &) = delete;
+    Kept &operator=(const Kept &) = delete;
+    ~Kept()
+    {
+        if (m_vector.capacity() * sizeof(typename Vector::value_type) <= 64 * 1024) {
+            spare() = std::move(m_vector);
+        }
+    }
+    Vector &operator*() { return m_vector; }
+    const Vector &operator*() const { return m_vector; }
+
+private:
+    static Vector &spare()
+    {
+        static thread_local Vector vector;
+        return vector;
+    }
+    Vector m_vector;
+};
+
+TokenKinds tokenize(const QByteArray &text, std::vector<Token> &tokens)
+{
+    TokenKinds seen;
+    tokens.clear();
     // About one token for every three bytes, so the list seldom grows.
     tokens.reserve(static_cast<std::size_t>(text.size()) / 3 + 4);
+    // The scanner reads a copy in place; it must outlive the lexer, which puts back what it held.
+    Kept<std::vector<char>> copy;
+    (*copy).reserve(static_cast<std::size_t>(text.size()) + 2);
+    (*copy).insert((*copy).end(), text.constData(), text.constData() + text.size());
+    (*copy).push_back('\0');
+    (*copy).push_back('\0');
     Lexer lexer;
     if (!lexer.isValid()) {
-        return tokens;
+        return seen;
     }
-    lexer.setInput(text.constData(), static_cast<int>(text.size()));
+    lexer.setBuffer((*copy).data(), static_cast<int>(text.size()));
     SourceLocation location{1, 1};
     for (;;) {
         ParserValue value;
@@ -426,11 +616,12 @@ std::vector<Token> tokenize(const QByteArray &text)
         if (kind == 0) {
             break;
         }
-        const bool numeric = kind == T_INTEGER || kind == T_ALT_TIME_AM || kind == T_ALT_TIME_PM || kind == T_4DIGIT_TIME
-            || kind == T_WEEKDAY || kind == T_MONTH;
-        tokens.push_back({kind, numeric ? value.number : 0, location.firstColumn - 1, location.lastColumn - 1});
+        const uint64_t bit = kindBit(kind);
+        tokens.push_back({kind, (bit & numericKinds) ? value.number : 0, location.firstColumn - 1, location.lastColumn - 1});
+        seen.kinds |= bit;
+        seen.hour = seen.hour || isHourToken(tokens.back(), text);
     }
-    return tokens;
+    return seen;
 }
 
 /// The tokens of the text the passes read. Most passes leave the text as it was, so the next
@@ -438,22 +629,60 @@ std::vector<Token> tokenize(const QByteArray &text)
 class TokenCache
 {
 public:
+    explicit TokenCache(RepairChecks checks)
+        : m_checked(checks == RepairChecks::On)
+    {
+    }
+    /// Whether a pass whose rewrites each need what @p needed says is there goes on to look: when
+    /// it is not there, the pass would hand back its input unchanged.
+    bool mayApply(bool needed) const { return needed || !m_checked; }
+
+    /// Takes @p tokens, which a pass worked out without a scan, as the tokens of @p text. With the
+    /// checks off the next pass scans the text instead, so that a test compares the two.
+    void adopt(const QByteArray &text, std::vector<Token> &tokens)
+    {
+        if (!m_checked) {
+            return;
+        }
+        m_text = text;
+        (*m_tokens).swap(tokens);
+        m_seen = TokenKinds();
+        for (const Token &t : *m_tokens) {
+            m_seen.kinds |= kindBit(t.kind);
+            m_seen.hour = m_seen.hour || isHourToken(t, text);
+        }
+        m_filled = true;
+    }
+
     const std::vector<Token> &of(const QByteArray &text)
     {
         const bool same = m_filled && text.size() == m_text.size()
             && (text.constData() == m_text.constData() || std::memcmp(text.constData(), m_text.constData(), std::size_t(text.size())) == 0);
         if (!same) {
             m_text = text;
-            m_tokens = tokenize(text);
+            m_seen = tokenize(text, *m_tokens);
             m_filled = true;
         }
-        return m_tokens;
+        return *m_tokens;
+    }
+    /// Whether the tokens last taken hold a token of each kind in @p kinds.
+    bool hasAll(uint64_t kinds) const { return (m_seen.kinds & kinds) == kinds; }
+    /// Whether they hold a token of any kind in @p kinds.
+    bool hasAny(uint64_t kinds) const { return (m_seen.kinds & kinds) != 0; }
+    bool hasHour() const { return m_seen.hour; }
+    /// Whether some token may end a clock time (endsClockTime).
+    bool hasClockEnd() const
+    {
+        return hasAny(kindBit(T_ALT_TIME_AM) | kindBit(T_ALT_TIME_PM) | kindBit(T_4DIGIT_TIME) | kindBit(T_ALT_TIME_SEP_OR_SUFFIX))
+            || (hasAll(kindBit(T_INTEGER)) && hasAny(kindBit(T_COLON) | kindBit(T_ALT_TIME_SEP)));
     }
 
 private:
     QByteArray m_text;
-    std::vector<Token> m_tokens;
+    Kept<std::vector<Token>> m_tokens;
+    TokenKinds m_seen;
     bool m_filled = false;
+    bool m_checked;
 };
 
 /// One end of a time span as written: an hour alone, or a full clock time.
@@ -465,11 +694,6 @@ struct End {
     bool twelveHour = false;
     bool clock = false; // hour and minutes on no stated clock: "4:30"
 };
-
-bool isHourToken(const Token &t, const QByteArray &text)
-{
-    return t.kind == T_INTEGER && t.value <= 24 && t.end - t.begin <= 2 && text.at(t.begin) >= '0' && text.at(t.begin) <= '9';
-}
 
 bool readEnd(const std::vector<Token> &tokens, const QByteArray &text, std::size_t i, End &end)
 {
@@ -576,23 +800,49 @@ bool spanMayPrecede(const std::vector<Token> &tokens, std::size_t i)
     }
 }
 
-QByteArray clock(int hour)
+/// Appends @p hour as a number, or with @p withMinutes as a clock time ("09:00"); returns the
+/// number of digits of the hour.
+int appendHour(QByteArray &out, int hour, bool withMinutes)
 {
-    QByteArray text = QByteArray::number(hour);
-    if (text.size() < 2) {
-        text.prepend('0');
+    if (hour < 0 || hour > 99) {
+        const QByteArray digits = QByteArray::number(hour);
+        out += digits;
+        if (withMinutes) {
+            out += ":00";
+        }
+        return static_cast<int>(digits.size());
     }
-    return text + ":00";
+    const bool twoDigits = withMinutes || hour >= 10;
+    if (twoDigits) {
+        out += static_cast<char>('0' + hour / 10);
+    }
+    out += static_cast<char>('0' + hour % 10);
+    if (withMinutes) {
+        out += ":00";
+    }
+    return twoDigits ? 2 : 1;
 }
 
 /// Writes hours without minutes as clock times where they are one end of a time span.
 QByteArray completeHours(const QByteArray &text, TokenCache &cache)
 {
     const std::vector<Token> &tokens = cache.of(text);
-    bool twentyFourHour = false;
-    for (qsizetype i = 0; i + 3 <= text.size() && !twentyFourHour; ++i) {
-        twentyFourHour = lower(text.at(i)) == 'u' && lower(text.at(i + 1)) == 'h' && lower(text.at(i + 2)) == 'r';
+    // An hour written anew is one end of a span: an hour alone, or a clock time before a 12-hour end.
+    if (!cache.mayApply(cache.hasAny(kindBit(T_MINUS) | kindBit(T_ALT_RANGE_SEP))
+                        && (cache.hasHour() || (cache.hasAll(kindBit(T_INTEGER)) && cache.hasAny(kindBit(T_ALT_TIME_AM) | kindBit(T_ALT_TIME_PM)))))) {
+        return text;
     }
+    // Whether "Uhr" is written anywhere, looked for when a span first asks.
+    int uhr = -1;
+    const auto twentyFourHour = [&text, &uhr] {
+        if (uhr < 0) {
+            uhr = 0;
+            for (qsizetype i = 0; i + 3 <= text.size() && uhr == 0; ++i) {
+                uhr = lower(text.at(i)) == 'u' && lower(text.at(i + 1)) == 'h' && lower(text.at(i + 2)) == 'r';
+            }
+        }
+        return uhr == 1;
+    };
     const auto leadingZero = [&text](const Token &t) { return t.end - t.begin == 2 && text.at(t.begin) == '0'; };
     struct Hour {
         std::size_t token;
@@ -619,7 +869,7 @@ QByteArray completeHours(const QByteArray &text, TokenCache &cache)
         if (begin.clock && end.twelveHour) {
             // "4:30-11PM" begins in the afternoon, as "1-5pm" does.
             const int hour = tokens[begin.first].value;
-            if (hour < 12 && hour + 12 < end.hour && !twentyFourHour) {
+            if (hour < 12 && hour + 12 < end.hour && !twentyFourHour()) {
                 hours.push_back({begin.first, hour + 12, false});
             }
             lastEndHour = end.hour;
@@ -635,7 +885,7 @@ QByteArray completeHours(const QByteArray &text, TokenCache &cache)
         if (begin.bare && end.bare) {
             // A shorter day than the end hour says is a 12-hour reading: "10-5" closes at 17:00.
             // A leading zero ("11-04") or "Uhr" is the 24-hour clock, so the span runs overnight.
-            const bool twelveHourClock = !twentyFourHour && !leadingZero(tokens[begin.first]) && !leadingZero(tokens[end.first]);
+            const bool twelveHourClock = !twentyFourHour() && !leadingZero(tokens[begin.first]) && !leadingZero(tokens[end.first]);
             // Mappers list the spans of a day in order, so in "9-12, 4-6" a span that begins before
             // the one just before it ended is in the afternoon.
             const bool listed = begin.first == lastSpanEnd + 1
@@ -676,15 +926,40 @@ QByteArray completeHours(const QByteArray &text, TokenCache &cache)
     if (hours.empty()) {
         return text;
     }
+    // An hour written anew scans as the integer, or integer, colon and integer, it is written as,
+    // and the text around it as before: it stands where an integer stood that no longer token took
+    // in, and it begins with a digit other than the 7 of "24/7". So the tokens are worked out here
+    // instead of scanning the new text again.
     QByteArray out;
+    out.reserve(text.size() + 4 * static_cast<qsizetype>(hours.size()));
+    Kept<std::vector<Token>> rewritten;
+    (*rewritten).reserve(tokens.size() + 2 * hours.size());
     int copied = 0;
+    int shift = 0;
+    std::size_t next = 0;
     for (const Hour &hour : hours) {
         const Token &t = tokens[hour.token];
-        out += text.mid(copied, t.begin - copied);
-        out += hour.withMinutes ? clock(hour.hour) : QByteArray::number(hour.hour);
+        for (; next < hour.token; ++next) {
+            (*rewritten).push_back({tokens[next].kind, tokens[next].value, tokens[next].begin + shift, tokens[next].end + shift});
+        }
+        ++next;
+        out.append(text.constData() + copied, t.begin - copied);
+        const int begin = t.begin + shift;
+        const qsizetype before = out.size();
+        const int digits = appendHour(out, hour.hour, hour.withMinutes);
+        (*rewritten).push_back({T_INTEGER, hour.hour, begin, begin + digits});
+        if (hour.withMinutes) {
+            (*rewritten).push_back({T_COLON, 0, begin + digits, begin + digits + 1});
+            (*rewritten).push_back({T_INTEGER, 0, begin + digits + 1, begin + digits + 3});
+        }
+        shift += static_cast<int>(out.size() - before) - (t.end - t.begin);
         copied = t.end;
     }
-    out += text.mid(copied);
+    for (; next < tokens.size(); ++next) {
+        (*rewritten).push_back({tokens[next].kind, tokens[next].value, tokens[next].begin + shift, tokens[next].end + shift});
+    }
+    out.append(text.constData() + copied, text.size() - copied);
+    cache.adopt(out, *rewritten);
     return out;
 }
 
@@ -700,7 +975,8 @@ bool endsWithDays(const QByteArray &text)
     while (begin > 0 && text.at(begin - 1) != ' ' && text.at(begin - 1) != ',' && text.at(begin - 1) != ';') {
         --begin;
     }
-    const std::vector<Token> tokens = tokenize(text.mid(begin, end - begin));
+    std::vector<Token> tokens;
+    tokenize(text.mid(begin, end - begin), tokens);
     return !tokens.empty() && tokens.front().kind == T_WEEKDAY && tokens.back().kind == T_WEEKDAY
         && std::all_of(tokens.begin(), tokens.end(), [](const Token &t) { return t.kind == T_WEEKDAY || t.kind == T_MINUS; });
 }
@@ -768,6 +1044,14 @@ bool endsSpanAt(const std::vector<Token> &tokens, std::size_t i)
 QByteArray separateRules(const QByteArray &text, TokenCache &cache)
 {
     const std::vector<Token> &tokens = cache.of(text);
+    // A separator goes after a clock time or after a state that follows days, and before a full
+    // stop, another span or days.
+    const bool mayFollowDays = cache.hasAll(kindBit(T_STATE))
+        && cache.hasAny(kindBit(T_WEEKDAY) | kindBit(T_PH) | kindBit(T_SH) | kindBit(T_RBRACKET));
+    if (!cache.mayApply((cache.hasClockEnd() || mayFollowDays)
+                        && cache.hasAny(kindBit(T_ALT_TIME_SEP) | kindBit(T_MINUS) | kindBit(T_ALT_RANGE_SEP) | kindBit(T_WEEKDAY) | kindBit(T_PH)))) {
+        return text;
+    }
     std::vector<std::pair<int, char>> inserts;
     // Whether the days that follow belong under a month or year written before is not plain.
     bool wideRange = false;
@@ -833,6 +1117,9 @@ QByteArray separateRules(const QByteArray &text, TokenCache &cache)
 QByteArray tuesdayNotMarch(const QByteArray &text, TokenCache &cache)
 {
     const std::vector<Token> &tokens = cache.of(text);
+    if (!cache.mayApply(cache.hasAll(kindBit(T_MONTH) | kindBit(T_WEEKDAY)))) {
+        return text;
+    }
     const auto isDayJoin = [&](std::size_t k) {
         const int kind = tokens[k].kind;
         return kind == T_COMMA || kind == T_ADDITIONAL_RULE_SEPARATOR || kind == T_MINUS || kind == T_ALT_RANGE_SEP;
@@ -863,6 +1150,9 @@ QByteArray tuesdayNotMarch(const QByteArray &text, TokenCache &cache)
 QByteArray wholeDays(const QByteArray &text, TokenCache &cache)
 {
     const std::vector<Token> &tokens = cache.of(text);
+    if (!cache.mayApply(cache.hasAll(kindBit(T_24_7)))) {
+        return text;
+    }
     QByteArray out;
     int copied = 0;
     for (std::size_t i = 1; i < tokens.size(); ++i) {
@@ -888,6 +1178,10 @@ QByteArray wholeDays(const QByteArray &text, TokenCache &cache)
 QByteArray dropDotsAfterDays(const QByteArray &text, TokenCache &cache)
 {
     const std::vector<Token> &tokens = cache.of(text);
+    // The dot is read as a separator of its own after a day or a holiday, or as the end of a day.
+    if (!cache.mayApply((cache.hasAll(kindBit(T_WEEKDAY)) || cache.hasAll(kindBit(T_PH) | kindBit(T_ALT_TIME_SEP))) && text.contains('.'))) {
+        return text;
+    }
     QByteArray out;
     int copied = 0;
     for (std::size_t i = 0; i + 1 < tokens.size(); ++i) {
@@ -916,6 +1210,9 @@ QByteArray dropDotsAfterDays(const QByteArray &text, TokenCache &cache)
 QByteArray listDaysBeforeState(const QByteArray &text, TokenCache &cache)
 {
     const std::vector<Token> &tokens = cache.of(text);
+    if (!cache.mayApply(cache.hasAll(kindBit(T_STATE) | kindBit(T_WEEKDAY)))) {
+        return text;
+    }
     const auto isDay = [&](std::size_t k) { return tokens[k].kind == T_WEEKDAY || tokens[k].kind == T_PH || tokens[k].kind == T_SH; };
     QByteArray out;
     int copied = 0;
@@ -945,6 +1242,12 @@ QByteArray listDaysBeforeState(const QByteArray &text, TokenCache &cache)
 QByteArray moveTrailingSelectors(const QByteArray &text, TokenCache &cache)
 {
     const std::vector<Token> &tokens = cache.of(text);
+    // Either a state before days only, or a clock time before days or months only.
+    const bool stateFirst = cache.hasAll(kindBit(T_STATE))
+        && cache.hasAny(kindBit(T_WEEKDAY) | kindBit(T_ALT_RANGE_SEP) | kindBit(T_PH) | kindBit(T_SH));
+    if (!cache.mayApply(stateFirst || (cache.hasClockEnd() && cache.hasAny(kindBit(T_WEEKDAY) | kindBit(T_PH) | kindBit(T_SH) | kindBit(T_MONTH))))) {
+        return text;
+    }
     QByteArray out;
     int copied = 0;
     std::size_t first = 0;
@@ -997,11 +1300,12 @@ QByteArray moveTrailingSelectors(const QByteArray &text, TokenCache &cache)
 }
 }
 
-QByteArray repairedExpression(const char *data, int size)
+QByteArray repairedExpression(const char *data, int size, RepairChecks checks)
 {
-    const QByteArray original(data, size);
-    TokenCache tokens;
-    QByteArray text = markAfterTime(replaceWords(withoutKey(original)));
+    // The passes copy the text only where they change it.
+    const QByteArray original = QByteArray::fromRawData(data, size);
+    TokenCache tokens(checks);
+    QByteArray text = markAfterTime(replaceWords(withoutKey(original), checks), checks);
     text = tuesdayNotMarch(text, tokens);
     text = dropDotsAfterDays(text, tokens);
     text = completeHours(text, tokens);
