@@ -362,6 +362,45 @@ private Q_SLOTS:
         }
     }
 
+    // A later rule that names a far year cuts what holds before it there; what might close earlier is
+    // looked for up to that year, through days whose open end times close nothing.
+    void farYears_data()
+    {
+        QTest::addColumn<QByteArray>("expression");
+        QTest::addColumn<QDateTime>("end");
+
+        const QDateTime y3998(QDate(3998, 1, 1), QTime(0, 0));
+        const QDateTime y9999(QDate(9999, 1, 1), QTime(0, 0));
+        QTest::newRow("every day: 3998") << QByteArray("Mo-Su 00:01+ off, open; 3998") << y3998;
+        QTest::newRow("every day: 9999") << QByteArray("Mo-Su 00:01+ off, open; 9999") << y9999;
+        QTest::newRow("a weekday: 3998") << QByteArray("Mo 00:01+ off, open; 3998") << y3998;
+        QTest::newRow("a comment: 9999") << QByteArray("Mo-Su 00:01+ off \"x\", open; 9999") << y9999;
+        QTest::newRow("sunrise: 9999") << QByteArray("Mo-Su sunrise+ off, open; 9999") << y9999;
+        QTest::newRow("a closed rule before: 9999") << QByteArray("Mo-Su 00:01+ off; open; 9999") << y9999;
+        // A closed span past the horizon still ends the stretch.
+        QTest::newRow("closed in 2035: 3998") << QByteArray("Mo-Su 00:01+ off, open; 2035 Jan 05 10:00-12:00 off; 3998")
+                                              << QDateTime(QDate(2035, 1, 5), QTime(10, 0));
+    }
+    void farYears()
+    {
+        QFETCH(QByteArray, expression);
+        QFETCH(QDateTime, end);
+
+        OpeningHours oh(expression, OpeningHours::IntervalMode);
+        oh.setLocation(52.52f, 13.40f);
+        QCOMPARE(oh.error(), OpeningHours::NoError);
+        // As a week view asks: the interval at every hour of a week, each the same open stretch.
+        const QDateTime monday(QDate(2026, 12, 21), QTime(0, 0));
+        for (int hour = 0; hour < 7 * 24; ++hour) {
+            const QDateTime point = monday.addSecs(hour * 3600);
+            const Interval found = oh.interval(point);
+            QCOMPARE(found.state(), Interval::Open);
+            QVERIFY(found.contains(point));
+            QCOMPARE(found.end(), end);
+        }
+        QCOMPARE(oh.nextInterval(oh.interval(monday)).begin(), end);
+    }
+
     // Every pair of bytes, in one pass so that the table stays small.
     void bytePairs()
     {

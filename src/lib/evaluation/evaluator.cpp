@@ -960,11 +960,30 @@ Span Combination::runOn(int i, WallTime at)
     return dateRun(rule(i), at, m_context);
 }
 
+/// Whether the rule places the same spans, at the same times of day, on every day it holds: none is
+/// relative to the sun, unless it is a point in time and @p marks leaves out what those give.
+bool placesSameEveryDay(const Rule &rule, bool marks)
+{
+    for (const Timespan *span = rule.timeSelector.get(); span; span = span->next.get()) {
+        if ((span->begin.event != Time::NoEvent || span->end.event != Time::NoEvent) && (marks || !span->pointInTime)) {
+            return false;
+        }
+    }
+    return true;
+}
+
+/// How many days of a rule relative to the sun may give no span in a row before it is taken to give none
+/// again: the sun's events repeat with the year, so a year without one has no later day with one either.
+constexpr int SunlessDays = 366;
+
 /// The rule's first span that begins at or after @p from and before @p limit, taken over or not, and
 /// the day it was written for. A rule without times gives its run of days, which may begin earlier.
+/// An open end time of a closed rule closes nothing, so a closed rule gives no marks.
 Span Combination::nextSpan(int i, WallTime from, WallTime limit, QDate *day)
 {
     const Rule &r = rule(i);
+    const bool marks = !isClosedRule(r);
+    int empty = 0;
     for (WallTime x = from; x < limit;) {
         const Span &run = runAt(i, x);
         if (!run.isValid()) {
@@ -980,6 +999,14 @@ Span Combination::nextSpan(int i, WallTime from, WallTime limit, QDate *day)
         }
         m_scratch.clear();
         placeDay(i, run, *day, m_scratch);
+        if (!marks) {
+            m_scratch.erase(std::remove_if(m_scratch.begin(), m_scratch.end(), isMark), m_scratch.end());
+        }
+        // A day with no span means none on any day when every day gets the same, and none for a year
+        // means none again: a walk does not go day by day through the years up to a limit a later rule names.
+        if (m_scratch.empty() && (++empty > SunlessDays || placesSameEveryDay(r, marks))) {
+            return {};
+        }
         const Span *found = nullptr;
         for (const Span &span : m_scratch) {
             if (span.begin >= x && (!found || span < *found)) {
@@ -999,7 +1026,7 @@ Span Combination::nextSpan(int i, WallTime from, WallTime limit, QDate *day)
                 m_scratch.clear();
                 placeDay(i, laterRun, later, m_scratch);
                 for (const Span &span : m_scratch) {
-                    if (span.begin >= x && span.begin < midnight(later) && (!earliest.isValid() || span < earliest)) {
+                    if ((marks || !isMark(span)) && span.begin >= x && span.begin < midnight(later) && (!earliest.isValid() || span < earliest)) {
                         earliest = span;
                         *day = later;
                     }
