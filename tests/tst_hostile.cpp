@@ -401,6 +401,40 @@ private Q_SLOTS:
         QCOMPARE(oh.nextInterval(oh.interval(monday)).begin(), end);
     }
 
+    // A value closed for good on days that are all alike, asked afresh at every hour of a week, as
+    // each new copy follows its stretch again: one whole day of it shows that every later day is the same.
+    void closedForGood_data()
+    {
+        QTest::addColumn<QByteArray>("expression");
+        QTest::addColumn<QString>("comment");
+
+        const QByteArray listed = minuteSpans(",");
+        QByteArray rules;
+        for (const QByteArray &span : listed.split(',')) {
+            rules += "Mo-Su " + span + " off \"x\", ";
+        }
+        QTest::newRow("minute spans under a whole day") << "Mo-Su 00:00-24:00; Mo-Su " + minuteSpans(", ") + " off" << QString();
+        QTest::newRow("a rule per span") << rules + "Mo-Su 00:00-24:00 off \"x\"" << QStringLiteral("x");
+        QTest::newRow("weekday ranges of all days") << "Mo-Fr,Sa-Su 00:00-24:00 off \"x\"; Su-Sa " + listed + " off \"x\"" << QStringLiteral("x");
+    }
+    void closedForGood()
+    {
+        QFETCH(QByteArray, expression);
+        QFETCH(QString, comment);
+
+        const QDateTime monday(QDate(2026, 12, 21), QTime(0, 0));
+        for (int hour = 0; hour < 7 * 24; ++hour) {
+            const QDateTime point = monday.addSecs(hour * 3600);
+            const OpeningHours oh(expression, OpeningHours::IntervalMode);
+            QCOMPARE(oh.error(), OpeningHours::NoError);
+            const Interval found = oh.interval(point);
+            QCOMPARE(found.state(), Interval::Closed);
+            QVERIFY(found.contains(point));
+            QVERIFY(found.hasOpenEnd());
+            QCOMPARE(found.comment(), comment);
+        }
+    }
+
     // Every pair of bytes, in one pass so that the table stays small.
     void bytePairs()
     {

@@ -1926,6 +1926,35 @@ struct ClosedWalk {
     }
 };
 
+/// Whether a weekday selector holds on every day: plain ranges, together all seven days.
+bool holdsEveryWeekday(const WeekdayRange *range)
+{
+    unsigned days = 0;
+    for (; range; range = range->next.get()) {
+        if (range->lhsAndSelector || range->rhsAndSelector || range->nthSequence || range->offset != 0 || range->holiday != WeekdayRange::NoHoliday
+            || range->beginDay < 1 || range->beginDay > 7 || range->endDay < 1 || range->endDay > 7) {
+            return false;
+        }
+        for (int day = range->beginDay;; day = day % 7 + 1) {
+            days |= 1u << day;
+            if (day == range->endDay) {
+                break;
+            }
+        }
+    }
+    return days == 0xfeu;
+}
+
+/// Whether every day of the value combines alike: each rule holds on every day and places the same
+/// spans at the same times on each, so that a day's intervals are those of the day before, a day later.
+bool everyDayAlike(const std::vector<std::unique_ptr<Rule>> &rules)
+{
+    return std::all_of(rules.begin(), rules.end(), [](const std::unique_ptr<Rule> &r) {
+        return r->timeSelector && placesSameEveryDay(*r, true) && !r->yearSelector && !r->monthdaySelector && !r->weekSelector
+            && (!r->weekdaySelector || holdsEveryWeekday(r->weekdaySelector.get()));
+    });
+}
+
 }
 
 Span Vantor::intervalAt(EvaluationContext &context, WallTime t, bool *gap)
@@ -1940,6 +1969,7 @@ Span Vantor::intervalAt(EvaluationContext &context, WallTime t, bool *gap)
     // closed rule or a stretch no rule covers, so that every time inside the stretch gives its end.
     thread_local ClosedWalk walk;
     bool following = false;
+    WallTime firstMidnight = OpenTime;
     for (WallTime x = result.end; x != OpenTime; x = result.end) {
         if (x - t > Horizon) {
             result.end = OpenTime;
@@ -1963,6 +1993,16 @@ Span Vantor::intervalAt(EvaluationContext &context, WallTime t, bool *gap)
                 continue;
             }
             walk.start(result.comment, x);
+        }
+        if (wallSecondsOfDay(x) == 0) {
+            // A whole day followed closed with one comment, where every day is alike: so is every later day.
+            if (firstMidnight == OpenTime) {
+                firstMidnight = x;
+            } else if (x == firstMidnight + SecondsPerDay && everyDayAlike(rules)) {
+                result.end = OpenTime;
+                walk.add(OpenTime);
+                break;
+            }
         }
         bool nextGap = false;
         const Span next = Combination(context, x).resolve(&nextGap);
