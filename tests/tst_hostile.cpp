@@ -401,6 +401,51 @@ private Q_SLOTS:
         QCOMPARE(oh.nextInterval(oh.interval(monday)).begin(), end);
     }
 
+    // An earlier layer's rule that a rule of every day takes over, or closes as a whole, opens nothing
+    // again: the end of the fallback's stretch at the far year is not reached week by week.
+    void takenOverDays_data()
+    {
+        QTest::addColumn<QByteArray>("expression");
+        QTest::addColumn<QDateTime>("point");
+        QTest::addColumn<int>("state");
+        QTest::addColumn<QDateTime>("begin");
+        QTest::addColumn<QDateTime>("end");
+        QTest::addColumn<QString>("comment");
+
+        const QByteArray closedAsWhole = "Mo,Tu,Th 08:00-13:00,14:00-17:00; Mo-Fr,Sa,Su,PH off || open; 3998";
+        const QByteArray takenOver = "Mo-Th 09:00-12:00 || Mo-Fr 08:00-20:00; PH off; Mo-Su,PH 06:00-24:00 \"s\", open; 3998";
+        const QDateTime womensDay(QDate(2027, 3, 8), QTime(0, 0));
+        const QString name = QStringLiteral("Internationaler Frauentag");
+        const int open = int(Interval::Open);
+        const int closed = int(Interval::Closed);
+        QTest::newRow("closed as a whole: before a holiday") << closedAsWhole << QDateTime(QDate(2026, 12, 23), QTime(10, 0)) << closed
+                                                             << QDateTime(QDate(2026, 12, 21), QTime(0, 0)) << womensDay << QString();
+        QTest::newRow("closed as a whole: a holiday") << closedAsWhole << womensDay.addSecs(36000) << closed << womensDay << womensDay.addDays(1) << name;
+        QTest::newRow("taken over: before Christmas") << takenOver << QDateTime(QDate(2026, 12, 23), QTime(10, 0)) << open
+                                                      << QDateTime(QDate(2026, 12, 23), QTime(0, 0)) << QDateTime(QDate(2026, 12, 25), QTime(0, 0))
+                                                      << QString();
+        QTest::newRow("taken over: a holiday") << takenOver << womensDay.addSecs(36000) << closed << womensDay << womensDay.addDays(1) << name;
+    }
+    void takenOverDays()
+    {
+        QFETCH(QByteArray, expression);
+        QFETCH(QDateTime, point);
+        QFETCH(int, state);
+        QFETCH(QDateTime, begin);
+        QFETCH(QDateTime, end);
+        QFETCH(QString, comment);
+
+        OpeningHours oh(expression, OpeningHours::IntervalMode);
+        oh.setRegion(u"DE-BE");
+        QCOMPARE(oh.error(), OpeningHours::NoError);
+        const Interval found = oh.interval(point);
+        QCOMPARE(int(found.state()), state);
+        QCOMPARE(found.begin(), begin);
+        QCOMPARE(found.end(), end);
+        QCOMPARE(found.comment(), comment);
+        QCOMPARE(oh.nextInterval(found).begin(), end);
+    }
+
     // A value closed for good on days that are all alike, asked afresh at every hour of a week, as
     // each new copy follows its stretch again: one whole day of it shows that every later day is the same.
     void closedForGood_data()

@@ -972,6 +972,38 @@ bool placesSameEveryDay(const Rule &rule, bool marks)
     return true;
 }
 
+/// The weekdays named by the plain ranges of a weekday selector, as bits 1 (Monday) to 7 (Sunday);
+/// @p allPlain tells whether it has no other kind of element (holidays, nth weekdays, offsets, ANDs).
+unsigned plainWeekdays(const WeekdayRange *range, bool *allPlain)
+{
+    unsigned days = 0;
+    *allPlain = true;
+    for (; range; range = range->next.get()) {
+        if (range->lhsAndSelector || range->rhsAndSelector || range->nthSequence || range->offset != 0 || range->holiday != WeekdayRange::NoHoliday
+            || range->beginDay < 1 || range->beginDay > 7 || range->endDay < 1 || range->endDay > 7) {
+            *allPlain = false;
+            continue;
+        }
+        for (int day = range->beginDay;; day = day % 7 + 1) {
+            days |= 1u << day;
+            if (day == range->endDay) {
+                break;
+            }
+        }
+    }
+    return days;
+}
+
+constexpr unsigned EveryWeekday = 0xfeu;
+
+/// Whether the rule's date selectors hold on every day, whatever else its weekdays name.
+bool holdsEveryDay(const Rule &rule)
+{
+    bool allPlain = true;
+    return !rule.yearSelector && !rule.monthdaySelector && !rule.weekSelector
+        && (!rule.weekdaySelector || plainWeekdays(rule.weekdaySelector.get(), &allPlain) == EveryWeekday);
+}
+
 /// How many days of a rule relative to the sun may give no span in a row before it is taken to give none
 /// again: the sun's events repeat with the year, so a year without one has no later day with one either.
 constexpr int SunlessDays = 366;
@@ -1074,9 +1106,10 @@ WallTime Combination::notApplyingUntil(int i, const QDate &day, bool withTimes, 
     while (until < limit) {
         const QDate date = wallDate(until);
         const WallTime dayBegin = until;
+        // A rule that holds on every day takes over, or closes, every day after this one too.
         const auto through = [&](int j) {
             const Span &run = runAt(j, dayBegin);
-            until = run.end == OpenTime ? Never : std::max(until, run.end);
+            until = run.end == OpenTime || holdsEveryDay(rule(j)) ? Never : std::max(until, run.end);
         };
         const int taken = owner(date);
         if (i < taken) {
@@ -1926,32 +1959,14 @@ struct ClosedWalk {
     }
 };
 
-/// Whether a weekday selector holds on every day: plain ranges, together all seven days.
-bool holdsEveryWeekday(const WeekdayRange *range)
-{
-    unsigned days = 0;
-    for (; range; range = range->next.get()) {
-        if (range->lhsAndSelector || range->rhsAndSelector || range->nthSequence || range->offset != 0 || range->holiday != WeekdayRange::NoHoliday
-            || range->beginDay < 1 || range->beginDay > 7 || range->endDay < 1 || range->endDay > 7) {
-            return false;
-        }
-        for (int day = range->beginDay;; day = day % 7 + 1) {
-            days |= 1u << day;
-            if (day == range->endDay) {
-                break;
-            }
-        }
-    }
-    return days == 0xfeu;
-}
-
 /// Whether every day of the value combines alike: each rule holds on every day and places the same
 /// spans at the same times on each, so that a day's intervals are those of the day before, a day later.
 bool everyDayAlike(const std::vector<std::unique_ptr<Rule>> &rules)
 {
     return std::all_of(rules.begin(), rules.end(), [](const std::unique_ptr<Rule> &r) {
-        return r->timeSelector && placesSameEveryDay(*r, true) && !r->yearSelector && !r->monthdaySelector && !r->weekSelector
-            && (!r->weekdaySelector || holdsEveryWeekday(r->weekdaySelector.get()));
+        bool allPlain = true;
+        return r->timeSelector && placesSameEveryDay(*r, true) && holdsEveryDay(*r)
+            && (!r->weekdaySelector || (plainWeekdays(r->weekdaySelector.get(), &allPlain), allPlain));
     });
 }
 
