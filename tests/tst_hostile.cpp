@@ -362,6 +362,124 @@ private Q_SLOTS:
         }
     }
 
+    // A later rule that names a far year cuts what holds before it there; what might close earlier is
+    // looked for up to that year, through days whose open end times close nothing.
+    void farYears_data()
+    {
+        QTest::addColumn<QByteArray>("expression");
+        QTest::addColumn<QDateTime>("end");
+
+        const QDateTime y3998(QDate(3998, 1, 1), QTime(0, 0));
+        const QDateTime y9999(QDate(9999, 1, 1), QTime(0, 0));
+        QTest::newRow("every day: 3998") << QByteArray("Mo-Su 00:01+ off, open; 3998") << y3998;
+        QTest::newRow("every day: 9999") << QByteArray("Mo-Su 00:01+ off, open; 9999") << y9999;
+        QTest::newRow("a weekday: 3998") << QByteArray("Mo 00:01+ off, open; 3998") << y3998;
+        QTest::newRow("a comment: 9999") << QByteArray("Mo-Su 00:01+ off \"x\", open; 9999") << y9999;
+        QTest::newRow("sunrise: 9999") << QByteArray("Mo-Su sunrise+ off, open; 9999") << y9999;
+        QTest::newRow("a closed rule before: 9999") << QByteArray("Mo-Su 00:01+ off; open; 9999") << y9999;
+        // A closed span past the horizon still ends the stretch.
+        QTest::newRow("closed in 2035: 3998") << QByteArray("Mo-Su 00:01+ off, open; 2035 Jan 05 10:00-12:00 off; 3998")
+                                              << QDateTime(QDate(2035, 1, 5), QTime(10, 0));
+    }
+    void farYears()
+    {
+        QFETCH(QByteArray, expression);
+        QFETCH(QDateTime, end);
+
+        OpeningHours oh(expression, OpeningHours::IntervalMode);
+        oh.setLocation(52.52f, 13.40f);
+        QCOMPARE(oh.error(), OpeningHours::NoError);
+        // As a week view asks: the interval at every hour of a week, each the same open stretch.
+        const QDateTime monday(QDate(2026, 12, 21), QTime(0, 0));
+        for (int hour = 0; hour < 7 * 24; ++hour) {
+            const QDateTime point = monday.addSecs(hour * 3600);
+            const Interval found = oh.interval(point);
+            QCOMPARE(found.state(), Interval::Open);
+            QVERIFY(found.contains(point));
+            QCOMPARE(found.end(), end);
+        }
+        QCOMPARE(oh.nextInterval(oh.interval(monday)).begin(), end);
+    }
+
+    // An earlier layer's rule that a rule of every day takes over, or closes as a whole, opens nothing
+    // again: the end of the fallback's stretch at the far year is not reached week by week.
+    void takenOverDays_data()
+    {
+        QTest::addColumn<QByteArray>("expression");
+        QTest::addColumn<QDateTime>("point");
+        QTest::addColumn<int>("state");
+        QTest::addColumn<QDateTime>("begin");
+        QTest::addColumn<QDateTime>("end");
+        QTest::addColumn<QString>("comment");
+
+        const QByteArray closedAsWhole = "Mo,Tu,Th 08:00-13:00,14:00-17:00; Mo-Fr,Sa,Su,PH off || open; 3998";
+        const QByteArray takenOver = "Mo-Th 09:00-12:00 || Mo-Fr 08:00-20:00; PH off; Mo-Su,PH 06:00-24:00 \"s\", open; 3998";
+        const QDateTime womensDay(QDate(2027, 3, 8), QTime(0, 0));
+        const QString name = QStringLiteral("Internationaler Frauentag");
+        const int open = int(Interval::Open);
+        const int closed = int(Interval::Closed);
+        QTest::newRow("closed as a whole: before a holiday") << closedAsWhole << QDateTime(QDate(2026, 12, 23), QTime(10, 0)) << closed
+                                                             << QDateTime(QDate(2026, 12, 21), QTime(0, 0)) << womensDay << QString();
+        QTest::newRow("closed as a whole: a holiday") << closedAsWhole << womensDay.addSecs(36000) << closed << womensDay << womensDay.addDays(1) << name;
+        QTest::newRow("taken over: before Christmas") << takenOver << QDateTime(QDate(2026, 12, 23), QTime(10, 0)) << open
+                                                      << QDateTime(QDate(2026, 12, 23), QTime(0, 0)) << QDateTime(QDate(2026, 12, 25), QTime(0, 0))
+                                                      << QString();
+        QTest::newRow("taken over: a holiday") << takenOver << womensDay.addSecs(36000) << closed << womensDay << womensDay.addDays(1) << name;
+    }
+    void takenOverDays()
+    {
+        QFETCH(QByteArray, expression);
+        QFETCH(QDateTime, point);
+        QFETCH(int, state);
+        QFETCH(QDateTime, begin);
+        QFETCH(QDateTime, end);
+        QFETCH(QString, comment);
+
+        OpeningHours oh(expression, OpeningHours::IntervalMode);
+        oh.setRegion(u"DE-BE");
+        QCOMPARE(oh.error(), OpeningHours::NoError);
+        const Interval found = oh.interval(point);
+        QCOMPARE(int(found.state()), state);
+        QCOMPARE(found.begin(), begin);
+        QCOMPARE(found.end(), end);
+        QCOMPARE(found.comment(), comment);
+        QCOMPARE(oh.nextInterval(found).begin(), end);
+    }
+
+    // A value closed for good on days that are all alike, asked afresh at every hour of a week, as
+    // each new copy follows its stretch again: one whole day of it shows that every later day is the same.
+    void closedForGood_data()
+    {
+        QTest::addColumn<QByteArray>("expression");
+        QTest::addColumn<QString>("comment");
+
+        const QByteArray listed = minuteSpans(",");
+        QByteArray rules;
+        for (const QByteArray &span : listed.split(',')) {
+            rules += "Mo-Su " + span + " off \"x\", ";
+        }
+        QTest::newRow("minute spans under a whole day") << "Mo-Su 00:00-24:00; Mo-Su " + minuteSpans(", ") + " off" << QString();
+        QTest::newRow("a rule per span") << rules + "Mo-Su 00:00-24:00 off \"x\"" << QStringLiteral("x");
+        QTest::newRow("weekday ranges of all days") << "Mo-Fr,Sa-Su 00:00-24:00 off \"x\"; Su-Sa " + listed + " off \"x\"" << QStringLiteral("x");
+    }
+    void closedForGood()
+    {
+        QFETCH(QByteArray, expression);
+        QFETCH(QString, comment);
+
+        const QDateTime monday(QDate(2026, 12, 21), QTime(0, 0));
+        for (int hour = 0; hour < 7 * 24; ++hour) {
+            const QDateTime point = monday.addSecs(hour * 3600);
+            const OpeningHours oh(expression, OpeningHours::IntervalMode);
+            QCOMPARE(oh.error(), OpeningHours::NoError);
+            const Interval found = oh.interval(point);
+            QCOMPARE(found.state(), Interval::Closed);
+            QVERIFY(found.contains(point));
+            QVERIFY(found.hasOpenEnd());
+            QCOMPARE(found.comment(), comment);
+        }
+    }
+
     // Every pair of bytes, in one pass so that the table stays small.
     void bytePairs()
     {

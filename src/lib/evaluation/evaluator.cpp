@@ -960,11 +960,62 @@ Span Combination::runOn(int i, WallTime at)
     return dateRun(rule(i), at, m_context);
 }
 
+/// Whether the rule places the same spans, at the same times of day, on every day it holds: none is
+/// relative to the sun, unless it is a point in time and @p marks leaves out what those give.
+bool placesSameEveryDay(const Rule &rule, bool marks)
+{
+    for (const Timespan *span = rule.timeSelector.get(); span; span = span->next.get()) {
+        if ((span->begin.event != Time::NoEvent || span->end.event != Time::NoEvent) && (marks || !span->pointInTime)) {
+            return false;
+        }
+    }
+    return true;
+}
+
+/// The weekdays named by the plain ranges of a weekday selector, as bits 1 (Monday) to 7 (Sunday);
+/// @p allPlain tells whether it has no other kind of element (holidays, nth weekdays, offsets, ANDs).
+unsigned plainWeekdays(const WeekdayRange *range, bool *allPlain)
+{
+    unsigned days = 0;
+    *allPlain = true;
+    for (; range; range = range->next.get()) {
+        if (range->lhsAndSelector || range->rhsAndSelector || range->nthSequence || range->offset != 0 || range->holiday != WeekdayRange::NoHoliday
+            || range->beginDay < 1 || range->beginDay > 7 || range->endDay < 1 || range->endDay > 7) {
+            *allPlain = false;
+            continue;
+        }
+        for (int day = range->beginDay;; day = day % 7 + 1) {
+            days |= 1u << day;
+            if (day == range->endDay) {
+                break;
+            }
+        }
+    }
+    return days;
+}
+
+constexpr unsigned EveryWeekday = 0xfeu;
+
+/// Whether the rule's date selectors hold on every day, whatever else its weekdays name.
+bool holdsEveryDay(const Rule &rule)
+{
+    bool allPlain = true;
+    return !rule.yearSelector && !rule.monthdaySelector && !rule.weekSelector
+        && (!rule.weekdaySelector || plainWeekdays(rule.weekdaySelector.get(), &allPlain) == EveryWeekday);
+}
+
+/// How many days of a rule relative to the sun may give no span in a row before it is taken to give none
+/// again: the sun's events repeat with the year, so a year without one has no later day with one either.
+constexpr int SunlessDays = 366;
+
 /// The rule's first span that begins at or after @p from and before @p limit, taken over or not, and
 /// the day it was written for. A rule without times gives its run of days, which may begin earlier.
+/// An open end time of a closed rule closes nothing, so a closed rule gives no marks.
 Span Combination::nextSpan(int i, WallTime from, WallTime limit, QDate *day)
 {
     const Rule &r = rule(i);
+    const bool marks = !isClosedRule(r);
+    int empty = 0;
     for (WallTime x = from; x < limit;) {
         const Span &run = runAt(i, x);
         if (!run.isValid()) {
@@ -980,6 +1031,14 @@ Span Combination::nextSpan(int i, WallTime from, WallTime limit, QDate *day)
         }
         m_scratch.clear();
         placeDay(i, run, *day, m_scratch);
+        if (!marks) {
+            m_scratch.erase(std::remove_if(m_scratch.begin(), m_scratch.end(), isMark), m_scratch.end());
+        }
+        // A day with no span means none on any day when every day gets the same, and none for a year
+        // means none again: a walk does not go day by day through the years up to a limit a later rule names.
+        if (m_scratch.empty() && (++empty > SunlessDays || placesSameEveryDay(r, marks))) {
+            return {};
+        }
         const Span *found = nullptr;
         for (const Span &span : m_scratch) {
             if (span.begin >= x && (!found || span < *found)) {
@@ -999,7 +1058,7 @@ Span Combination::nextSpan(int i, WallTime from, WallTime limit, QDate *day)
                 m_scratch.clear();
                 placeDay(i, laterRun, later, m_scratch);
                 for (const Span &span : m_scratch) {
-                    if (span.begin >= x && span.begin < midnight(later) && (!earliest.isValid() || span < earliest)) {
+                    if ((marks || !isMark(span)) && span.begin >= x && span.begin < midnight(later) && (!earliest.isValid() || span < earliest)) {
                         earliest = span;
                         *day = later;
                     }
@@ -1047,9 +1106,10 @@ WallTime Combination::notApplyingUntil(int i, const QDate &day, bool withTimes, 
     while (until < limit) {
         const QDate date = wallDate(until);
         const WallTime dayBegin = until;
+        // A rule that holds on every day takes over, or closes, every day after this one too.
         const auto through = [&](int j) {
             const Span &run = runAt(j, dayBegin);
-            until = run.end == OpenTime ? Never : std::max(until, run.end);
+            until = run.end == OpenTime || holdsEveryDay(rule(j)) ? Never : std::max(until, run.end);
         };
         const int taken = owner(date);
         if (i < taken) {
@@ -1899,6 +1959,17 @@ struct ClosedWalk {
     }
 };
 
+/// Whether every day of the value combines alike: each rule holds on every day and places the same
+/// spans at the same times on each, so that a day's intervals are those of the day before, a day later.
+bool everyDayAlike(const std::vector<std::unique_ptr<Rule>> &rules)
+{
+    return std::all_of(rules.begin(), rules.end(), [](const std::unique_ptr<Rule> &r) {
+        bool allPlain = true;
+        return r->timeSelector && placesSameEveryDay(*r, true) && holdsEveryDay(*r)
+            && (!r->weekdaySelector || (plainWeekdays(r->weekdaySelector.get(), &allPlain), allPlain));
+    });
+}
+
 }
 
 Span Vantor::intervalAt(EvaluationContext &context, WallTime t, bool *gap)
@@ -1913,6 +1984,7 @@ Span Vantor::intervalAt(EvaluationContext &context, WallTime t, bool *gap)
     // closed rule or a stretch no rule covers, so that every time inside the stretch gives its end.
     thread_local ClosedWalk walk;
     bool following = false;
+    WallTime firstMidnight = OpenTime;
     for (WallTime x = result.end; x != OpenTime; x = result.end) {
         if (x - t > Horizon) {
             result.end = OpenTime;
@@ -1936,6 +2008,16 @@ Span Vantor::intervalAt(EvaluationContext &context, WallTime t, bool *gap)
                 continue;
             }
             walk.start(result.comment, x);
+        }
+        if (wallSecondsOfDay(x) == 0) {
+            // A whole day followed closed with one comment, where every day is alike: so is every later day.
+            if (firstMidnight == OpenTime) {
+                firstMidnight = x;
+            } else if (x == firstMidnight + SecondsPerDay && everyDayAlike(rules)) {
+                result.end = OpenTime;
+                walk.add(OpenTime);
+                break;
+            }
         }
         bool nextGap = false;
         const Span next = Combination(context, x).resolve(&nextGap);
