@@ -355,6 +355,18 @@ private Q_SLOTS:
         QTest::newRow("PH Mo: a Friday holiday") << QByteArray("Mo-Su 08:00-18:00; PH Mo off") << "DE" << "2024-03-29T10:00"
                                        << "2024-03-29T08:00" << "2024-03-29T18:00" << Interval::Open << "";
         // Seollal 2024 is observed 9 to 11 February.
+        // Whit Monday 2021 is 24 May: a weekday range and a holiday of one selector give runs that begin
+        // on that Monday, the holiday's alone with its name, and the Tuesday after it takes neither.
+        QTest::newRow("PH in a weekday list: the day after, closed") << QByteArray("24/7; Mo-We,PH off") << "CH-ZH" << "2021-05-25T12:00"
+                                                           << "2021-05-25T00:00" << "2021-05-27T00:00" << Interval::Closed << "";
+        QTest::newRow("PH in a weekday list: two days after, closed") << QByteArray("24/7; Mo-We,PH off") << "CH-ZH" << "2021-05-26T12:00"
+                                                            << "2021-05-25T00:00" << "2021-05-27T00:00" << Interval::Closed << "";
+        QTest::newRow("PH in a weekday list: the day after, no name") << QByteArray("Mo-We,PH") << "CH-ZH" << "2021-05-25T12:00"
+                                                            << "2021-05-25T00:00" << "2021-05-27T00:00" << Interval::Open << "";
+        QTest::newRow("PH in a weekday list: two days after, from the day after") << QByteArray("Mo-We,PH") << "CH-ZH" << "2021-05-26T12:00"
+                                                                        << "2021-05-25T00:00" << "2021-05-27T00:00" << Interval::Open << "";
+        QTest::newRow("PH in a weekday list: with an additional rule") << QByteArray("Mo-We,PH,Fr, Feb off") << "CH-ZH" << "2021-05-25T12:00"
+                                                             << "2021-05-25T00:00" << "2021-05-27T00:00" << Interval::Open << "";
         QTest::newRow("PH: second day of a three-day holiday") << QByteArray("Mo-Su 08:00-18:00; PH off") << "KR" << "2024-02-10T10:00"
                                                      << "2024-02-09T00:00" << "2024-02-12T00:00" << Interval::Closed << "설날";
         QTest::newRow("PH: last day of it") << QByteArray("PH 10:00-12:00") << "KR" << "2024-02-11T11:00"

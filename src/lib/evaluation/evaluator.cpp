@@ -151,6 +151,18 @@ void placeDay(const Rule &rule, const SpanTimes *times, const Span &run, const Q
     }
 }
 
+bool tellsSame(const Span &a, const Span &b)
+{
+    return a.state == b.state && a.comment == b.comment;
+}
+
+/// Whether two date runs of a rule, found on different days, are one run: a chain of day selectors
+/// can give runs that begin on the same day and tell apart ("Mo-We,PH": Whit Monday's name, then Tuesday's none).
+bool sameRun(const Span &a, const Span &b)
+{
+    return a.begin == b.begin && tellsSame(a, b);
+}
+
 bool isMark(const Span &span)
 {
     return span.openEndTime && span.begin == span.end;
@@ -834,6 +846,7 @@ private:
     void collectRule(int i, int firstBack, int lastBack);
     void collectDayBefore(int layerLimit);
     void addDays(int i, const Span &run, const QDate &date, bool firstDay, int *current);
+    WallTime closedRunBegin(int i, const Span &run, const QDate &date);
     void estimateOpenEnds();
     WallTime nextOpening(int layerLimit, WallTime from, WallTime limit);
     bool emptyMark(WallTime at, const QDate &writtenFor);
@@ -1130,8 +1143,12 @@ void Combination::collectRule(int i, int firstBack, int lastBack)
         }
         if (closed && !r.timeSelector) {
             // Whole closed days are taken as they come, also when they lie ahead.
-            if (m_closed.empty() || m_closed.back().rule != i || m_closed.back().span.begin != run.begin) {
-                m_closed.push_back({run, i, m_layer[std::size_t(i)]});
+            const Piece *last = m_closed.empty() ? nullptr : &m_closed.back();
+            if (!last || last->rule != i || last->run != run.begin || last->span.end != run.end || !tellsSame(last->span, run)) {
+                m_closed.push_back({run, i, m_layer[std::size_t(i)], -1, run.begin});
+                if (run.begin < dayBegin) {
+                    m_closed.back().span.begin = closedRunBegin(i, run, date);
+                }
             }
             continue;
         }
@@ -1168,6 +1185,24 @@ void Combination::collectRule(int i, int firstBack, int lastBack)
     }
 }
 
+/// Where the whole closed days of rule @p i's @p run, which holds on @p date, begin: after the last day
+/// before it, a week back at most, on which the rule held another run or none.
+WallTime Combination::closedRunBegin(int i, const Span &run, const QDate &date)
+{
+    for (int back = 1; back <= MaximumReach; ++back) {
+        const WallTime beforeBegin = midnight(date.addDays(-back));
+        if (beforeBegin + SecondsPerDay <= run.begin) {
+            break;
+        }
+        // Asked on a day before, the rule's selectors may give another run than the one found later.
+        const Span before = dateRun(rule(i), beforeBegin, m_context);
+        if (!before.isValid() || !before.contains(beforeBegin) || !sameRun(before, run)) {
+            return beforeBegin + SecondsPerDay;
+        }
+    }
+    return run.begin;
+}
+
 /// Adds @p date to the stretch of whole days of rule @p i that holds on it, cut where another rule
 /// takes a day over. Only the first day of the window keeps an earlier begin as the run gives it.
 void Combination::addDays(int i, const Span &run, const QDate &date, bool firstDay, int *current)
@@ -1180,7 +1215,7 @@ void Combination::addDays(int i, const Span &run, const QDate &date, bool firstD
     }
     if (*current >= 0) {
         Span &span = m_pieces[std::size_t(*current)].span;
-        if (span.end == dayBegin && m_pieces[std::size_t(*current)].run == run.begin) {
+        if (span.end == dayBegin && m_pieces[std::size_t(*current)].run == run.begin && tellsSame(span, run)) {
             span.end = end;
             return;
         }
@@ -1195,7 +1230,7 @@ void Combination::addDays(int i, const Span &run, const QDate &date, bool firstD
         const WallTime beforeBegin = midnight(before);
         if (beforeBegin + SecondsPerDay <= run.begin) {
             found = true;
-        } else if (i < owner(before) || runAt(i, beforeBegin).begin != run.begin) {
+        } else if (i < owner(before) || !sameRun(runAt(i, beforeBegin), run)) {
             span.begin = beforeBegin + SecondsPerDay;
             found = true;
         }
