@@ -642,6 +642,18 @@ private Q_SLOTS:
                                                                  << "2024-06-03T18:00" << "2024-06-03T16:31" << "2024-06-03T20:31" << Interval::Open;
         QTest::newRow("Zürich in Apia: half a day before sunrise") << QByteArray("(sunrise-13:00)-sunrise") << 47.37 << 8.54 << QByteArray("Pacific/Apia")
                                                                   << "2024-06-03T10:00" << "2024-06-03T03:31" << "2024-06-03T16:31" << Interval::Open;
+        // A span written for the next day that begins the evening before comes ahead of the day's own later
+        // spans: passing over the next day where the rule does not apply, or the day where it does not,
+        // still finds the other's spans. 2024-06-08 is a Saturday.
+        QTest::newRow("Zürich in Apia: a closed Sunday's sunrise before Saturday's evening") << QByteArray("sunrise+,17:00+; Su off \"PH\"") << 47.37 << 8.54
+                                                                                            << QByteArray("Pacific/Apia") << "2024-06-07T21:00" << "2024-06-07T21:00"
+                                                                                            << "2024-06-08T17:00" << Interval::Closed;
+        QTest::newRow("Zürich in Apia: Saturday's evening after a closed Sunday's sunrise") << QByteArray("sunrise-(sunrise+01:00),17:00-20:00; Su off") << 47.37
+                                                                                           << 8.54 << QByteArray("Pacific/Apia") << "2024-06-07T21:00"
+                                                                                           << "2024-06-07T21:00" << "2024-06-08T17:00" << Interval::Closed;
+        QTest::newRow("Zürich in Apia: Sunday's sunrise on a Saturday taken over") << QByteArray("sunrise-(sunrise+01:00),10:00-11:00; Sa 22:00-23:00") << 47.37
+                                                                                  << 8.54 << QByteArray("Pacific/Apia") << "2024-06-07T21:00"
+                                                                                  << "2024-06-07T21:00" << "2024-06-08T16:29" << Interval::Closed;
         // While the sun stays up, sunrise is the day's first midnight, and so is the open end from it.
         QTest::newRow("Tromsø midnight sun: an open end from sunrise") << QByteArray("sunrise+") << 69.65 << 18.96 << QByteArray("Europe/Oslo")
                                                                       << "2026-06-21T02:00" << "2026-06-21T00:00" << "2026-06-21T04:00" << Interval::Open;

@@ -505,12 +505,22 @@ struct RunCache {
     Span run;
 };
 
+/// Days, [from, to) as Julian days, whose spans a search for a rule's next span passes over.
+struct SkippedDays {
+    static constexpr int64_t Unbounded = std::numeric_limits<int32_t>::max();
+    int64_t from = 0;
+    int64_t to = 0;
+    bool has(int64_t day) const { return from <= day && day < to; }
+};
+
 /// A rule's next span in nextOpening(), which goes through them earliest first.
 struct Opening {
     WallTime begin;
     int rule;
     QDate day;
     bool mark;
+    /// The days the search that found it passed over, as the rule does not apply on them.
+    SkippedDays skipped;
     bool operator<(const Opening &other) const
     {
         // The earliest first; at the same time the later rule, which is the likelier owner.
@@ -829,7 +839,7 @@ private:
     }
     const Span &runAt(int i, WallTime at);
     Span runOn(int i, WallTime at);
-    Span nextSpan(int i, WallTime from, WallTime limit, QDate *day);
+    Span nextSpan(int i, WallTime from, WallTime limit, QDate *day, SkippedDays skipped = {});
     int owner(const QDate &day);
     bool closedAsWhole(const QDate &day);
     bool holds(int i, const QDate &day)
@@ -974,36 +984,54 @@ Span Combination::runOn(int i, WallTime at)
 }
 
 /// The rule's first span that begins at or after @p from and before @p limit, taken over or not, and
-/// the day it was written for. A rule without times gives its run of days, which may begin earlier.
-Span Combination::nextSpan(int i, WallTime from, WallTime limit, QDate *day)
+/// the day it was written for, passing over the spans written for @p skipped days. A rule without
+/// times gives its run of days, which may begin earlier.
+Span Combination::nextSpan(int i, WallTime from, WallTime limit, QDate *day, SkippedDays skipped)
 {
     const Rule &r = rule(i);
+    const int lead = m_lead[std::size_t(i)];
     for (WallTime x = from; x < limit;) {
         const Span &run = runAt(i, x);
         if (!run.isValid()) {
             return {};
         }
         const WallTime first = std::max(run.begin, x);
-        if (first - m_lead[std::size_t(i)] * SecondsPerDay >= limit) {
+        if (first - lead * SecondsPerDay >= limit) {
             return {};
         }
-        *day = wallDate(first);
+        const QDate written = wallDate(first);
+        const int64_t writtenDay = written.toJulianDay();
+        const bool own = !skipped.has(writtenDay);
+        WallTime following = midnight(written) + SecondsPerDay;
+        if (skipped.has(writtenDay + 1)) {
+            // The first day after the skipped ones whose spans may begin before its midnight.
+            following = std::max(following, (skipped.to - EpochJulianDay - lead) * SecondsPerDay);
+        }
+        *day = written;
         if (!r.timeSelector) {
-            return run;
+            if (own) {
+                return run;
+            }
+            x = following;
+            continue;
         }
         m_scratch.clear();
-        placeDay(i, run, *day, m_scratch);
+        if (own) {
+            placeDay(i, run, written, m_scratch);
+        }
         const Span *found = nullptr;
         for (const Span &span : m_scratch) {
             if (span.begin >= x && (!found || span < *found)) {
                 found = &span;
             }
         }
-        const QDate written = *day;
-        if (m_lead[std::size_t(i)] > 0) {
+        if (lead > 0) {
             // The next days' spans may begin before those of this one, or on this day after it ended.
             Span earliest = found ? *found : Span();
-            for (int ahead = 1; ahead <= m_lead[std::size_t(i)]; ++ahead) {
+            for (int ahead = 1; ahead <= lead; ++ahead) {
+                if (skipped.has(writtenDay + ahead)) {
+                    continue;
+                }
                 const QDate later = written.addDays(ahead);
                 const Span laterRun = runOn(i, midnight(later));
                 if (!laterRun.isValid() || !laterRun.contains(midnight(later))) {
@@ -1024,7 +1052,7 @@ Span Combination::nextSpan(int i, WallTime from, WallTime limit, QDate *day)
         } else if (found) {
             return *found;
         }
-        x = midnight(written) + SecondsPerDay;
+        x = following;
     }
     return {};
 }
@@ -1305,17 +1333,17 @@ WallTime Combination::nextOpening(int layerLimit, WallTime from, WallTime limit)
     // A priority queue on the workspace's buffer, so that it is allocated once.
     std::vector<Opening> &queue = m_work.openings;
     queue.clear();
-    const auto push = [&](int i, WallTime at) {
+    const auto push = [&](int i, WallTime at, SkippedDays skipped) {
         QDate day;
-        const Span next = nextSpan(i, at, limit, &day);
+        const Span next = nextSpan(i, at, limit, &day, skipped);
         if (next.isValid()) {
-            queue.push_back({std::max(next.begin, at), i, day, isMark(next)});
+            queue.push_back({std::max(next.begin, at), i, day, isMark(next), skipped});
             std::push_heap(queue.begin(), queue.end());
         }
     };
     for (int i = 0; i < int(m_rules.size()) && m_layer[std::size_t(i)] < layerLimit; ++i) {
         if (!isClosedRule(rule(i))) {
-            push(i, from);
+            push(i, from, {});
         }
     }
     while (!queue.empty()) {
@@ -1330,14 +1358,28 @@ WallTime Combination::nextOpening(int layerLimit, WallTime from, WallTime limit)
             if (!next.mark || !emptyMark(next.begin, next.day)) {
                 return next.begin;
             }
-            push(next.rule, next.begin + 1);
+            push(next.rule, next.begin + 1, next.skipped);
             continue;
         }
         // Far enough to come after the next candidate: beyond that this rule need not be followed yet.
         const WallTime again = notApplyingUntil(next.rule, next.day, withTimes, queue.empty() ? limit : std::min(limit, queue.front().begin + 1));
-        if (again < limit) {
-            push(next.rule, std::max(again, midnight(next.day) + SecondsPerDay));
+        if (m_lead[std::size_t(next.rule)] == 0) {
+            if (again < limit) {
+                push(next.rule, std::max(again, midnight(next.day) + SecondsPerDay), {});
+            }
+            continue;
         }
+        // A span of a later day that begins the evening before may come before the spans of the days
+        // before it: those still count, only the days up to again's are passed over.
+        SkippedDays skipped{next.day.toJulianDay(), SkippedDays::Unbounded};
+        if (again < limit) {
+            skipped.to = std::max(wallDay(again) + EpochJulianDay, skipped.from + 1);
+        }
+        if (next.skipped.from <= skipped.from && skipped.from <= next.skipped.to) {
+            skipped.from = next.skipped.from;
+            skipped.to = std::max(skipped.to, next.skipped.to);
+        }
+        push(next.rule, next.begin + 1, skipped);
     }
     return Never;
 }
