@@ -654,6 +654,10 @@ private Q_SLOTS:
         QTest::newRow("Zürich in Apia: Sunday's sunrise on a Saturday taken over") << QByteArray("sunrise-(sunrise+01:00),10:00-11:00; Sa 22:00-23:00") << 47.37
                                                                                   << 8.54 << QByteArray("Pacific/Apia") << "2024-06-07T21:00"
                                                                                   << "2024-06-07T21:00" << "2024-06-08T16:29" << Interval::Closed;
+        // Zürich's dusk falls on the next morning on Lord Howe's clock: Tuesday's "dusk+" at 05:03 on
+        // Wednesday leaves nothing of Wednesday's "05:02+", from whichever day it is looked for.
+        QTest::newRow("Zürich on Lord Howe: dusk the morning after") << QByteArray("dusk+,05:02+") << 47.37 << 8.54 << QByteArray("Australia/Lord_Howe")
+                                                                    << "2010-04-06T23:00" << "2010-04-06T23:00" << "2010-04-07T05:03" << Interval::Closed;
         // While the sun stays up, sunrise is the day's first midnight, and so is the open end from it.
         QTest::newRow("Tromsø midnight sun: an open end from sunrise") << QByteArray("sunrise+") << 69.65 << 18.96 << QByteArray("Europe/Oslo")
                                                                       << "2026-06-21T02:00" << "2026-06-21T00:00" << "2026-06-21T04:00" << Interval::Open;

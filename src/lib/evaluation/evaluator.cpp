@@ -104,10 +104,12 @@ int sunEventDays(const Time &time, bool earliest)
 /// days look at the day before too, to see whether they began earlier. @p lead is how many days
 /// before the day it is written for a span may begin: a rising sun event far from the zone's meridian
 /// ("sunrise-12:00" at Zürich on Apia's clock), or one less a few hours ("(sunset-11:00)-12:00"), can
-/// fall on the evening before.
-int reachDays(const Rule &rule, int *lead)
+/// fall on the evening before. @p lag is how many days after it a span may begin: a setting one far
+/// from the meridian ("dusk+" at Zürich on Lord Howe's clock) can fall on the next morning.
+int reachDays(const Rule &rule, int *lead, int *lag)
 {
     *lead = 0;
+    *lag = 0;
     if (!rule.timeSelector) {
         return 1;
     }
@@ -120,6 +122,7 @@ int reachDays(const Rule &rule, int *lead)
         const Time &begin = span->begin;
         if (begin.event != Time::NoEvent) {
             *lead = std::max(*lead, std::min(-sunEventDays(begin, true), MaximumReach));
+            *lag = std::max(*lag, std::min(sunEventDays(begin, false), MaximumReach));
         }
     }
     return std::min(days, MaximumReach);
@@ -648,6 +651,7 @@ struct RuleState {
     std::vector<RunCache> runs;
     std::vector<int> reach;
     std::vector<int> lead;
+    std::vector<int> lag;
     /// spanTimes() of every rule's written spans, rule after rule; rule i's begin at spansFrom[i].
     std::vector<SpanTimes> spans;
     std::vector<std::size_t> spansFrom;
@@ -675,6 +679,7 @@ struct RuleState {
         runs.clear();
         reach.clear();
         lead.clear();
+        lag.clear();
         spans.clear();
         spansFrom.clear();
         constexpr std::size_t Kept = 4096;
@@ -931,9 +936,11 @@ Combination::Combination(EvaluationContext &context, WallTime t)
         m_layer.push_back(layer);
         // Closed spans of the day before may still shorten what began then.
         int lead = 0;
-        const int reach = reachDays(r, &lead);
+        int lag = 0;
+        const int reach = reachDays(r, &lead, &lag);
         m_reach.push_back(closed ? std::max(1, reach) : reach);
         m_lead.push_back(lead);
+        m_ruleState.lag.push_back(lag);
         m_hasClosedRules = m_hasClosedRules || closed;
         if (closed && !r.timeSelector) {
             m_wholeDayClosers.push_back(int(i));
@@ -990,14 +997,40 @@ Span Combination::nextSpan(int i, WallTime from, WallTime limit, QDate *day, Ski
 {
     const Rule &r = rule(i);
     const int lead = m_lead[std::size_t(i)];
+    // The spans written for the days before from's that begin at or after it, which the days from
+    // there on do not give.
+    Span behind;
+    QDate behindDay;
+    for (int back = m_ruleState.lag[std::size_t(i)]; back >= 1 && from < limit; --back) {
+        const QDate earlier = wallDate(from).addDays(-back);
+        const Span earlierRun = skipped.has(earlier.toJulianDay()) ? Span() : runOn(i, midnight(earlier));
+        if (!earlierRun.isValid() || !earlierRun.contains(midnight(earlier))) {
+            continue;
+        }
+        m_scratch.clear();
+        placeDay(i, earlierRun, earlier, m_scratch);
+        for (const Span &span : m_scratch) {
+            if (span.begin >= from && span.begin < limit && (!behind.isValid() || span < behind)) {
+                behind = span;
+                behindDay = earlier;
+            }
+        }
+    }
+    const auto pick = [&](Span found) {
+        if (behind.isValid() && (!found.isValid() || behind < found)) {
+            *day = behindDay;
+            return behind;
+        }
+        return found;
+    };
     for (WallTime x = from; x < limit;) {
         const Span &run = runAt(i, x);
         if (!run.isValid()) {
-            return {};
+            return pick({});
         }
         const WallTime first = std::max(run.begin, x);
         if (first - lead * SecondsPerDay >= limit) {
-            return {};
+            return pick({});
         }
         const QDate written = wallDate(first);
         const int64_t writtenDay = written.toJulianDay();
@@ -1047,14 +1080,14 @@ Span Combination::nextSpan(int i, WallTime from, WallTime limit, QDate *day, Ski
                 }
             }
             if (earliest.isValid() && earliest.begin < limit) {
-                return earliest;
+                return pick(earliest);
             }
         } else if (found) {
-            return *found;
+            return pick(*found);
         }
         x = following;
     }
-    return {};
+    return pick({});
 }
 
 int Combination::owner(const QDate &day)
@@ -1363,14 +1396,15 @@ WallTime Combination::nextOpening(int layerLimit, WallTime from, WallTime limit)
         }
         // Far enough to come after the next candidate: beyond that this rule need not be followed yet.
         const WallTime again = notApplyingUntil(next.rule, next.day, withTimes, queue.empty() ? limit : std::min(limit, queue.front().begin + 1));
-        if (m_lead[std::size_t(next.rule)] == 0) {
+        if (m_lead[std::size_t(next.rule)] == 0 && m_ruleState.lag[std::size_t(next.rule)] == 0) {
             if (again < limit) {
                 push(next.rule, std::max(again, midnight(next.day) + SecondsPerDay), {});
             }
             continue;
         }
-        // A span of a later day that begins the evening before may come before the spans of the days
-        // before it: those still count, only the days up to again's are passed over.
+        // A span of a later day that begins the evening before, or of an earlier day that begins the
+        // morning after, may come before the spans of the days around it: those still count, only
+        // the days up to again's are passed over.
         SkippedDays skipped{next.day.toJulianDay(), SkippedDays::Unbounded};
         if (again < limit) {
             skipped.to = std::max(wallDay(again) + EpochJulianDay, skipped.from + 1);
