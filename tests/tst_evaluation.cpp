@@ -355,6 +355,18 @@ private Q_SLOTS:
         QTest::newRow("PH Mo: a Friday holiday") << QByteArray("Mo-Su 08:00-18:00; PH Mo off") << "DE" << "2024-03-29T10:00"
                                        << "2024-03-29T08:00" << "2024-03-29T18:00" << Interval::Open << "";
         // Seollal 2024 is observed 9 to 11 February.
+        // Whit Monday 2021 is 24 May: a weekday range and a holiday of one selector give runs that begin
+        // on that Monday, the holiday's alone with its name, and the Tuesday after it takes neither.
+        QTest::newRow("PH in a weekday list: the day after, closed") << QByteArray("24/7; Mo-We,PH off") << "CH-ZH" << "2021-05-25T12:00"
+                                                           << "2021-05-25T00:00" << "2021-05-27T00:00" << Interval::Closed << "";
+        QTest::newRow("PH in a weekday list: two days after, closed") << QByteArray("24/7; Mo-We,PH off") << "CH-ZH" << "2021-05-26T12:00"
+                                                            << "2021-05-25T00:00" << "2021-05-27T00:00" << Interval::Closed << "";
+        QTest::newRow("PH in a weekday list: the day after, no name") << QByteArray("Mo-We,PH") << "CH-ZH" << "2021-05-25T12:00"
+                                                            << "2021-05-25T00:00" << "2021-05-27T00:00" << Interval::Open << "";
+        QTest::newRow("PH in a weekday list: two days after, from the day after") << QByteArray("Mo-We,PH") << "CH-ZH" << "2021-05-26T12:00"
+                                                                        << "2021-05-25T00:00" << "2021-05-27T00:00" << Interval::Open << "";
+        QTest::newRow("PH in a weekday list: with an additional rule") << QByteArray("Mo-We,PH,Fr, Feb off") << "CH-ZH" << "2021-05-25T12:00"
+                                                             << "2021-05-25T00:00" << "2021-05-27T00:00" << Interval::Open << "";
         QTest::newRow("PH: second day of a three-day holiday") << QByteArray("Mo-Su 08:00-18:00; PH off") << "KR" << "2024-02-10T10:00"
                                                      << "2024-02-09T00:00" << "2024-02-12T00:00" << Interval::Closed << "설날";
         QTest::newRow("PH: last day of it") << QByteArray("PH 10:00-12:00") << "KR" << "2024-02-11T11:00"
@@ -630,6 +642,22 @@ private Q_SLOTS:
                                                                  << "2024-06-03T18:00" << "2024-06-03T16:31" << "2024-06-03T20:31" << Interval::Open;
         QTest::newRow("Zürich in Apia: half a day before sunrise") << QByteArray("(sunrise-13:00)-sunrise") << 47.37 << 8.54 << QByteArray("Pacific/Apia")
                                                                   << "2024-06-03T10:00" << "2024-06-03T03:31" << "2024-06-03T16:31" << Interval::Open;
+        // A span written for the next day that begins the evening before comes ahead of the day's own later
+        // spans: passing over the next day where the rule does not apply, or the day where it does not,
+        // still finds the other's spans. 2024-06-08 is a Saturday.
+        QTest::newRow("Zürich in Apia: a closed Sunday's sunrise before Saturday's evening") << QByteArray("sunrise+,17:00+; Su off \"PH\"") << 47.37 << 8.54
+                                                                                            << QByteArray("Pacific/Apia") << "2024-06-07T21:00" << "2024-06-07T21:00"
+                                                                                            << "2024-06-08T17:00" << Interval::Closed;
+        QTest::newRow("Zürich in Apia: Saturday's evening after a closed Sunday's sunrise") << QByteArray("sunrise-(sunrise+01:00),17:00-20:00; Su off") << 47.37
+                                                                                           << 8.54 << QByteArray("Pacific/Apia") << "2024-06-07T21:00"
+                                                                                           << "2024-06-07T21:00" << "2024-06-08T17:00" << Interval::Closed;
+        QTest::newRow("Zürich in Apia: Sunday's sunrise on a Saturday taken over") << QByteArray("sunrise-(sunrise+01:00),10:00-11:00; Sa 22:00-23:00") << 47.37
+                                                                                  << 8.54 << QByteArray("Pacific/Apia") << "2024-06-07T21:00"
+                                                                                  << "2024-06-07T21:00" << "2024-06-08T16:29" << Interval::Closed;
+        // Zürich's dusk falls on the next morning on Lord Howe's clock: Tuesday's "dusk+" at 05:03 on
+        // Wednesday leaves nothing of Wednesday's "05:02+", from whichever day it is looked for.
+        QTest::newRow("Zürich on Lord Howe: dusk the morning after") << QByteArray("dusk+,05:02+") << 47.37 << 8.54 << QByteArray("Australia/Lord_Howe")
+                                                                    << "2010-04-06T23:00" << "2010-04-06T23:00" << "2010-04-07T05:03" << Interval::Closed;
         // While the sun stays up, sunrise is the day's first midnight, and so is the open end from it.
         QTest::newRow("Tromsø midnight sun: an open end from sunrise") << QByteArray("sunrise+") << 69.65 << 18.96 << QByteArray("Europe/Oslo")
                                                                       << "2026-06-21T02:00" << "2026-06-21T00:00" << "2026-06-21T04:00" << Interval::Open;

@@ -104,10 +104,12 @@ int sunEventDays(const Time &time, bool earliest)
 /// days look at the day before too, to see whether they began earlier. @p lead is how many days
 /// before the day it is written for a span may begin: a rising sun event far from the zone's meridian
 /// ("sunrise-12:00" at Zürich on Apia's clock), or one less a few hours ("(sunset-11:00)-12:00"), can
-/// fall on the evening before.
-int reachDays(const Rule &rule, int *lead)
+/// fall on the evening before. @p lag is how many days after it a span may begin: a setting one far
+/// from the meridian ("dusk+" at Zürich on Lord Howe's clock) can fall on the next morning.
+int reachDays(const Rule &rule, int *lead, int *lag)
 {
     *lead = 0;
+    *lag = 0;
     if (!rule.timeSelector) {
         return 1;
     }
@@ -120,6 +122,7 @@ int reachDays(const Rule &rule, int *lead)
         const Time &begin = span->begin;
         if (begin.event != Time::NoEvent) {
             *lead = std::max(*lead, std::min(-sunEventDays(begin, true), MaximumReach));
+            *lag = std::max(*lag, std::min(sunEventDays(begin, false), MaximumReach));
         }
     }
     return std::min(days, MaximumReach);
@@ -149,6 +152,18 @@ void placeDay(const Rule &rule, const SpanTimes *times, const Span &run, const Q
             out.push_back(std::move(span));
         }
     }
+}
+
+bool tellsSame(const Span &a, const Span &b)
+{
+    return a.state == b.state && a.comment == b.comment;
+}
+
+/// Whether two date runs of a rule, found on different days, are one run: a chain of day selectors
+/// can give runs that begin on the same day and tell apart ("Mo-We,PH": Whit Monday's name, then Tuesday's none).
+bool sameRun(const Span &a, const Span &b)
+{
+    return a.begin == b.begin && tellsSame(a, b);
 }
 
 bool isMark(const Span &span)
@@ -493,12 +508,22 @@ struct RunCache {
     Span run;
 };
 
+/// Days, [from, to) as Julian days, whose spans a search for a rule's next span passes over.
+struct SkippedDays {
+    static constexpr int64_t Unbounded = std::numeric_limits<int32_t>::max();
+    int64_t from = 0;
+    int64_t to = 0;
+    bool has(int64_t day) const { return from <= day && day < to; }
+};
+
 /// A rule's next span in nextOpening(), which goes through them earliest first.
 struct Opening {
     WallTime begin;
     int rule;
     QDate day;
     bool mark;
+    /// The days the search that found it passed over, as the rule does not apply on them.
+    SkippedDays skipped;
     bool operator<(const Opening &other) const
     {
         // The earliest first; at the same time the later rule, which is the likelier owner.
@@ -626,6 +651,7 @@ struct RuleState {
     std::vector<RunCache> runs;
     std::vector<int> reach;
     std::vector<int> lead;
+    std::vector<int> lag;
     /// spanTimes() of every rule's written spans, rule after rule; rule i's begin at spansFrom[i].
     std::vector<SpanTimes> spans;
     std::vector<std::size_t> spansFrom;
@@ -653,6 +679,7 @@ struct RuleState {
         runs.clear();
         reach.clear();
         lead.clear();
+        lag.clear();
         spans.clear();
         spansFrom.clear();
         constexpr std::size_t Kept = 4096;
@@ -817,7 +844,7 @@ private:
     }
     const Span &runAt(int i, WallTime at);
     Span runOn(int i, WallTime at);
-    Span nextSpan(int i, WallTime from, WallTime limit, QDate *day);
+    Span nextSpan(int i, WallTime from, WallTime limit, QDate *day, SkippedDays skipped = {});
     int owner(const QDate &day);
     bool closedAsWhole(const QDate &day);
     bool holds(int i, const QDate &day)
@@ -834,6 +861,7 @@ private:
     void collectRule(int i, int firstBack, int lastBack);
     void collectDayBefore(int layerLimit);
     void addDays(int i, const Span &run, const QDate &date, bool firstDay, int *current);
+    WallTime closedRunBegin(int i, const Span &run, const QDate &date);
     void estimateOpenEnds();
     WallTime nextOpening(int layerLimit, WallTime from, WallTime limit);
     bool emptyMark(WallTime at, const QDate &writtenFor);
@@ -908,9 +936,11 @@ Combination::Combination(EvaluationContext &context, WallTime t)
         m_layer.push_back(layer);
         // Closed spans of the day before may still shorten what began then.
         int lead = 0;
-        const int reach = reachDays(r, &lead);
+        int lag = 0;
+        const int reach = reachDays(r, &lead, &lag);
         m_reach.push_back(closed ? std::max(1, reach) : reach);
         m_lead.push_back(lead);
+        m_ruleState.lag.push_back(lag);
         m_hasClosedRules = m_hasClosedRules || closed;
         if (closed && !r.timeSelector) {
             m_wholeDayClosers.push_back(int(i));
@@ -1009,35 +1039,77 @@ bool holdsEveryDay(const Rule &rule)
 constexpr int SunlessDays = 366;
 
 /// The rule's first span that begins at or after @p from and before @p limit, taken over or not, and
-/// the day it was written for. A rule without times gives its run of days, which may begin earlier.
-/// An open end time of a closed rule closes nothing, so a closed rule gives no marks.
-Span Combination::nextSpan(int i, WallTime from, WallTime limit, QDate *day)
+/// the day it was written for, passing over the spans written for @p skipped days. A rule without
+/// times gives its run of days, which may begin earlier. An open end time of a closed rule closes
+/// nothing, so a closed rule gives no marks.
+Span Combination::nextSpan(int i, WallTime from, WallTime limit, QDate *day, SkippedDays skipped)
 {
     const Rule &r = rule(i);
     const bool marks = !isClosedRule(r);
     int empty = 0;
+    const int lead = m_lead[std::size_t(i)];
+    // The spans written for the days before from's that begin at or after it, which the days from
+    // there on do not give.
+    Span behind;
+    QDate behindDay;
+    for (int back = m_ruleState.lag[std::size_t(i)]; back >= 1 && from < limit; --back) {
+        const QDate earlier = wallDate(from).addDays(-back);
+        const Span earlierRun = skipped.has(earlier.toJulianDay()) ? Span() : runOn(i, midnight(earlier));
+        if (!earlierRun.isValid() || !earlierRun.contains(midnight(earlier))) {
+            continue;
+        }
+        m_scratch.clear();
+        placeDay(i, earlierRun, earlier, m_scratch);
+        for (const Span &span : m_scratch) {
+            if ((marks || !isMark(span)) && span.begin >= from && span.begin < limit && (!behind.isValid() || span < behind)) {
+                behind = span;
+                behindDay = earlier;
+            }
+        }
+    }
+    const auto pick = [&](Span found) {
+        if (behind.isValid() && (!found.isValid() || behind < found)) {
+            *day = behindDay;
+            return behind;
+        }
+        return found;
+    };
     for (WallTime x = from; x < limit;) {
         const Span &run = runAt(i, x);
         if (!run.isValid()) {
-            return {};
+            return pick({});
         }
         const WallTime first = std::max(run.begin, x);
-        if (first - m_lead[std::size_t(i)] * SecondsPerDay >= limit) {
-            return {};
+        if (first - lead * SecondsPerDay >= limit) {
+            return pick({});
         }
-        *day = wallDate(first);
+        const QDate written = wallDate(first);
+        const int64_t writtenDay = written.toJulianDay();
+        const bool own = !skipped.has(writtenDay);
+        WallTime following = midnight(written) + SecondsPerDay;
+        if (skipped.has(writtenDay + 1)) {
+            // The first day after the skipped ones whose spans may begin before its midnight.
+            following = std::max(following, (skipped.to - EpochJulianDay - lead) * SecondsPerDay);
+        }
+        *day = written;
         if (!r.timeSelector) {
-            return run;
+            if (own) {
+                return run;
+            }
+            x = following;
+            continue;
         }
         m_scratch.clear();
-        placeDay(i, run, *day, m_scratch);
-        if (!marks) {
-            m_scratch.erase(std::remove_if(m_scratch.begin(), m_scratch.end(), isMark), m_scratch.end());
-        }
-        // A day with no span means none on any day when every day gets the same, and none for a year
-        // means none again: a walk does not go day by day through the years up to a limit a later rule names.
-        if (m_scratch.empty() && (++empty > SunlessDays || placesSameEveryDay(r, marks))) {
-            return {};
+        if (own) {
+            placeDay(i, run, written, m_scratch);
+            if (!marks) {
+                m_scratch.erase(std::remove_if(m_scratch.begin(), m_scratch.end(), isMark), m_scratch.end());
+            }
+            // A day with no span means none on any day when every day gets the same, and none for a year
+            // means none again: a walk does not go day by day through the years up to a limit a later rule names.
+            if (m_scratch.empty() && (++empty > SunlessDays || placesSameEveryDay(r, marks))) {
+                return pick({});
+            }
         }
         const Span *found = nullptr;
         for (const Span &span : m_scratch) {
@@ -1045,11 +1117,13 @@ Span Combination::nextSpan(int i, WallTime from, WallTime limit, QDate *day)
                 found = &span;
             }
         }
-        const QDate written = *day;
-        if (m_lead[std::size_t(i)] > 0) {
+        if (lead > 0) {
             // The next days' spans may begin before those of this one, or on this day after it ended.
             Span earliest = found ? *found : Span();
-            for (int ahead = 1; ahead <= m_lead[std::size_t(i)]; ++ahead) {
+            for (int ahead = 1; ahead <= lead; ++ahead) {
+                if (skipped.has(writtenDay + ahead)) {
+                    continue;
+                }
                 const QDate later = written.addDays(ahead);
                 const Span laterRun = runOn(i, midnight(later));
                 if (!laterRun.isValid() || !laterRun.contains(midnight(later))) {
@@ -1065,14 +1139,14 @@ Span Combination::nextSpan(int i, WallTime from, WallTime limit, QDate *day)
                 }
             }
             if (earliest.isValid() && earliest.begin < limit) {
-                return earliest;
+                return pick(earliest);
             }
         } else if (found) {
-            return *found;
+            return pick(*found);
         }
-        x = midnight(written) + SecondsPerDay;
+        x = following;
     }
-    return {};
+    return pick({});
 }
 
 int Combination::owner(const QDate &day)
@@ -1190,8 +1264,12 @@ void Combination::collectRule(int i, int firstBack, int lastBack)
         }
         if (closed && !r.timeSelector) {
             // Whole closed days are taken as they come, also when they lie ahead.
-            if (m_closed.empty() || m_closed.back().rule != i || m_closed.back().span.begin != run.begin) {
-                m_closed.push_back({run, i, m_layer[std::size_t(i)]});
+            const Piece *last = m_closed.empty() ? nullptr : &m_closed.back();
+            if (!last || last->rule != i || last->run != run.begin || last->span.end != run.end || !tellsSame(last->span, run)) {
+                m_closed.push_back({run, i, m_layer[std::size_t(i)], -1, run.begin});
+                if (run.begin < dayBegin) {
+                    m_closed.back().span.begin = closedRunBegin(i, run, date);
+                }
             }
             continue;
         }
@@ -1228,6 +1306,24 @@ void Combination::collectRule(int i, int firstBack, int lastBack)
     }
 }
 
+/// Where the whole closed days of rule @p i's @p run, which holds on @p date, begin: after the last day
+/// before it, a week back at most, on which the rule held another run or none.
+WallTime Combination::closedRunBegin(int i, const Span &run, const QDate &date)
+{
+    for (int back = 1; back <= MaximumReach; ++back) {
+        const WallTime beforeBegin = midnight(date.addDays(-back));
+        if (beforeBegin + SecondsPerDay <= run.begin) {
+            break;
+        }
+        // Asked on a day before, the rule's selectors may give another run than the one found later.
+        const Span before = dateRun(rule(i), beforeBegin, m_context);
+        if (!before.isValid() || !before.contains(beforeBegin) || !sameRun(before, run)) {
+            return beforeBegin + SecondsPerDay;
+        }
+    }
+    return run.begin;
+}
+
 /// Adds @p date to the stretch of whole days of rule @p i that holds on it, cut where another rule
 /// takes a day over. Only the first day of the window keeps an earlier begin as the run gives it.
 void Combination::addDays(int i, const Span &run, const QDate &date, bool firstDay, int *current)
@@ -1240,7 +1336,7 @@ void Combination::addDays(int i, const Span &run, const QDate &date, bool firstD
     }
     if (*current >= 0) {
         Span &span = m_pieces[std::size_t(*current)].span;
-        if (span.end == dayBegin && m_pieces[std::size_t(*current)].run == run.begin) {
+        if (span.end == dayBegin && m_pieces[std::size_t(*current)].run == run.begin && tellsSame(span, run)) {
             span.end = end;
             return;
         }
@@ -1255,7 +1351,7 @@ void Combination::addDays(int i, const Span &run, const QDate &date, bool firstD
         const WallTime beforeBegin = midnight(before);
         if (beforeBegin + SecondsPerDay <= run.begin) {
             found = true;
-        } else if (i < owner(before) || runAt(i, beforeBegin).begin != run.begin) {
+        } else if (i < owner(before) || !sameRun(runAt(i, beforeBegin), run)) {
             span.begin = beforeBegin + SecondsPerDay;
             found = true;
         }
@@ -1330,17 +1426,17 @@ WallTime Combination::nextOpening(int layerLimit, WallTime from, WallTime limit)
     // A priority queue on the workspace's buffer, so that it is allocated once.
     std::vector<Opening> &queue = m_work.openings;
     queue.clear();
-    const auto push = [&](int i, WallTime at) {
+    const auto push = [&](int i, WallTime at, SkippedDays skipped) {
         QDate day;
-        const Span next = nextSpan(i, at, limit, &day);
+        const Span next = nextSpan(i, at, limit, &day, skipped);
         if (next.isValid()) {
-            queue.push_back({std::max(next.begin, at), i, day, isMark(next)});
+            queue.push_back({std::max(next.begin, at), i, day, isMark(next), skipped});
             std::push_heap(queue.begin(), queue.end());
         }
     };
     for (int i = 0; i < int(m_rules.size()) && m_layer[std::size_t(i)] < layerLimit; ++i) {
         if (!isClosedRule(rule(i))) {
-            push(i, from);
+            push(i, from, {});
         }
     }
     while (!queue.empty()) {
@@ -1355,14 +1451,29 @@ WallTime Combination::nextOpening(int layerLimit, WallTime from, WallTime limit)
             if (!next.mark || !emptyMark(next.begin, next.day)) {
                 return next.begin;
             }
-            push(next.rule, next.begin + 1);
+            push(next.rule, next.begin + 1, next.skipped);
             continue;
         }
         // Far enough to come after the next candidate: beyond that this rule need not be followed yet.
         const WallTime again = notApplyingUntil(next.rule, next.day, withTimes, queue.empty() ? limit : std::min(limit, queue.front().begin + 1));
-        if (again < limit) {
-            push(next.rule, std::max(again, midnight(next.day) + SecondsPerDay));
+        if (m_lead[std::size_t(next.rule)] == 0 && m_ruleState.lag[std::size_t(next.rule)] == 0) {
+            if (again < limit) {
+                push(next.rule, std::max(again, midnight(next.day) + SecondsPerDay), {});
+            }
+            continue;
         }
+        // A span of a later day that begins the evening before, or of an earlier day that begins the
+        // morning after, may come before the spans of the days around it: those still count, only
+        // the days up to again's are passed over.
+        SkippedDays skipped{next.day.toJulianDay(), SkippedDays::Unbounded};
+        if (again < limit) {
+            skipped.to = std::max(wallDay(again) + EpochJulianDay, skipped.from + 1);
+        }
+        if (next.skipped.from <= skipped.from && skipped.from <= next.skipped.to) {
+            skipped.from = next.skipped.from;
+            skipped.to = std::max(skipped.to, next.skipped.to);
+        }
+        push(next.rule, next.begin + 1, skipped);
     }
     return Never;
 }
