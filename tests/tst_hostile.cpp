@@ -133,6 +133,10 @@ private Q_SLOTS:
         QTest::newRow("size: 1 MB comment") << "\"" + QByteArray(1 << 20, 'x') + "\"";
         QTest::newRow("size: 1 MB typographic comment") << "“" + QByteArray(1 << 20, 'y') + "”";
         QTest::newRow("size: 1 MB unclosed quote") << "Mo \"" + QByteArray(1 << 20, 'z');
+        // The scanner ran its automaton again from a comment's start at every NUL inside it: hours for these.
+        QTest::newRow("size: 1 MB unclosed quote of NUL bytes") << "Mo \"" + repeated(QByteArray("a\0", 2), 1 << 20);
+        QTest::newRow("size: 1 MB comment of NUL bytes") << "Mo \"" + repeated(QByteArray("a\0", 2), 1 << 20) + "\"";
+        QTest::newRow("size: 1 MB typographic comment of NUL bytes") << "“" + repeated(QByteArray("a\0", 2), 1 << 20) + "”";
         QTest::newRow("nesting: 10000 parentheses") << QByteArray(10000, '(') + "sunrise" + QByteArray(10000, ')');
         QTest::newRow("nesting: 10000 open parentheses") << QByteArray(10000, '(');
         QTest::newRow("nesting: 10000 brackets") << "Mo" + QByteArray(10000, '[') + "1" + QByteArray(10000, ']');

@@ -162,6 +162,9 @@ private Q_SLOTS:
             << QByteArray("INVALID@1 INVALID@2 INVALID@3 EOF@4");
         QTest::newRow("bad bytes: NUL inside a comment") << QByteArray("\"a\0" "b\"", 5)
             << (QByteArray("COMMENT='a") + QByteArray(1, '\0') + "b'@1 EOF@6");
+        QTest::newRow("bad bytes: NUL inside a typographic comment and after it")
+            << QByteArray("\xE2\x80\x9C" "a\0" "b\xE2\x80\x9D\0", 10)
+            << (QByteArray("COMMENT='a") + QByteArray(1, '\0') + "b'@1 INVALID@10 EOF@11");
         QTest::newRow("24/7") << QByteArray("24/7") << QByteArray("24_7@1 EOF@5");
         QTest::newRow("brackets") << QByteArray("Su[-1] (sunset)")
             << QByteArray("WEEKDAY=7@1 LBRACKET@3 MINUS@4 INTEGER=1@5 RBRACKET@6 LPAREN@8 EVENT=3/0/0@9 RPAREN@15 EOF@16");

@@ -19,6 +19,9 @@ private Q_SLOTS:
         QTest::addColumn<QByteArray>("input");
         QTest::addColumn<QByteArray>("normalized");
 
+        // NUL bytes in comments stay, also where a later run reads the text again after a missing separator.
+        QTest::newRow("comments: NUL bytes") << QByteArray("Mo 10:00-12:00 Tu 10:00-12:00 \"a\0b\"", 35)
+                                             << QByteArray("Mo 10:00-12:00; Tu 10:00-12:00 \"a\0b\"", 36);
         // Rule lists and separators.
         QTest::newRow("rules: three kinds of separator") << QByteArray("Mo 10:00-12:00; Tu 10:00-12:00, We 10:00-12:00 || \"call\"")
                                                          << QByteArray("Mo 10:00-12:00; Tu 10:00-12:00, We 10:00-12:00 || \"call\"");
