@@ -1585,11 +1585,6 @@ WallTime Combination::nextClosedBegin(WallTime from, WallTime limit, bool commen
             if (!span.isValid()) {
                 break;
             }
-            if (isMark(span)) {
-                // An open end time of a closed rule closes nothing, as collectRule() leaves it out.
-                x = span.begin + 1;
-                continue;
-            }
             if (!commentedOnly || !span.comment.isEmpty()) {
                 next = std::min(next, std::max(span.begin, x));
                 break;
@@ -1778,10 +1773,6 @@ Span Combination::closedAtT()
                 const Span span = nextSpan(i, x, limit, &day);
                 if (!span.isValid()) {
                     break;
-                }
-                if (isMark(span)) {
-                    x = span.begin + 1;
-                    continue;
                 }
                 if (span.comment != covering.comment) {
                     end = earlierEnd(end, std::max(span.begin, m_windowEnd));
