@@ -511,6 +511,12 @@ private Q_SLOTS:
                                                                  << QByteArray("We, 2026:, 2025-2025 Mo");
         QTest::newRow("former: days to the year's end after a range with an offset") << QByteArray("easter -3-3 days,5-0")
                                                                                      << QByteArray("easter-03 -3 days,Jan 05 -3 days-Dec 31 -3 days");
+        QTest::newRow("former: day 0 of no month with a day offset") << QByteArray("easter-3 -3 days,0 Mo")
+                                                                     << QByteArray("easter-03 -3 days,Jan 01 -3 days-Dec 31 -3 days Mo");
+        QTest::newRow("former: day 0 of no month with a day offset, to a day") << QByteArray("easter-3 +3 days,0-5,7")
+                                                                               << QByteArray("easter-03 +3 days,Jan 01 +3 days-Jan 05 +3 days,Jan 07 +3 days");
+        QTest::newRow("former: day 0 of no month of a year with a day offset") << QByteArray("2020 easter-3 -3 days,0 Mo")
+            << QByteArray("2020 easter-03 -3 days,2020 Jan 01 -3 days-2020 Dec 31 -3 days Mo");
         QTest::newRow("empty span at midnight") << QByteArray("We 24:00-00:00") << QByteArray("We 24:00-00:00");
         QTest::newRow("empty span at midnight beside others") << QByteArray("We-Fr 07:30-22:00, 24:00-00:00")
                                                               << QByteArray("We-Fr 07:30-22:00,24:00-00:00");

@@ -562,7 +562,14 @@ void appendMonthdays(Text &out, const MonthdayRange *range)
         }
         const Date &rawEnd = range->end;
         const bool toDay = rawEnd.variableDate == Date::FixedDate && rawEnd.month == 0 && rawEnd.day != 0 && !hasOffset(range->begin);
-        const Date begin = withMonthOfDay(range->begin, toDay);
+        Date begin = withMonthOfDay(range->begin, toDay);
+        // A begin of no month and no day with a day offset (a day 0 listed after a day of no month)
+        // starts on January 1st moved by the offset, but its offset alone would not read back.
+        if (begin.variableDate == Date::FixedDate && begin.month == 0 && begin.day == 0 && begin.offset.dayOffset != 0
+            && !hasWeekdayOffset(begin)) {
+            begin.month = 1;
+            begin.day = 1;
+        }
         previousInJanuary = begin.month != range->begin.month;
         Date end = begin.month != range->begin.month ? withMonthOfDay(range->end) : range->end;
         // An end of nothing but a year lasts to that year's end; after a begin in January the grammar
