@@ -241,6 +241,51 @@ private Q_SLOTS:
         QCOMPARE(normalized.count(next), qsizetype(count - 1));
     }
 
+    // Lists whose items each start a run of their own, with a NUL byte at the end: every run
+    // masked and copied all the rest of the text for the scanner again.
+    void restartsBeforeNul_data()
+    {
+        QTest::addColumn<QByteArray>("unit");
+        QTest::addColumn<int>("count");
+        QTest::addColumn<QByteArray>("tail");
+        QTest::addColumn<int>("error");
+        QTest::addColumn<QByteArray>("first");
+        QTest::addColumn<QByteArray>("next");
+        QTest::addColumn<QByteArray>("last");
+
+        const int items = 200000;
+        const QByteArray nulComment("\"\0\"", 3);
+        QTest::newRow("rules after a space, then a comment") << QByteArray("Mo 10:00-11:00 ") << items / 4 << "Su 12:00-13:00 " + nulComment
+                                                             << int(OpeningHours::NoError) << QByteArray("Mo 10:00-11:00") << QByteArray(",10:00-11:00")
+                                                             << "; Su 12:00-13:00 " + nulComment;
+        QTest::newRow("weekdays after a space") << QByteArray("Tu ") << items << nulComment << int(OpeningHours::SyntaxError) << QByteArray() << QByteArray()
+                                                << QByteArray();
+        QTest::newRow("holidays after a space") << QByteArray("PH ") << items << QByteArray(1, '\0') << int(OpeningHours::SyntaxError) << QByteArray()
+                                                << QByteArray() << QByteArray();
+    }
+    void restartsBeforeNul()
+    {
+        QFETCH(QByteArray, unit);
+        QFETCH(int, count);
+        QFETCH(QByteArray, tail);
+        QFETCH(int, error);
+        QFETCH(QByteArray, first);
+        QFETCH(QByteArray, next);
+        QFETCH(QByteArray, last);
+
+        const OpeningHours oh(repeated(unit, unit.size() * qsizetype(count)) + tail, OpeningHours::IntervalMode);
+        QCOMPARE(int(oh.error()), error);
+        const QByteArray normalized = oh.normalizedExpression();
+        if (first.isEmpty()) {
+            QVERIFY(normalized.isEmpty());
+            return;
+        }
+        QCOMPARE(normalized.size(), first.size() + next.size() * (count - 1) + last.size());
+        QVERIFY(normalized.startsWith(first + next));
+        QVERIFY(normalized.endsWith(next + next + last));
+        QCOMPARE(normalized.count(next), qsizetype(count - 1));
+    }
+
     // A walk through a week of a value with thousands of spans or rules asks for each day many times.
     void largeValues_data()
     {

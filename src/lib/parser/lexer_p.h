@@ -37,6 +37,11 @@ public:
     /// Scans @p size bytes at @p data in place. The two bytes after them must be zero, and the
     /// buffer must stay alive and writable until releaseInput(); its bytes are left as they were.
     void setBuffer(char *data, int size);
+    /// As setBuffer(), for a buffer whose NUL bytes the caller has already turned into 0x01: its
+    /// bytes as handed over are at @p unmasked, which must stay alive as long as the buffer, or
+    /// null when it held no NUL. Nothing is scanned, copied or put back, so a caller that restarts
+    /// many runs in one buffer pays for its NUL bytes once.
+    void setMaskedBuffer(char *data, int size, const char *unmasked);
     /// True when the scanner ran out of memory: it has ended its input early, and what it read
     /// is not the whole text.
     bool hasFailed() const;
@@ -60,6 +65,8 @@ public:
     void setRomanceReading(bool romance);
 
 private:
+    void switchTo(char *data, int size);
+
     void *m_scanner = nullptr;
     void *m_buffer = nullptr;
 };

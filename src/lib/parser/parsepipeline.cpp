@@ -6,6 +6,8 @@
 
 #include "grammar.hpp"
 
+#include <algorithm>
+#include <cstring>
 #include <vector>
 
 using namespace Vantor;
@@ -43,6 +45,8 @@ void appendTimes(Rule &rule, std::unique_ptr<Timespan> chain, Timespan *&tail)
 
 /// The private copy of the text that one reading scans in place. The thread keeps the storage of
 /// the last copy for the next reading; a reading nested in another takes storage of its own.
+/// Its NUL bytes are masked for the scanner once here rather than again at every restart, which
+/// cost the rest of the text each time.
 class ScanCopy
 {
 public:
@@ -52,6 +56,10 @@ public:
         m_bytes.clear();
         m_bytes.reserve(static_cast<std::size_t>(length) + 2);
         m_bytes.insert(m_bytes.end(), data, data + length);
+        if (length > 0 && std::memchr(data, 0, static_cast<std::size_t>(length))) {
+            std::replace(m_bytes.begin(), m_bytes.end(), '\0', '\x01');
+            m_unmasked = data;
+        }
         m_bytes.push_back('\0');
         m_bytes.push_back('\0');
     }
@@ -66,10 +74,13 @@ public:
     }
 
     char *data() { return m_bytes.data(); }
+    /// The text as given, when masking changed the copy.
+    const char *unmasked() const { return m_unmasked; }
 
 private:
     static thread_local std::vector<char> spare;
     std::vector<char> m_bytes;
+    const char *m_unmasked = nullptr;
 };
 
 thread_local std::vector<char> ScanCopy::spare;
@@ -181,7 +192,7 @@ void ParserContext::parseText(const char *data, int length, bool romanceReading)
             error = OpeningHours::SyntaxError;
             return;
         }
-        lexer.setBuffer(buffer.data() + offset, length - offset);
+        lexer.setMaskedBuffer(buffer.data() + offset, length - offset, buffer.unmasked() ? buffer.unmasked() + offset : nullptr);
         lexer.setRomanceReading(romanceReading);
         if (recorder) {
             recorder->beginRun(offset);
