@@ -450,6 +450,50 @@ private Q_SLOTS:
         QCOMPARE(oh.nextInterval(found).begin(), end);
     }
 
+    // Holidays that fall on a given weekday are years apart ("PH We" in CH-ZH: 1 August 2029): they are
+    // reached in a few steps, not one holiday at a time up to the recursion limit.
+    void holidaysOnAWeekday_data()
+    {
+        QTest::addColumn<QByteArray>("expression");
+        QTest::addColumn<QDateTime>("point");
+        QTest::addColumn<QDateTime>("begin");
+        QTest::addColumn<QDateTime>("end");
+        QTest::addColumn<QString>("nextComment");
+
+        const QDateTime point(QDate(2025, 8, 2), QTime(10, 0));
+        const QDateTime nationalDay(QDate(2029, 8, 1), QTime(0, 0));
+        const QString name = QStringLiteral("Bundesfeiertag");
+        QTest::newRow("a holiday on a Wednesday") << QByteArray("PH We open") << point << point << nationalDay << name;
+        QTest::newRow("after weekdays") << QByteArray("Mo-Fr 08:00-09:00; PH We off \"f\"") << point << point
+                                        << QDateTime(QDate(2025, 8, 4), QTime(8, 0)) << QString();
+        // The fuzzed model input, reduced: its holiday rule is closed every day by the rule after it.
+        QTest::newRow("closed all around") << QByteArray("Mar || open; PH We open; 22:00-22:00 closed") << point
+                                           << QDateTime(QDate(2025, 8, 1), QTime(22, 0)) << QDateTime() << QString();
+    }
+    void holidaysOnAWeekday()
+    {
+        QFETCH(QByteArray, expression);
+        QFETCH(QDateTime, point);
+        QFETCH(QDateTime, begin);
+        QFETCH(QDateTime, end);
+        QFETCH(QString, nextComment);
+
+        OpeningHours oh(expression, OpeningHours::IntervalMode);
+        oh.setRegion(u"CH-ZH");
+        QCOMPARE(oh.error(), OpeningHours::NoError);
+        const Interval found = oh.interval(point);
+        QCOMPARE(oh.error(), OpeningHours::NoError);
+        QCOMPARE(found.state(), Interval::Closed);
+        QCOMPARE(found.begin(), begin);
+        QCOMPARE(found.end(), end);
+        if (end.isValid()) {
+            const Interval next = oh.nextInterval(found);
+            QCOMPARE(next.begin(), end);
+            QCOMPARE(next.comment(), nextComment);
+            QCOMPARE(oh.error(), OpeningHours::NoError);
+        }
+    }
+
     // A value closed for good on days that are all alike, asked afresh at every hour of a week, as
     // each new copy follows its stretch again: one whole day of it shows that every later day is the same.
     void closedForGood_data()
