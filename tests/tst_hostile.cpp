@@ -494,6 +494,40 @@ private Q_SLOTS:
         }
     }
 
+    // Rules closed as a whole by rules of weekdays alone never apply: one week shows
+    // it, so that a walk does not follow them week after week to the horizon. Asked at every hour of
+    // a week, as a week view does.
+    void closedByWeekdays_data()
+    {
+        QTest::addColumn<QByteArray>("expression");
+
+        QByteArray weekdayRules;
+        for (const char *day : {"Mo", "Tu", "We", "Th", "Fr", "Sa"}) {
+            for (int hour = 10; hour < 20; ++hour) {
+                weekdayRules += QByteArray(day) + ' ' + QByteArray::number(hour) + ":00-" + QByteArray::number(hour) + ":30; ";
+            }
+        }
+        QTest::newRow("closed as a whole") << QByteArray("Tu-We,Fr-Sa 7:30-16:30;Th,Mo-Sa closed || open; 3998");
+        QTest::newRow("60 rules closed as a whole") << weekdayRules + "Mo-Sa off || open; 3998";
+    }
+    void closedByWeekdays()
+    {
+        QFETCH(QByteArray, expression);
+
+        OpeningHours oh(expression, OpeningHours::IntervalMode);
+        QCOMPARE(oh.error(), OpeningHours::NoError);
+        const QDateTime monday(QDate(2026, 12, 21), QTime(0, 0));
+        const QDateTime sunday = monday.addDays(6);
+        for (int hour = 0; hour < 7 * 24; ++hour) {
+            const QDateTime point = monday.addSecs(hour * 3600);
+            const Interval found = oh.interval(point);
+            const bool onSunday = point >= sunday;
+            QCOMPARE(found.state(), onSunday ? Interval::Open : Interval::Closed);
+            QCOMPARE(found.begin(), onSunday ? sunday : monday);
+            QCOMPARE(found.end(), onSunday ? sunday.addDays(1) : sunday);
+        }
+    }
+
     // A value closed for good on days that are all alike, asked afresh at every hour of a week, as
     // each new copy follows its stretch again: one whole day of it shows that every later day is the same.
     void closedForGood_data()
