@@ -495,6 +495,84 @@ private Q_SLOTS:
         QCOMPARE(oh.nextInterval(found).begin(), end);
     }
 
+    // Holidays that fall on a given weekday are years apart ("PH We" in CH-ZH: 1 August 2029): they are
+    // reached in a few steps, not one holiday at a time up to the recursion limit.
+    void holidaysOnAWeekday_data()
+    {
+        QTest::addColumn<QByteArray>("expression");
+        QTest::addColumn<QDateTime>("point");
+        QTest::addColumn<QDateTime>("begin");
+        QTest::addColumn<QDateTime>("end");
+        QTest::addColumn<QString>("nextComment");
+
+        const QDateTime point(QDate(2025, 8, 2), QTime(10, 0));
+        const QDateTime nationalDay(QDate(2029, 8, 1), QTime(0, 0));
+        const QString name = QStringLiteral("Bundesfeiertag");
+        QTest::newRow("a holiday on a Wednesday") << QByteArray("PH We open") << point << point << nationalDay << name;
+        QTest::newRow("after weekdays") << QByteArray("Mo-Fr 08:00-09:00; PH We off \"f\"") << point << point
+                                        << QDateTime(QDate(2025, 8, 4), QTime(8, 0)) << QString();
+        // The fuzzed model input, reduced: its holiday rule is closed every day by the rule after it.
+        QTest::newRow("closed all around") << QByteArray("Mar || open; PH We open; 22:00-22:00 closed") << point
+                                           << QDateTime(QDate(2025, 8, 1), QTime(22, 0)) << QDateTime() << QString();
+    }
+    void holidaysOnAWeekday()
+    {
+        QFETCH(QByteArray, expression);
+        QFETCH(QDateTime, point);
+        QFETCH(QDateTime, begin);
+        QFETCH(QDateTime, end);
+        QFETCH(QString, nextComment);
+
+        OpeningHours oh(expression, OpeningHours::IntervalMode);
+        oh.setRegion(u"CH-ZH");
+        QCOMPARE(oh.error(), OpeningHours::NoError);
+        const Interval found = oh.interval(point);
+        QCOMPARE(oh.error(), OpeningHours::NoError);
+        QCOMPARE(found.state(), Interval::Closed);
+        QCOMPARE(found.begin(), begin);
+        QCOMPARE(found.end(), end);
+        if (end.isValid()) {
+            const Interval next = oh.nextInterval(found);
+            QCOMPARE(next.begin(), end);
+            QCOMPARE(next.comment(), nextComment);
+            QCOMPARE(oh.error(), OpeningHours::NoError);
+        }
+    }
+
+    // Rules closed as a whole by rules of weekdays alone never apply: one week shows
+    // it, so that a walk does not follow them week after week to the horizon. Asked at every hour of
+    // a week, as a week view does.
+    void closedByWeekdays_data()
+    {
+        QTest::addColumn<QByteArray>("expression");
+
+        QByteArray weekdayRules;
+        for (const char *day : {"Mo", "Tu", "We", "Th", "Fr", "Sa"}) {
+            for (int hour = 10; hour < 20; ++hour) {
+                weekdayRules += QByteArray(day) + ' ' + QByteArray::number(hour) + ":00-" + QByteArray::number(hour) + ":30; ";
+            }
+        }
+        QTest::newRow("closed as a whole") << QByteArray("Tu-We,Fr-Sa 7:30-16:30;Th,Mo-Sa closed || open; 3998");
+        QTest::newRow("60 rules closed as a whole") << weekdayRules + "Mo-Sa off || open; 3998";
+    }
+    void closedByWeekdays()
+    {
+        QFETCH(QByteArray, expression);
+
+        OpeningHours oh(expression, OpeningHours::IntervalMode);
+        QCOMPARE(oh.error(), OpeningHours::NoError);
+        const QDateTime monday(QDate(2026, 12, 21), QTime(0, 0));
+        const QDateTime sunday = monday.addDays(6);
+        for (int hour = 0; hour < 7 * 24; ++hour) {
+            const QDateTime point = monday.addSecs(hour * 3600);
+            const Interval found = oh.interval(point);
+            const bool onSunday = point >= sunday;
+            QCOMPARE(found.state(), onSunday ? Interval::Open : Interval::Closed);
+            QCOMPARE(found.begin(), onSunday ? sunday : monday);
+            QCOMPARE(found.end(), onSunday ? sunday.addDays(1) : sunday);
+        }
+    }
+
     // A value closed for good on days that are all alike, asked afresh at every hour of a week, as
     // each new copy follows its stretch again: one whole day of it shows that every later day is the same.
     void closedForGood_data()

@@ -652,6 +652,9 @@ struct RuleState {
     std::vector<int> reach;
     std::vector<int> lead;
     std::vector<int> lag;
+    /// Rules whose weekdays alone say where they hold, each of them taken over or closed as a whole on
+    /// every week by such rules: they never apply.
+    std::vector<char> neverApplies;
     /// spanTimes() of every rule's written spans, rule after rule; rule i's begin at spansFrom[i].
     std::vector<SpanTimes> spans;
     std::vector<std::size_t> spansFrom;
@@ -680,6 +683,7 @@ struct RuleState {
         reach.clear();
         lead.clear();
         lag.clear();
+        neverApplies.clear();
         spans.clear();
         spansFrom.clear();
         constexpr std::size_t Kept = 4096;
@@ -854,6 +858,7 @@ private:
         return run.isValid() && run.contains(at);
     }
     bool applies(int i, const QDate &day, bool withTimes) { return i >= owner(day) && (!withTimes || !closedAsWhole(day)); }
+    void markNeverApplying();
     WallTime notApplyingUntil(int i, const QDate &day, bool withTimes, WallTime limit);
     WallTime takenOverFrom(int i);
 
@@ -954,6 +959,7 @@ Combination::Combination(EvaluationContext &context, WallTime t)
         }
     }
     m_layerCount = layer + 1;
+    markNeverApplying();
     // Whole days of a first rule that nothing before a fallback can change began where its date run
     // says; with other rules about, only as far back as the days looked at show.
     m_alone = !m_hasClosedRules && !m_rules.empty();
@@ -1171,10 +1177,53 @@ bool Combination::closedAsWhole(const QDate &day)
     return facts.closed;
 }
 
+/// The weekdays on which a rule holds, as plainWeekdays(), when they alone decide it; 0 when other selectors do.
+unsigned weekdaysAlone(const Rule &rule)
+{
+    if (rule.yearSelector || rule.monthdaySelector || rule.weekSelector) {
+        return 0;
+    }
+    if (!rule.weekdaySelector) {
+        return EveryWeekday;
+    }
+    bool allPlain = true;
+    const unsigned days = plainWeekdays(rule.weekdaySelector.get(), &allPlain);
+    return allPlain ? days : 0;
+}
+
+/*
+    A rule is taken over on the days of the later rules that own theirs, and a rule with times is
+    closed on the days of the closed rules without times. Where all of these hold by weekday alone,
+    a week shows every day to come: a walk need not follow such a rule's days to the horizon, week
+    after week, to find that it never applies ("Tu-We 7:30-16:30; Mo-Sa closed || open; 3998").
+*/
+void Combination::markNeverApplying()
+{
+    std::vector<char> &never = m_ruleState.neverApplies;
+    never.assign(m_rules.size(), 0);
+    unsigned closedDays = 0;
+    for (int j : m_wholeDayClosers) {
+        closedDays |= weekdaysAlone(rule(j));
+    }
+    unsigned ownedLater = 0;
+    std::size_t nextOwning = m_ruleState.owning.size();
+    for (int i = int(m_rules.size()) - 1; i >= 0; --i) {
+        while (nextOwning > 0 && m_ruleState.owning[nextOwning - 1] > i) {
+            ownedLater |= weekdaysAlone(rule(m_ruleState.owning[--nextOwning]));
+        }
+        const unsigned days = weekdaysAlone(rule(i));
+        const unsigned blocked = ownedLater | (rule(i).timeSelector ? closedDays : 0u);
+        never[std::size_t(i)] = days != 0 && (days & ~blocked) == 0;
+    }
+}
+
 /// Where a rule that does not apply on @p day may apply again: after the days of the rule that took it
 /// over, or of the closed rules that closed it as a whole.
 WallTime Combination::notApplyingUntil(int i, const QDate &day, bool withTimes, WallTime limit)
 {
+    if (m_ruleState.neverApplies[std::size_t(i)] && withTimes == bool(rule(i).timeSelector)) {
+        return Never;
+    }
     WallTime until = midnight(day);
     // The days of those rules may follow each other ("Mo-Su off" week after week): go on through them.
     while (until < limit) {

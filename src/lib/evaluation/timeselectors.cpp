@@ -7,6 +7,9 @@ using namespace Vantor;
 
 namespace {
 
+/// 28 years: the dates of the Gregorian calendar take every weekday within that cycle.
+constexpr int64_t AndHorizonDays = 28 * 366;
+
 WallTime midnight(const QDate &date)
 {
     return wallTime(date);
@@ -179,20 +182,39 @@ QDate Vantor::nthWeekdayOfMonth(const QDate &date, int weekday, int n)
 SelectorResult Vantor::nextInterval(const WeekdayRange &range, const Span &input, WallTime dt, EvaluationContext &context)
 {
     if (range.lhsAndSelector && range.rhsAndSelector) {
-        SelectorResult lhs =
-            chainResult(range.lhsAndSelector.get(), [&](const WeekdayRange &e) { return nextInterval(e, input, dt, context); });
-        if (!lhs.matches()) {
+        // "PH We" holds on few days, years apart: step through the two sides here up to their next
+        // common day, so that reaching it does not spend the caller's jumps one holiday at a time.
+        // Holidays on a given weekday recur within a few years; none in AndHorizonDays, none ever.
+        WallTime at = dt;
+        const WallTime horizon = dt == OpenTime ? OpenTime : dt + AndHorizonDays * SecondsPerDay;
+        while (at != OpenTime && at <= horizon) {
+            SelectorResult lhs =
+                chainResult(range.lhsAndSelector.get(), [&](const WeekdayRange &e) { return nextInterval(e, input, at, context); });
+            if (!lhs.valid) {
+                return lhs;
+            }
+            if (!lhs.matches()) {
+                at += lhs.secondsToNext;
+                continue;
+            }
+            const SelectorResult rhs =
+                chainResult(range.rhsAndSelector.get(), [&](const WeekdayRange &e) { return nextInterval(e, input, at, context); });
+            if (!rhs.valid) {
+                return rhs;
+            }
+            if (!rhs.matches()) {
+                at += rhs.secondsToNext;
+                continue;
+            }
+            if (at != dt) {
+                return SelectorResult::jump(dt, at);
+            }
+            // Under the date-time order an open side is the earlier one, for ends as for begins.
+            lhs.interval.begin = std::max(lhs.interval.begin, rhs.interval.begin);
+            lhs.interval.end = std::min(lhs.interval.end, rhs.interval.end);
             return lhs;
         }
-        const SelectorResult rhs =
-            chainResult(range.rhsAndSelector.get(), [&](const WeekdayRange &e) { return nextInterval(e, input, dt, context); });
-        if (!rhs.matches()) {
-            return rhs;
-        }
-        // Under the date-time order an open side is the earlier one, for ends as for begins.
-        lhs.interval.begin = std::max(lhs.interval.begin, rhs.interval.begin);
-        lhs.interval.end = std::min(lhs.interval.end, rhs.interval.end);
-        return lhs;
+        return SelectorResult::never();
     }
 
     if (range.holiday == WeekdayRange::PublicHoliday) {
