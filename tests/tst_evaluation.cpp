@@ -1056,51 +1056,69 @@ private Q_SLOTS:
         }
     }
 
-    void recursionLimit_data()
+    // Date selectors that never or rarely hold together jump between each other a year or two
+    // at a time. Such a rule does not apply where it never holds, and is found where it does, on
+    // every call and every copy, without the recursion limit.
+    void rareDates_data()
     {
         QTest::addColumn<QByteArray>("expression");
+        QTest::addColumn<QString>("region");
         QTest::addColumn<QString>("first");
         QTest::addColumn<QString>("firstResult");
         QTest::addColumn<QString>("later");
         QTest::addColumn<QString>("laterResult");
         QTest::addColumn<QString>("followingResult");
 
-        // July never lies in week 1: the rule jumps back and forth between the two for ever.
-        QTest::newRow("every call") << QByteArray("Mo-Fr 08:00-18:00; Jul week 01 10:00-12:00") << QStringLiteral("2024-01-08T10:00")
-                                    << QStringLiteral("2024-01-08T08:00 - 2024-01-08T18:00 Open \"\"") << QStringLiteral("2024-01-10T11:00")
-                                    << QStringLiteral("2024-01-10T08:00 - 2024-01-10T18:00 Open \"\"")
-                                    << QStringLiteral("2024-01-10T18:00 - 2024-01-11T08:00 Closed \"\"");
+        // July never lies in week 1.
+        QTest::newRow("month and week") << QByteArray("Mo-Fr 08:00-18:00; Jul week 01 10:00-12:00") << QString() << QStringLiteral("2024-01-08T10:00")
+                                        << QStringLiteral("2024-01-08T08:00 - 2024-01-08T18:00 Open \"\"") << QStringLiteral("2024-01-10T11:00")
+                                        << QStringLiteral("2024-01-10T08:00 - 2024-01-10T18:00 Open \"\"")
+                                        << QStringLiteral("2024-01-10T18:00 - 2024-01-11T08:00 Closed \"\"");
         // Easter is a Sunday, never a Monday.
-        QTest::newRow("a date that never falls on the weekday") << QByteArray("Mo-Fr 08:00-18:00; easter Mo 10:00-12:00") << QStringLiteral("2024-03-04T10:00")
-                                    << QStringLiteral("2024-03-04T08:00 - 2024-03-04T18:00 Open \"\"") << QStringLiteral("2024-06-05T11:00")
-                                    << QStringLiteral("2024-06-05T08:00 - 2024-06-05T18:00 Open \"\"")
+        QTest::newRow("a date that never falls on the weekday") << QByteArray("Mo-Fr 08:00-18:00; easter Mo 10:00-12:00") << QString()
+                                    << QStringLiteral("2024-03-04T10:00") << QStringLiteral("2024-03-04T08:00 - 2024-03-04T18:00 Open \"\"")
+                                    << QStringLiteral("2024-06-05T11:00") << QStringLiteral("2024-06-05T08:00 - 2024-06-05T18:00 Open \"\"")
                                     << QStringLiteral("2024-06-05T18:00 - 2024-06-06T08:00 Closed \"\"");
+        // Zurich has no holiday in October.
+        QTest::newRow("month and holidays") << QByteArray("Mo-Fr 08:00-18:00; Oct PH off \"x\"") << QStringLiteral("CH-ZH")
+                                            << QStringLiteral("2024-10-01T10:00") << QStringLiteral("2024-10-01T08:00 - 2024-10-01T18:00 Open \"\"")
+                                            << QStringLiteral("2024-10-04T19:00")
+                                            << QStringLiteral("2024-10-04T19:00 - 2024-10-07T08:00 Closed \"\"")
+                                            << QStringLiteral("2024-10-07T08:00 - 2024-10-07T18:00 Open \"\"");
+        QTest::newRow("leap day and week") << QByteArray("Feb 29 week 01 off; 10:00-12:00") << QString() << QStringLiteral("2024-02-29T11:00")
+                                           << QStringLiteral("2024-02-29T10:00 - 2024-02-29T12:00 Open \"\"") << QStringLiteral("2024-03-01T13:00")
+                                           << QStringLiteral("2024-03-01T13:00 - 2024-03-02T10:00 Closed \"\"")
+                                           << QStringLiteral("2024-03-02T10:00 - 2024-03-02T12:00 Open \"\"");
+        // A leap day on a Monday comes 18 years later, and a year far ahead is found in one jump.
+        QTest::newRow("leap day on a weekday") << QByteArray("Feb 29 Mo 10:00-12:00") << QString() << QStringLiteral("2044-02-29T11:00")
+                                               << QStringLiteral("2044-02-29T10:00 - 2044-02-29T12:00 Open \"\"")
+                                               << QStringLiteral("2044-02-28T09:00")
+                                               << QStringLiteral("2044-02-28T09:00 - 2044-02-29T10:00 Closed \"\"")
+                                               << QStringLiteral("2044-02-29T10:00 - 2044-02-29T12:00 Open \"\"");
+        QTest::newRow("a year far ahead") << QByteArray("2060 easter Su 10:00-12:00") << QString() << QStringLiteral("2060-04-18T11:00")
+                                          << QStringLiteral("2060-04-18T10:00 - 2060-04-18T12:00 Open \"\"")
+                                          << QStringLiteral("2060-04-17T20:00")
+                                          << QStringLiteral("2060-04-17T20:00 - 2060-04-18T10:00 Closed \"\"")
+                                          << QStringLiteral("2060-04-18T10:00 - 2060-04-18T12:00 Open \"\"");
     }
-    void recursionLimit()
+    void rareDates()
     {
         QFETCH(QByteArray, expression);
+        QFETCH(QString, region);
         QFETCH(QString, first);
         QFETCH(QString, firstResult);
         QFETCH(QString, later);
         QFETCH(QString, laterResult);
         QFETCH(QString, followingResult);
 
-        OpeningHours oh = value(expression);
+        OpeningHours oh = value(expression, region);
         QCOMPARE(oh.error(), OpeningHours::NoError);
         const OpeningHours copy = oh;
-        QTest::ignoreMessage(QtWarningMsg, "Recursion limited reached!");
-        // The call that meets the limit answers from the other rules and reports it on every copy.
         QCOMPARE(show(oh.interval(at(first))), firstResult);
-        QCOMPARE(copy.error(), OpeningHours::EvaluationError);
-        // A later call on any copy evaluates again, and reports the limit again when it meets it.
-        QTest::ignoreMessage(QtWarningMsg, "Recursion limited reached!");
+        QCOMPARE(copy.error(), OpeningHours::NoError);
         const Interval next = copy.interval(at(later));
         QCOMPARE(show(next), laterResult);
-        QCOMPARE(oh.error(), OpeningHours::EvaluationError);
-        QTest::ignoreMessage(QtWarningMsg, "Recursion limited reached!");
         QCOMPARE(show(oh.nextInterval(next)), followingResult);
-        // Validation replaces the error.
-        oh.setRegion(u"DE");
         QCOMPARE(oh.error(), OpeningHours::NoError);
     }
 

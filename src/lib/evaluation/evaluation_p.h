@@ -202,7 +202,11 @@ private:
     std::optional<QTimeZone> m_timeZone;
 };
 
-constexpr int MaximumDepth = 64;
+/// The jumps one search of a rule's dates may take: a week at a time, DateSearchDays take 1,464.
+constexpr int MaximumJumps = 4096;
+/// How far dates are searched ahead: within 28 years the calendar's dates fall on every weekday,
+/// and it lies far past the horizon of any answer. What is not found in it is taken as never.
+constexpr int64_t DateSearchDays = 28 * 366;
 
 /// A serial no record has had before, for EvaluationContext::serial; taken again on every change of a record.
 uint64_t newEvaluationSerial();

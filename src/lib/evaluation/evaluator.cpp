@@ -2035,10 +2035,17 @@ SelectorResult Vantor::matchDates(const Rule &rule, WallTime dt, EvaluationConte
     return matched ? SelectorResult::match(std::move(current)) : step;
 }
 
-/// Each jump starts the date selectors over at a later point; the 64th jump in a row is the recursion limit.
+/// Each jump starts the date selectors over at a later point. Selectors of different kinds that
+/// rarely hold together ("Oct PH" where October has no holiday) take a jump or two a year: a search
+/// that goes on for DateSearchDays ends as never. A jump of a quarter of that or more goes straight
+/// to a year that holds ("3998 Oct PH", "2040 easter Mo"), so the reach counts from there; leap days
+/// and Easter's dates take shorter ones. Only a search that jumps MaximumJumps times hits the
+/// recursion limit.
 Span Vantor::dateRun(const Rule &rule, WallTime dt, EvaluationContext &context)
 {
-    for (int depth = MaximumDepth; depth > 0; --depth) {
+    constexpr int64_t Reach = DateSearchDays * SecondsPerDay;
+    WallTime reach = dt + Reach;
+    for (int jumps = 0; jumps < MaximumJumps; ++jumps) {
         SelectorResult step = matchDates(rule, dt, context);
         if (!step.valid) {
             return {};
@@ -2047,6 +2054,11 @@ Span Vantor::dateRun(const Rule &rule, WallTime dt, EvaluationContext &context)
             return std::move(step.interval);
         }
         dt += step.secondsToNext;
+        if (step.secondsToNext >= Reach / 4) {
+            reach = dt + Reach;
+        } else if (dt > reach) {
+            return {};
+        }
     }
     reportRecursionLimit(context);
     return {};

@@ -7,9 +7,6 @@ using namespace Vantor;
 
 namespace {
 
-/// 28 years: the dates of the Gregorian calendar take every weekday within that cycle.
-constexpr int64_t AndHorizonDays = 28 * 366;
-
 WallTime midnight(const QDate &date)
 {
     return wallTime(date);
@@ -184,9 +181,9 @@ SelectorResult Vantor::nextInterval(const WeekdayRange &range, const Span &input
     if (range.lhsAndSelector && range.rhsAndSelector) {
         // "PH We" holds on few days, years apart: step through the two sides here up to their next
         // common day, so that reaching it does not spend the caller's jumps one holiday at a time.
-        // Holidays on a given weekday recur within a few years; none in AndHorizonDays, none ever.
+        // Holidays on a given weekday recur within a few years; none in DateSearchDays, none ever.
         WallTime at = dt;
-        const WallTime horizon = dt == OpenTime ? OpenTime : dt + AndHorizonDays * SecondsPerDay;
+        const WallTime horizon = dt == OpenTime ? OpenTime : dt + DateSearchDays * SecondsPerDay;
         while (at != OpenTime && at <= horizon) {
             SelectorResult lhs =
                 chainResult(range.lhsAndSelector.get(), [&](const WeekdayRange &e) { return nextInterval(e, input, at, context); });
