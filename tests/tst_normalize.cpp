@@ -180,6 +180,15 @@ private Q_SLOTS:
         QTest::newRow("merge: later state for additional weekdays") << QByteArray("Sa, Su off") << QByteArray("Sa,Su off");
         QTest::newRow("merge: wide-range comment kept") << QByteArray("\"summer\": Mo, We 10:00-12:00")
                                                         << QByteArray("\"summer\": Mo,We 10:00-12:00");
+
+        // A year's end with a weekday offset counts from January, which no text spells: the year's
+        // last day with that offset is the nearest reading that stays readable.
+        QTest::newRow("weekday offset: year's end after a day of no month") << QByteArray("easter-3 -Th,5-0 Mo")
+                                                                           << QByteArray("easter-03 -Th,Jan 05 -Th-Dec 31 -Th Mo");
+        QTest::newRow("weekday offset: day 0 of no month") << QByteArray("easter-3 -Th,0 Mo")
+                                                          << QByteArray("easter-03 -Th,Jan 01 -Th-Dec 31 -Th Mo");
+        QTest::newRow("weekday offset: day 0 of no month of a year") << QByteArray("2020 easter-3 -Th,0 Mo")
+            << QByteArray("2020 easter-03 -Th,2020 Jan 01 -Th-2020 Dec 31 -Th Mo");
     }
     void roundTrip()
     {
@@ -517,6 +526,8 @@ private Q_SLOTS:
                                                                                << QByteArray("easter-03 +3 days,Jan 01 +3 days-Jan 05 +3 days,Jan 07 +3 days");
         QTest::newRow("former: day 0 of no month of a year with a day offset") << QByteArray("2020 easter-3 -3 days,0 Mo")
             << QByteArray("2020 easter-03 -3 days,2020 Jan 01 -3 days-2020 Dec 31 -3 days Mo");
+        QTest::newRow("former: day 0 of no month with a weekday offset, to a day") << QByteArray("easter-3 +Su,0-5 Mo")
+                                                                                   << QByteArray("easter-03 +Su,Jan 01 +Su-Jan 05 +Su Mo");
         QTest::newRow("empty span at midnight") << QByteArray("We 24:00-00:00") << QByteArray("We 24:00-00:00");
         QTest::newRow("empty span at midnight beside others") << QByteArray("We-Fr 07:30-22:00, 24:00-00:00")
                                                               << QByteArray("We-Fr 07:30-22:00,24:00-00:00");

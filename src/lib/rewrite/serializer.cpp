@@ -563,10 +563,9 @@ void appendMonthdays(Text &out, const MonthdayRange *range)
         const Date &rawEnd = range->end;
         const bool toDay = rawEnd.variableDate == Date::FixedDate && rawEnd.month == 0 && rawEnd.day != 0 && !hasOffset(range->begin);
         Date begin = withMonthOfDay(range->begin, toDay);
-        // A begin of no month and no day with a day offset (a day 0 listed after a day of no month)
-        // starts on January 1st moved by the offset, but its offset alone would not read back.
-        if (begin.variableDate == Date::FixedDate && begin.month == 0 && begin.day == 0 && begin.offset.dayOffset != 0
-            && !hasWeekdayOffset(begin)) {
+        // A begin of no month and no day with an offset (a day 0 listed after a day of no month)
+        // starts from January 1st, but its offset alone would not read back.
+        if (begin.variableDate == Date::FixedDate && begin.month == 0 && begin.day == 0 && hasOffset(begin)) {
             begin.month = 1;
             begin.day = 1;
         }
@@ -574,8 +573,9 @@ void appendMonthdays(Text &out, const MonthdayRange *range)
         Date end = begin.month != range->begin.month ? withMonthOfDay(range->end) : range->end;
         // An end of nothing but a year lasts to that year's end; after a begin in January the grammar
         // would take the day 0 as January's, so the last day of the year is written. A day offset
-        // moves both ends alike; a weekday offset would not, so such an end stays as it is.
-        const bool wholeYear = end.variableDate == Date::FixedDate && end.month == 0 && end.day == 0 && end.offset.weekday == 0
+        // moves both ends alike. A weekday offset of the year's end counts from January, which no
+        // spelling has: the year's last day with that offset is the nearest text that reads back.
+        const bool wholeYear = end.variableDate == Date::FixedDate && end.month == 0 && end.day == 0
             && (end.year != 0 || hasOffset(end));
         if (previousInJanuary && wholeYear && end.year == begin.year) {
             end.month = 12;
