@@ -179,39 +179,22 @@ QDate Vantor::nthWeekdayOfMonth(const QDate &date, int weekday, int n)
 SelectorResult Vantor::nextInterval(const WeekdayRange &range, const Span &input, WallTime dt, EvaluationContext &context)
 {
     if (range.lhsAndSelector && range.rhsAndSelector) {
-        // "PH We" holds on few days, years apart: step through the two sides here up to their next
-        // common day, so that reaching it does not spend the caller's jumps one holiday at a time.
-        // Holidays on a given weekday recur within a few years; none in DateSearchDays, none ever.
-        WallTime at = dt;
-        const WallTime horizon = dt == OpenTime ? OpenTime : dt + DateSearchDays * SecondsPerDay;
-        while (at != OpenTime && at <= horizon) {
-            SelectorResult lhs =
-                chainResult(range.lhsAndSelector.get(), [&](const WeekdayRange &e) { return nextInterval(e, input, at, context); });
-            if (!lhs.valid) {
-                return lhs;
-            }
-            if (!lhs.matches()) {
-                at += lhs.secondsToNext;
-                continue;
-            }
-            const SelectorResult rhs =
-                chainResult(range.rhsAndSelector.get(), [&](const WeekdayRange &e) { return nextInterval(e, input, at, context); });
-            if (!rhs.valid) {
-                return rhs;
-            }
-            if (!rhs.matches()) {
-                at += rhs.secondsToNext;
-                continue;
-            }
-            if (at != dt) {
-                return SelectorResult::jump(dt, at);
-            }
-            // Under the date-time order an open side is the earlier one, for ends as for begins.
-            lhs.interval.begin = std::max(lhs.interval.begin, rhs.interval.begin);
-            lhs.interval.end = std::min(lhs.interval.end, rhs.interval.end);
+        // "PH We" holds on few days, years apart: its two sides answer with alternate jumps, which
+        // the date search follows within its reach.
+        SelectorResult lhs =
+            chainResult(range.lhsAndSelector.get(), [&](const WeekdayRange &e) { return nextInterval(e, input, dt, context); });
+        if (!lhs.matches()) {
             return lhs;
         }
-        return SelectorResult::never();
+        const SelectorResult rhs =
+            chainResult(range.rhsAndSelector.get(), [&](const WeekdayRange &e) { return nextInterval(e, input, dt, context); });
+        if (!rhs.matches()) {
+            return rhs;
+        }
+        // Under the date-time order an open side is the earlier one, for ends as for begins.
+        lhs.interval.begin = std::max(lhs.interval.begin, rhs.interval.begin);
+        lhs.interval.end = std::min(lhs.interval.end, rhs.interval.end);
+        return lhs;
     }
 
     if (range.holiday == WeekdayRange::PublicHoliday) {
