@@ -514,6 +514,10 @@ private Q_SLOTS:
         // The fuzzed model input, reduced: its holiday rule is closed every day by the rule after it.
         QTest::newRow("closed all around") << QByteArray("Mar || open; PH We open; 22:00-22:00 closed") << point
                                            << QDateTime(QDate(2025, 8, 1), QTime(22, 0)) << QDateTime() << QString();
+        // A later fuzzed input: the same in lists with the weekday again and a comment after them, each of
+        // whose days looked years back and ahead for the holiday rules, one holiday at a time.
+        QTest::newRow("the weekday again") << QByteArray("Mar || \"a\"; PH We,We, \"b\"; 22:00-22:00 closed \"c\"; PH We,We, \"d\"")
+                                           << point << QDateTime(QDate(2025, 8, 1), QTime(22, 0)) << QDateTime() << QString();
     }
     void holidaysOnAWeekday()
     {

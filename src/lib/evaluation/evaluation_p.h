@@ -214,8 +214,9 @@ uint64_t newEvaluationSerial();
 // Driver.
 /// One step of a rule's date selectors at @p dt: the days around it on which all of them hold, or how far to jump.
 SelectorResult matchDates(const Rule &rule, WallTime dt, EvaluationContext &context);
-/// The days on which a rule's date selectors hold, from the first such day at or after @p dt; invalid if none.
-Span dateRun(const Rule &rule, WallTime dt, EvaluationContext &context);
+/// The days on which a rule's date selectors hold, from the first such day at or after @p dt; invalid if
+/// none, or if the search passes @p limit first.
+Span dateRun(const Rule &rule, WallTime dt, EvaluationContext &context, WallTime limit = std::numeric_limits<WallTime>::max());
 /// The interval at @p dt (whole minutes); @p gap is set when no rule covers it and the result is a closed stretch from dt.
 Span intervalAt(EvaluationContext &context, WallTime dt, bool *gap);
 /// The interval that contains the valid @p dt, by its wall-clock reading cut to the minute.
@@ -263,6 +264,9 @@ struct HolidayWindow {
     QDate begin;
     QDate end;
     QList<Feriale::Holiday> holidays;
+    // The latest observed end among holidays[0..i]: non-decreasing, so the first holiday still
+    // observed on a day is found by binary search although long holidays overlap later ones.
+    QList<QDate> latestEnds;
 };
 /// Inspection of the caches for tests: the stored window of a region code, and whether a text was resolved.
 bool cachedHolidayWindow(const QString &regionCode, HolidayWindow *window);

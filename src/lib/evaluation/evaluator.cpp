@@ -1915,14 +1915,18 @@ WallTime Combination::traceBegin(Piece &piece)
 }
 
 /// The end of the last days before @p until on which rule @p j holds, looked for a horizon back;
-/// OpenTime if none. Looks back in windows that double, so that a rule of frequent days costs little.
+/// OpenTime if none. Looks back in windows that double, so that a rule of frequent days costs little;
+/// each window searches only the days before the last one, which held none of the rule's days.
 WallTime Combination::heldUntil(int j, WallTime until)
 {
+    WallTime searched = until;
     for (int64_t reach = 16 * SecondsPerDay;; reach *= 2) {
+        const WallTime from = until - std::min(reach, Horizon);
         WallTime last = OpenTime;
-        for (WallTime x = until - std::min(reach, Horizon); x < until;) {
-            const Span run = dateRun(rule(j), x, m_context);
-            if (!run.isValid() || run.begin >= until) {
+        for (WallTime x = from; x < searched;) {
+            // A run that begins where the look ends ends it, so the search stops there too.
+            const Span run = dateRun(rule(j), x, m_context, searched);
+            if (!run.isValid() || run.begin >= searched) {
                 break;
             }
             if (run.end == OpenTime || run.end >= until) {
@@ -1935,6 +1939,7 @@ WallTime Combination::heldUntil(int j, WallTime until)
         if (last != OpenTime || reach >= Horizon) {
             return last;
         }
+        searched = from;
     }
 }
 
@@ -2041,7 +2046,7 @@ SelectorResult Vantor::matchDates(const Rule &rule, WallTime dt, EvaluationConte
 /// to a year that holds ("3998 Oct PH", "2040 easter Mo"), so the reach counts from there; leap days
 /// and Easter's dates take shorter ones. Only a search that jumps MaximumJumps times hits the
 /// recursion limit.
-Span Vantor::dateRun(const Rule &rule, WallTime dt, EvaluationContext &context)
+Span Vantor::dateRun(const Rule &rule, WallTime dt, EvaluationContext &context, WallTime limit)
 {
     constexpr int64_t Reach = DateSearchDays * SecondsPerDay;
     WallTime reach = dt + Reach;
@@ -2054,6 +2059,9 @@ Span Vantor::dateRun(const Rule &rule, WallTime dt, EvaluationContext &context)
             return std::move(step.interval);
         }
         dt += step.secondsToNext;
+        if (dt >= limit) {
+            return {};
+        }
         if (step.secondsToNext >= Reach / 4) {
             reach = dt + Reach;
         } else if (dt > reach) {

@@ -60,12 +60,13 @@ Feriale::Holiday Vantor::nextHoliday(const Feriale::HolidayRegion &region, const
     const QString code = region.regionCode();
     Caches &c = caches();
     QMutexLocker lock(&c.mutex);
-    auto it = c.holidays.find(code);
-    if (it == c.holidays.end() || date < it->begin || !(date.addYears(1) < it->end)) {
+    // Found without detaching the hash, and a year ahead in day numbers: this runs once per jump of a holiday rule.
+    auto it = c.holidays.constFind(code);
+    if (it == c.holidays.constEnd() || date < it->begin || date.toJulianDay() + 366 >= it->end.toJulianDay()) {
         HolidayWindow window;
         window.begin = date.addDays(-7);
         window.end = date.addYears(2).addDays(7);
-        if (it != c.holidays.end()) {
+        if (it != c.holidays.constEnd()) {
             window.begin = std::min(window.begin, it->begin);
             window.end = std::max(window.end, it->end);
         }
@@ -79,14 +80,19 @@ Feriale::Holiday Vantor::nextHoliday(const Feriale::HolidayRegion &region, const
         std::sort(window.holidays.begin(), window.holidays.end(), [](const Feriale::Holiday &a, const Feriale::Holiday &b) {
             return a.observedStartDate() < b.observedStartDate();
         });
+        window.latestEnds.reserve(window.holidays.size());
+        for (const Feriale::Holiday &holiday : std::as_const(window.holidays)) {
+            const QDate end = holiday.observedEndDate();
+            window.latestEnds.push_back(window.latestEnds.isEmpty() ? end : std::max(window.latestEnds.constLast(), end));
+        }
         it = c.holidays.insert(code, std::move(window));
     }
-    for (const Feriale::Holiday &holiday : std::as_const(it->holidays)) {
-        if (holiday.observedEndDate() >= date) {
-            return holiday;
-        }
+    // The first index whose running latest end reaches the day holds that end itself.
+    const auto ends = std::lower_bound(it->latestEnds.cbegin(), it->latestEnds.cend(), date);
+    if (ends == it->latestEnds.cend()) {
+        return {};
     }
-    return {};
+    return it->holidays.at(ends - it->latestEnds.cbegin());
 }
 
 bool Vantor::cachedHolidayWindow(const QString &regionCode, HolidayWindow *window)
