@@ -1074,6 +1074,11 @@ private Q_SLOTS:
                                         << QStringLiteral("2024-01-08T08:00 - 2024-01-08T18:00 Open \"\"") << QStringLiteral("2024-01-10T11:00")
                                         << QStringLiteral("2024-01-10T08:00 - 2024-01-10T18:00 Open \"\"")
                                         << QStringLiteral("2024-01-10T18:00 - 2024-01-11T08:00 Closed \"\"");
+        // Every hundredth year, and still never: each step is a jump far ahead.
+        QTest::newRow("stepped years") << QByteArray("Mo-Fr 08:00-18:00; 2030/100 Jun week 01 10:00-12:00") << QString()
+                                       << QStringLiteral("2024-01-08T10:00") << QStringLiteral("2024-01-08T08:00 - 2024-01-08T18:00 Open \"\"")
+                                       << QStringLiteral("2024-01-10T11:00") << QStringLiteral("2024-01-10T08:00 - 2024-01-10T18:00 Open \"\"")
+                                       << QStringLiteral("2024-01-10T18:00 - 2024-01-11T08:00 Closed \"\"");
         // Easter is a Sunday, never a Monday.
         QTest::newRow("a date that never falls on the weekday") << QByteArray("Mo-Fr 08:00-18:00; easter Mo 10:00-12:00") << QString()
                                     << QStringLiteral("2024-03-04T10:00") << QStringLiteral("2024-03-04T08:00 - 2024-03-04T18:00 Open \"\"")

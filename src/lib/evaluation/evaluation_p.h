@@ -207,6 +207,9 @@ constexpr int MaximumJumps = 4096;
 /// How far dates are searched ahead: within 28 years the calendar's dates fall on every weekday,
 /// and it lies far past the horizon of any answer. What is not found in it is taken as never.
 constexpr int64_t DateSearchDays = 28 * 366;
+/// The far jumps after which a search's reach counts again: years with a step ("2030/100") jump far
+/// again and again, and would otherwise go on to the recursion limit.
+constexpr int MaximumFarJumps = 8;
 
 /// A serial no record has had before, for EvaluationContext::serial; taken again on every change of a record.
 uint64_t newEvaluationSerial();

@@ -2044,12 +2044,13 @@ SelectorResult Vantor::matchDates(const Rule &rule, WallTime dt, EvaluationConte
 /// rarely hold together ("Oct PH" where October has no holiday) take a jump or two a year: a search
 /// that goes on for DateSearchDays ends as never. A jump of a quarter of that or more goes straight
 /// to a year that holds ("3998 Oct PH", "2040 easter Mo"), so the reach counts from there; leap days
-/// and Easter's dates take shorter ones. Only a search that jumps MaximumJumps times hits the
-/// recursion limit.
+/// and Easter's dates take shorter ones. After MaximumFarJumps such jumps the reach stays where it
+/// is. Only a search that jumps MaximumJumps times hits the recursion limit.
 Span Vantor::dateRun(const Rule &rule, WallTime dt, EvaluationContext &context, WallTime limit)
 {
     constexpr int64_t Reach = DateSearchDays * SecondsPerDay;
     WallTime reach = dt + Reach;
+    int farJumps = 0;
     for (int jumps = 0; jumps < MaximumJumps; ++jumps) {
         SelectorResult step = matchDates(rule, dt, context);
         if (!step.valid) {
@@ -2062,7 +2063,8 @@ Span Vantor::dateRun(const Rule &rule, WallTime dt, EvaluationContext &context, 
         if (dt >= limit) {
             return {};
         }
-        if (step.secondsToNext >= Reach / 4) {
+        if (step.secondsToNext >= Reach / 4 && farJumps < MaximumFarJumps) {
+            ++farJumps;
             reach = dt + Reach;
         } else if (dt > reach) {
             return {};
