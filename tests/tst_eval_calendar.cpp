@@ -493,37 +493,42 @@ private Q_SLOTS:
         QVERIFY(!resolveRegion(u"").isValid());
     }
 
-    void holidayWindows()
+    void holidayChunks()
     {
         // Austria is asked for nowhere else in this process.
         const Feriale::HolidayRegion region = resolveRegion(u"AT");
         QVERIFY(region.isValid());
-        HolidayWindow window;
-        QVERIFY(!cachedHolidayWindow(QStringLiteral("AT"), &window));
+        HolidayChunk chunk;
+        QVERIFY(!cachedHolidayChunk(QStringLiteral("AT"), 2024, &chunk));
 
+        // Each lookup computes the chunks around its own date and nothing between: a far year asked
+        // first leaves a lookup decades before it as cheap as ever.
         const struct {
             QDate asked;
-            QDate begin;
-            QDate end;
+            QString name;
+            int chunks;
         } steps[] = {
-            {QDate(2024, 6, 1), QDate(2024, 5, 25), QDate(2026, 6, 8)},
-            {QDate(2025, 6, 1), QDate(2024, 5, 25), QDate(2026, 6, 8)}, // a year ahead still inside
-            {QDate(2025, 6, 10), QDate(2024, 5, 25), QDate(2027, 6, 17)}, // not: refetched and widened
-            {QDate(2020, 1, 1), QDate(2019, 12, 25), QDate(2027, 6, 17)}, // before it: widened backwards
+            {QDate(2024, 6, 1), QStringLiteral(u"Mariä Himmelfahrt"), 2}, // the chunk before and its own
+            {QDate(2026, 12, 26), QStringLiteral("Stefanitag"), 2}, // on the day itself; the same chunks
+            {QDate(2027, 12, 27), QStringLiteral("Neujahr"), 3}, // in the next chunk
+            {QDate(3998, 6, 1), QStringLiteral(u"Mariä Himmelfahrt"), 5},
+            {QDate(2009, 12, 30), QStringLiteral("Neujahr"), 7},
         };
         for (const auto &step : steps) {
             const Feriale::Holiday holiday = nextHoliday(region, step.asked);
-            QVERIFY(!holiday.name().isEmpty());
+            QCOMPARE(holiday.name(), step.name);
             QVERIFY(holiday.observedEndDate() >= step.asked);
-            QVERIFY(cachedHolidayWindow(QStringLiteral("AT"), &window));
-            QCOMPARE(window.begin, step.begin);
-            QCOMPARE(window.end, step.end);
+            QCOMPARE(cachedHolidayChunkCount(QStringLiteral("AT")), step.chunks);
         }
-        QVERIFY(window.holidays.size() > 50);
-        for (qsizetype i = 0; i < window.holidays.size(); ++i) {
-            QCOMPARE(int(window.holidays.at(i).dayType()), 1);
+        QVERIFY(!cachedHolidayChunk(QStringLiteral("AT"), 2100, &chunk));
+        QVERIFY(cachedHolidayChunk(QStringLiteral("AT"), 2024, &chunk));
+        QVERIFY(chunk.holidays.size() > 40);
+        for (qsizetype i = 0; i < chunk.holidays.size(); ++i) {
+            const Feriale::Holiday &holiday = chunk.holidays.at(i);
+            QCOMPARE(int(holiday.dayType()), 1);
+            QVERIFY(holiday.observedStartDate().year() >= 2024 && holiday.observedStartDate().year() <= 2027);
             if (i > 0) {
-                QVERIFY(window.holidays.at(i - 1).observedStartDate() <= window.holidays.at(i).observedStartDate());
+                QVERIFY(chunk.holidays.at(i - 1).observedStartDate() <= holiday.observedStartDate());
             }
         }
     }
@@ -595,9 +600,8 @@ private Q_SLOTS:
         QCOMPARE(holiday.name(), name);
         QCOMPARE(holiday.observedStartDate(), start);
         if (name.isEmpty()) {
-            HolidayWindow window;
-            QVERIFY(!cachedHolidayWindow(region, &window));
-            QVERIFY(!cachedHolidayWindow(QString(), &window));
+            QCOMPARE(cachedHolidayChunkCount(region), 0);
+            QCOMPARE(cachedHolidayChunkCount(QString()), 0);
         }
     }
 

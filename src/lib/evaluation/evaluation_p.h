@@ -263,16 +263,20 @@ QDateTime sunEventTime(Time::Event event, const QDate &date, float latitude, flo
 /// The same moment as sunEventTime on the wall clock of @p zone, seconds kept; OpenTime when none.
 WallTime sunEventWallTime(Time::Event event, const QDate &date, float latitude, float longitude, const QTimeZone &zone);
 
-struct HolidayWindow {
-    QDate begin;
-    QDate end;
+/// The day-off holidays of a region whose observed start lies in HolidayChunkYears years from a year
+/// divisible by it, ordered by that start. Chunks are cached and computed where they are asked for,
+/// so that the cost of a lookup never depends on the years asked before.
+constexpr int HolidayChunkYears = 4;
+struct HolidayChunk {
     QList<Feriale::Holiday> holidays;
     // The latest observed end among holidays[0..i]: non-decreasing, so the first holiday still
     // observed on a day is found by binary search although long holidays overlap later ones.
     QList<QDate> latestEnds;
 };
-/// Inspection of the caches for tests: the stored window of a region code, and whether a text was resolved.
-bool cachedHolidayWindow(const QString &regionCode, HolidayWindow *window);
+/// Inspection of the caches for tests: the cached chunk of a region code that holds @p year, the
+/// number of chunks cached for it, and whether a text was resolved.
+bool cachedHolidayChunk(const QString &regionCode, int year, HolidayChunk *chunk);
+int cachedHolidayChunkCount(const QString &regionCode);
 bool cachedRegionCode(const QString &text, QString *code);
 
 }

@@ -8,6 +8,7 @@
 #include <QMutexLocker>
 
 #include <algorithm>
+#include <map>
 
 using namespace Vantor;
 
@@ -18,8 +19,47 @@ namespace {
 struct Caches {
     QMutex mutex;
     QHash<QString, QString> regionCodes;
-    QHash<QString, HolidayWindow> holidays;
+    // Per region code, the chunks by their index (first year / HolidayChunkYears).
+    QHash<QString, std::map<int, HolidayChunk>> holidays;
+    std::size_t chunkCount = 0;
 };
+
+// Enough for every year a process walks through in practice; past it the chunks are dropped and
+// computed again where needed, so that far-flung years cannot grow the cache without bound.
+constexpr std::size_t MaximumChunks = 4096;
+
+int chunkIndex(int year)
+{
+    return year >= 0 ? year / HolidayChunkYears : -((-year + HolidayChunkYears - 1) / HolidayChunkYears);
+}
+
+HolidayChunk computeChunk(const Feriale::HolidayRegion &region, int index)
+{
+    // Years before 1 have no holidays; QDate has no year 0.
+    const int firstYear = std::max(1, index * HolidayChunkYears);
+    const int lastYear = index * HolidayChunkYears + HolidayChunkYears - 1;
+    HolidayChunk chunk;
+    if (lastYear < 1) {
+        return chunk;
+    }
+    const QDate first(firstYear, 1, 1);
+    const QDate last(lastYear, 12, 31);
+    for (const Feriale::Holiday &holiday : region.rawHolidays(first, last)) {
+        const QDate start = holiday.observedStartDate();
+        if (holiday.dayType() == Feriale::Holiday::NonWorkday && start >= first && start <= last) {
+            chunk.holidays.push_back(holiday);
+        }
+    }
+    std::stable_sort(chunk.holidays.begin(), chunk.holidays.end(), [](const Feriale::Holiday &a, const Feriale::Holiday &b) {
+        return a.observedStartDate() < b.observedStartDate();
+    });
+    chunk.latestEnds.reserve(chunk.holidays.size());
+    for (const Feriale::Holiday &holiday : std::as_const(chunk.holidays)) {
+        const QDate end = holiday.observedEndDate();
+        chunk.latestEnds.push_back(chunk.latestEnds.isEmpty() ? end : std::max(chunk.latestEnds.constLast(), end));
+    }
+    return chunk;
+}
 
 Caches &caches()
 {
@@ -50,7 +90,9 @@ Feriale::HolidayRegion Vantor::resolveRegion(QStringView region)
 
 /*!
     The first day-off holiday of @p region that is still observed on or after @p date, a holiday
-    in progress included, so that every day of a multi-day holiday is found.
+    in progress included, so that every day of a multi-day holiday is found. Looks into the chunk
+    before the date's (for a holiday begun there), the date's and the next one: four to eight years
+    ahead.
 */
 Feriale::Holiday Vantor::nextHoliday(const Feriale::HolidayRegion &region, const QDate &date)
 {
@@ -60,42 +102,29 @@ Feriale::Holiday Vantor::nextHoliday(const Feriale::HolidayRegion &region, const
     const QString code = region.regionCode();
     Caches &c = caches();
     QMutexLocker lock(&c.mutex);
-    // Found without detaching the hash, and a year ahead in day numbers: this runs once per jump of a holiday rule.
-    auto it = c.holidays.constFind(code);
-    if (it == c.holidays.constEnd() || date < it->begin || date.toJulianDay() + 366 >= it->end.toJulianDay()) {
-        HolidayWindow window;
-        window.begin = date.addDays(-7);
-        window.end = date.addYears(2).addDays(7);
-        if (it != c.holidays.constEnd()) {
-            window.begin = std::min(window.begin, it->begin);
-            window.end = std::max(window.end, it->end);
-        }
-        const QList<Feriale::Holiday> raw = region.rawHolidays(window.begin, window.end);
-        window.holidays.reserve(raw.size());
-        for (const Feriale::Holiday &holiday : raw) {
-            if (holiday.dayType() == Feriale::Holiday::NonWorkday) {
-                window.holidays.push_back(holiday);
-            }
-        }
-        std::sort(window.holidays.begin(), window.holidays.end(), [](const Feriale::Holiday &a, const Feriale::Holiday &b) {
-            return a.observedStartDate() < b.observedStartDate();
-        });
-        window.latestEnds.reserve(window.holidays.size());
-        for (const Feriale::Holiday &holiday : std::as_const(window.holidays)) {
-            const QDate end = holiday.observedEndDate();
-            window.latestEnds.push_back(window.latestEnds.isEmpty() ? end : std::max(window.latestEnds.constLast(), end));
-        }
-        it = c.holidays.insert(code, std::move(window));
+    if (c.chunkCount >= MaximumChunks) {
+        c.holidays.clear();
+        c.chunkCount = 0;
     }
-    // The first index whose running latest end reaches the day holds that end itself.
-    const auto ends = std::lower_bound(it->latestEnds.cbegin(), it->latestEnds.cend(), date);
-    if (ends == it->latestEnds.cend()) {
-        return {};
+    std::map<int, HolidayChunk> &chunks = c.holidays[code];
+    const int index = chunkIndex(date.year());
+    for (int k = index - 1; k <= index + 1; ++k) {
+        auto it = chunks.find(k);
+        if (it == chunks.end()) {
+            it = chunks.emplace(k, computeChunk(region, k)).first;
+            ++c.chunkCount;
+        }
+        const HolidayChunk &chunk = it->second;
+        // The first index whose running latest end reaches the day holds that end itself.
+        const auto ends = std::lower_bound(chunk.latestEnds.cbegin(), chunk.latestEnds.cend(), date);
+        if (ends != chunk.latestEnds.cend()) {
+            return chunk.holidays.at(ends - chunk.latestEnds.cbegin());
+        }
     }
-    return it->holidays.at(ends - it->latestEnds.cbegin());
+    return {};
 }
 
-bool Vantor::cachedHolidayWindow(const QString &regionCode, HolidayWindow *window)
+bool Vantor::cachedHolidayChunk(const QString &regionCode, int year, HolidayChunk *chunk)
 {
     Caches &c = caches();
     QMutexLocker lock(&c.mutex);
@@ -103,8 +132,20 @@ bool Vantor::cachedHolidayWindow(const QString &regionCode, HolidayWindow *windo
     if (it == c.holidays.constEnd()) {
         return false;
     }
-    *window = it.value();
+    const auto found = it->find(chunkIndex(year));
+    if (found == it->end()) {
+        return false;
+    }
+    *chunk = found->second;
     return true;
+}
+
+int Vantor::cachedHolidayChunkCount(const QString &regionCode)
+{
+    Caches &c = caches();
+    QMutexLocker lock(&c.mutex);
+    const auto it = c.holidays.constFind(regionCode);
+    return it == c.holidays.constEnd() ? 0 : int(it->size());
 }
 
 bool Vantor::cachedRegionCode(const QString &text, QString *code)
