@@ -393,6 +393,13 @@ private Q_SLOTS:
                                  << "2024-01-02T11:00" << "2024-01-08T10:00" << Interval::Closed << "";
         QTest::newRow("week: 53 in a year without") << QByteArray("week 53") << none << "2025-06-01T12:00"
                                           << "2025-06-01T12:00" << "2026-12-28T00:00" << Interval::Closed << "";
+        // Week numbers start over each year: a step does not run on past week 53, nor a range past week 52.
+        QTest::newRow("week: a step starts over with the year") << QByteArray("week 02-53/27 10:00-12:00") << none << "2026-12-30T11:00"
+                                                      << "2026-12-30T11:00" << "2027-01-11T10:00" << Interval::Closed << "";
+        QTest::newRow("week: whole weeks end with the year") << QByteArray("week 50-53") << none << "2025-12-28T13:00"
+                                                   << "2025-12-08T00:00" << "2025-12-29T00:00" << Interval::Open << "";
+        QTest::newRow("week: no week 53 after week 52") << QByteArray("week 50-53 10:00-12:00") << none << "2025-12-28T13:00"
+                                              << "2025-12-28T13:00" << "2026-12-07T10:00" << Interval::Closed << "";
 
         QTest::newRow("monthday: over the new year") << QByteArray("Dec 24-Jan 06 10:00-12:00") << none << "2025-01-02T11:00"
                                            << "2025-01-02T10:00" << "2025-01-02T12:00" << Interval::Open << "";

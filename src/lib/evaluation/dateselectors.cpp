@@ -44,16 +44,21 @@ SelectorResult Vantor::nextInterval(const Week &week, const Span &input, WallTim
         // December, so it is found from 4 January rather than counted from 1 January.
         return SelectorResult::jump(dt, wallTime(firstMonday(weekYear + 1)));
     }
+    // Week numbers start over with each week-based year: neither a step nor a range's end runs on
+    // into the next one ("week 02-53/10" holds in week 53 and again in week 2, "week 50-53" ends
+    // with week 52 where a year has no week 53).
+    const QDate nextYear = firstMonday(weekYear + 1);
     if (step >= 2) {
         const int r = (w - b) % step;
         if (r != 0) {
-            return SelectorResult::jump(dt, wallTime(date.addDays(7 * (step - r) - (dow - 1))));
+            const QDate next = date.addDays(7 * (step - r) - (dow - 1));
+            return SelectorResult::jump(dt, wallTime(std::min(next, nextYear)));
         }
         const QDate monday = date.addDays(-(dow - 1));
         return SelectorResult::match(matchedSpan(input, wallTime(monday), wallTime(monday.addDays(7))));
     }
     const QDate first = date.addDays(-7 * (w - b) - (dow - 1));
-    return SelectorResult::match(matchedSpan(input, wallTime(first), wallTime(first.addDays(7 * (e - b) + 7))));
+    return SelectorResult::match(matchedSpan(input, wallTime(first), wallTime(std::min(first.addDays(7 * (e - b) + 7), nextYear))));
 }
 
 QDate Vantor::resolveDate(const Date &date, int defaultYear)
