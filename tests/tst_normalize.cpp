@@ -189,6 +189,12 @@ private Q_SLOTS:
                                                           << QByteArray("easter-03 -Th,Jan 01 -Th-Dec 31 -Th Mo");
         QTest::newRow("weekday offset: day 0 of no month of a year") << QByteArray("2020 easter-3 -Th,0 Mo")
             << QByteArray("2020 easter-03 -Th,2020 Jan 01 -Th-2020 Dec 31 -Th Mo");
+        // Day 0 with a weekday offset is the month's first or last such weekday, written with its index,
+        // also at one end of a range whose other end has an offset of its own.
+        QTest::newRow("weekday offset: day 0 at a range's end") << QByteArray("Aug 13 -Th,20-0 Mo")
+                                                               << QByteArray("Aug 13 -Th,Aug 20 -Th-Aug Th[-1] Mo");
+        QTest::newRow("weekday offset: day 0 at a range's begin") << QByteArray("Aug 00 -Th-Sep 05 -Fr")
+                                                                 << QByteArray("Aug Th[-1]-Sep 05 -Fr");
     }
     void roundTrip()
     {

@@ -369,6 +369,8 @@ MonthdayRangeAdditional:
   | DateFrom RangeSeparator DateTo DateOffset   { $$ = filledRange($1, $3, $4); }
   | DateFrom RangeSeparator T_MONTH AltMonthdayOffset { $$ = monthdayRange($1, monthDate($1.year, $3, $4)); }
   | T_MONTH AltMonthdayOffset RangeSeparator DateTo { $$ = monthdayRange(monthDate(0, $1, $2), $4); }
+  | DateFrom DateOffset RangeSeparator T_MONTH AltMonthdayOffset { $$ = monthdayRange(withOffset($1, $2), monthDate($1.year, $4, $5)); }
+  | T_MONTH AltMonthdayOffset RangeSeparator DateTo DateOffset { $$ = monthdayRange(monthDate(0, $1, $2), withOffset($4, $5)); }
   | DateFrom DateOffset RangeSeparator DateTo DateOffset { $$ = filledRange(withOffset($1, $2), $4, $5); }
 ;
 
