@@ -1134,6 +1134,33 @@ private Q_SLOTS:
         QCOMPARE(oh.error(), OpeningHours::NoError);
     }
 
+    // No value meets the jump limit of a date search; a lowered limit shows how meeting it is
+    // reported: for the call that met it, on every copy, and not for later calls that meet none.
+    void recursionLimit()
+    {
+        struct Restore {
+            ~Restore() { setJumpLimit(0); }
+        } restore;
+        OpeningHours oh = value("Mo-Fr 08:00-18:00; Jul week 01 10:00-12:00");
+        QCOMPARE(oh.error(), OpeningHours::NoError);
+        const OpeningHours copy = oh;
+        setJumpLimit(2);
+        QTest::ignoreMessage(QtWarningMsg, "Recursion limited reached!");
+        // The call answers from the other rule.
+        const Interval first = oh.interval(at("2024-01-08T10:00"));
+        QCOMPARE(show(first), QStringLiteral("2024-01-08T08:00 - 2024-01-08T18:00 Open \"\""));
+        QCOMPARE(copy.error(), OpeningHours::EvaluationError);
+        QTest::ignoreMessage(QtWarningMsg, "Recursion limited reached!");
+        QCOMPARE(show(copy.nextInterval(first)), QStringLiteral("2024-01-08T18:00 - 2024-01-09T08:00 Closed \"\""));
+        QCOMPARE(oh.error(), OpeningHours::EvaluationError);
+        setJumpLimit(0);
+        const Interval next = copy.interval(at("2024-01-10T11:00"));
+        QCOMPARE(show(next), QStringLiteral("2024-01-10T08:00 - 2024-01-10T18:00 Open \"\""));
+        QCOMPARE(oh.error(), OpeningHours::NoError);
+        QCOMPARE(show(oh.nextInterval(next)), QStringLiteral("2024-01-10T18:00 - 2024-01-11T08:00 Closed \"\""));
+        QCOMPARE(copy.error(), OpeningHours::NoError);
+    }
+
     void badInput_data()
     {
         QTest::addColumn<QByteArray>("expression");

@@ -204,6 +204,10 @@ private:
 
 /// The jumps one search of a rule's dates may take: a week at a time, DateSearchDays take 1,464.
 constexpr int MaximumJumps = 4096;
+/// The jump limit in force: MaximumJumps, unless a test lowered it with setJumpLimit() to meet the
+/// limit, which no value meets at MaximumJumps. A limit of 0 or less restores MaximumJumps.
+int jumpLimit();
+void setJumpLimit(int jumps);
 /// How far dates are searched ahead: within 28 years the calendar's dates fall on every weekday,
 /// and it lies far past the horizon of any answer. What is not found in it is taken as never.
 constexpr int64_t DateSearchDays = 28 * 366;

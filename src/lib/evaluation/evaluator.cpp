@@ -2045,13 +2045,14 @@ SelectorResult Vantor::matchDates(const Rule &rule, WallTime dt, EvaluationConte
 /// that goes on for DateSearchDays ends as never. A jump of a quarter of that or more goes straight
 /// to a year that holds ("3998 Oct PH", "2040 easter Mo"), so the reach counts from there; leap days
 /// and Easter's dates take shorter ones. After MaximumFarJumps such jumps the reach stays where it
-/// is. Only a search that jumps MaximumJumps times hits the recursion limit.
+/// is. Only a search that jumps jumpLimit() times hits the recursion limit.
 Span Vantor::dateRun(const Rule &rule, WallTime dt, EvaluationContext &context, WallTime limit)
 {
     constexpr int64_t Reach = DateSearchDays * SecondsPerDay;
     WallTime reach = dt + Reach;
     int farJumps = 0;
-    for (int jumps = 0; jumps < MaximumJumps; ++jumps) {
+    const int maximumJumps = jumpLimit();
+    for (int jumps = 0; jumps < maximumJumps; ++jumps) {
         SelectorResult step = matchDates(rule, dt, context);
         if (!step.valid) {
             return {};
@@ -2072,6 +2073,20 @@ Span Vantor::dateRun(const Rule &rule, WallTime dt, EvaluationContext &context, 
     }
     reportRecursionLimit(context);
     return {};
+}
+
+namespace {
+std::atomic<int> jumpLimitInForce{MaximumJumps};
+}
+
+int Vantor::jumpLimit()
+{
+    return jumpLimitInForce.load(std::memory_order_relaxed);
+}
+
+void Vantor::setJumpLimit(int jumps)
+{
+    jumpLimitInForce.store(jumps > 0 ? jumps : MaximumJumps, std::memory_order_relaxed);
 }
 
 namespace {
