@@ -491,6 +491,18 @@ private Q_SLOTS:
         QVERIFY(cachedRegionCode(QStringLiteral("_DE"), &code));
         QVERIFY(code.isEmpty());
         QVERIFY(!resolveRegion(u"").isValid());
+
+        // Texts from the data a caller reads are endless; the memo of them is not.
+        for (int i = 0; i < 10000; ++i) {
+            QVERIFY(!resolveRegion(QStringLiteral("XY-%1").arg(i)).isValid());
+            QVERIFY(cachedRegionCodeCount() <= 4096);
+        }
+        const QString longText = QStringLiteral("DE-") + QString(100000, QLatin1Char('B'));
+        const int before = cachedRegionCodeCount();
+        QVERIFY(!resolveRegion(longText).isValid());
+        QVERIFY(!cachedRegionCode(longText, &code));
+        QCOMPARE(cachedRegionCodeCount(), before);
+        QCOMPARE(resolveRegion(u"DE-BY_de").regionCode(), QStringLiteral("DE-BY"));
     }
 
     void holidayChunks()

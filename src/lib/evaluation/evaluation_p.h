@@ -278,10 +278,11 @@ struct HolidayChunk {
     QList<QDate> latestEnds;
 };
 /// Inspection of the caches for tests: the cached chunk of a region code that holds @p year, the
-/// number of chunks cached for it, and whether a text was resolved.
+/// number of chunks cached for it, whether a text was resolved, and how many texts are remembered.
 bool cachedHolidayChunk(const QString &regionCode, int year, HolidayChunk *chunk);
 int cachedHolidayChunkCount(const QString &regionCode);
 bool cachedRegionCode(const QString &text, QString *code);
+int cachedRegionCodeCount();
 
 }
 

@@ -27,6 +27,10 @@ struct Caches {
 // Enough for every year a process walks through in practice; past it the chunks are dropped and
 // computed again where needed, so that far-flung years cannot grow the cache without bound.
 constexpr std::size_t MaximumChunks = 4096;
+// Region texts come from the data a caller reads; past this many distinct ones the memo starts over,
+// and a text far longer than any region code is resolved without being kept.
+constexpr qsizetype MaximumRegionTexts = 4096;
+constexpr qsizetype MaximumRegionTextLength = 32;
 
 int chunkIndex(int year)
 {
@@ -73,6 +77,9 @@ Feriale::HolidayRegion Vantor::resolveRegion(QStringView region)
 {
     const qsizetype underscore = region.indexOf(QLatin1Char('_'));
     const QString text = (underscore > 0 ? region.left(underscore) : region).toString();
+    if (text.size() > MaximumRegionTextLength) {
+        return Feriale::HolidayRegion(Feriale::HolidayRegion::defaultRegionCode(text, QString()));
+    }
     QString code;
     {
         Caches &c = caches();
@@ -82,6 +89,9 @@ Feriale::HolidayRegion Vantor::resolveRegion(QStringView region)
             code = it.value();
         } else {
             code = Feriale::HolidayRegion::defaultRegionCode(text, QString());
+            if (c.regionCodes.size() >= MaximumRegionTexts) {
+                c.regionCodes.clear();
+            }
             c.regionCodes.insert(text, code);
         }
     }
@@ -146,6 +156,13 @@ int Vantor::cachedHolidayChunkCount(const QString &regionCode)
     QMutexLocker lock(&c.mutex);
     const auto it = c.holidays.constFind(regionCode);
     return it == c.holidays.constEnd() ? 0 : int(it->size());
+}
+
+int Vantor::cachedRegionCodeCount()
+{
+    Caches &c = caches();
+    QMutexLocker lock(&c.mutex);
+    return static_cast<int>(c.regionCodes.size());
 }
 
 bool Vantor::cachedRegionCode(const QString &text, QString *code)
