@@ -1086,6 +1086,11 @@ private Q_SLOTS:
                                        << QStringLiteral("2024-01-08T10:00") << QStringLiteral("2024-01-08T08:00 - 2024-01-08T18:00 Open \"\"")
                                        << QStringLiteral("2024-01-10T11:00") << QStringLiteral("2024-01-10T08:00 - 2024-01-10T18:00 Open \"\"")
                                        << QStringLiteral("2024-01-10T18:00 - 2024-01-11T08:00 Closed \"\"");
+        // No month has a 101st day, in any year.
+        QTest::newRow("a day no month has") << QByteArray("Mo-Fr 08:00-18:00; Dec 101-10111 10:00-12:00") << QString()
+                                            << QStringLiteral("2024-01-08T10:00") << QStringLiteral("2024-01-08T08:00 - 2024-01-08T18:00 Open \"\"")
+                                            << QStringLiteral("2024-01-10T11:00") << QStringLiteral("2024-01-10T08:00 - 2024-01-10T18:00 Open \"\"")
+                                            << QStringLiteral("2024-01-10T18:00 - 2024-01-11T08:00 Closed \"\"");
         // Easter is a Sunday, never a Monday.
         QTest::newRow("a date that never falls on the weekday") << QByteArray("Mo-Fr 08:00-18:00; easter Mo 10:00-12:00") << QString()
                                     << QStringLiteral("2024-03-04T10:00") << QStringLiteral("2024-03-04T08:00 - 2024-03-04T18:00 Open \"\"")

@@ -429,6 +429,9 @@ private Q_SLOTS:
         // A closed span past the horizon still ends the stretch.
         QTest::newRow("closed in 2035: 3998") << QByteArray("Mo-Su 00:01+ off, open; 2035 Jan 05 10:00-12:00 off; 3998")
                                               << QDateTime(QDate(2035, 1, 5), QTime(10, 0));
+        // So does a first layer's span far past the horizon and the reach of a date search.
+        QTest::newRow("a first layer in 2060: 3998") << QByteArray("2060 Jan 05 10:00-12:00 || Mo-Su 00:01+ off, open; 3998")
+                                                     << QDateTime(QDate(2060, 1, 5), QTime(10, 0));
     }
     void farYears()
     {
@@ -448,6 +451,33 @@ private Q_SLOTS:
             QCOMPARE(found.end(), end);
         }
         QCOMPARE(oh.nextInterval(oh.interval(monday)).begin(), end);
+    }
+
+    // The fuzzed JSON-LD value, reduced: fallback rules whose spans never apply, before a rule of a far
+    // year. Each next interval followed each of them year by year up to 3998, and the impossible
+    // dates of the last rule searched 40 years ahead at every step.
+    void fallbacksBeforeAFarYear()
+    {
+        const QByteArray rules = "week 42-53/2 || week 01-53/2 Tu; week 01-53; sunrise-sunset off, open Mo-Fr sunrise-sunset closed; "
+                                 "3998, We, 3662,101-10111,2147483647,111,Dec 02,101-10111,02 Mo 12:00-12:00";
+        QByteArray expression = rules;
+        for (int copy = 1; copy < 8; ++copy) {
+            expression += "; " + rules;
+        }
+        OpeningHours oh(expression, OpeningHours::IntervalMode);
+        oh.setLocation(52.52f, 13.40f);
+        QCOMPARE(oh.error(), OpeningHours::NoError);
+        const Interval day = oh.interval(QDateTime(QDate(2026, 12, 21), QTime(12, 0)));
+        QCOMPARE(day.state(), Interval::Closed);
+        QCOMPARE(day.begin(), QDateTime(QDate(2026, 12, 21), QTime(8, 14)));
+        QCOMPARE(day.end(), QDateTime(QDate(2026, 12, 21), QTime(15, 53)));
+        Interval night = oh.nextInterval(day);
+        for (int i = 0; i < 6; ++i) {
+            QCOMPARE(night.state(), Interval::Open);
+            QCOMPARE(night.begin().date(), QDate(2026, 12, 21).addDays(i));
+            QCOMPARE(night.end().date(), QDate(2026, 12, 22).addDays(i));
+            night = oh.nextInterval(oh.nextInterval(night));
+        }
     }
 
     // An earlier layer's rule that a rule of every day takes over, or closes as a whole, opens nothing

@@ -25,6 +25,14 @@ QDate firstMonday(int weekYear)
 // the weekday pattern of a month repeats within 28 years, or 40 across a century without leap day.
 constexpr int YearSearchLimit = 40;
 
+/// Whether a fixed date names a day that no year has ("Dec 101", "Apr 31", month 13), so that no
+/// search of the years ahead can find it.
+bool existsInNoYear(const Date &date)
+{
+    static constexpr int longestMonth[] = {31, 31, 29, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
+    return date.variableDate == Date::FixedDate && (date.month > 12 || date.day > longestMonth[std::max(0, date.month)]);
+}
+
 }
 
 SelectorResult Vantor::nextInterval(const Week &week, const Span &input, WallTime dt)
@@ -146,6 +154,10 @@ void occurrence(const MonthdayRange &range, int year, QDate *begin, QDate *end)
 
 SelectorResult Vantor::nextInterval(const MonthdayRange &range, const Span &input, WallTime dt)
 {
+    // The first day must exist; a last day the month lacks ends the range on its last day.
+    if (existsInNoYear(range.begin) || (range.end.variableDate == Date::FixedDate && range.end.month > 12)) {
+        return SelectorResult::never();
+    }
     const QDate date = wallDate(dt);
     const int year = date.year();
     QDate b;

@@ -566,8 +566,9 @@ struct Workspace {
     std::vector<Piece> pieces;
     std::vector<Piece> closed;
     std::vector<Span> scratch;
-    /// nextOpening()'s heap.
+    /// nextOpening()'s heap, and per rule the begin of its first span there that did not apply.
     std::vector<Opening> openings;
+    std::vector<WallTime> firstMisses;
 
     bool holds(uint64_t wantedSerial, int64_t day, EvaluationContext &context) const
     {
@@ -1475,6 +1476,8 @@ WallTime Combination::nextOpening(int layerLimit, WallTime from, WallTime limit)
     // A priority queue on the workspace's buffer, so that it is allocated once.
     std::vector<Opening> &queue = m_work.openings;
     queue.clear();
+    std::vector<WallTime> &firstMiss = m_work.firstMisses;
+    firstMiss.assign(m_rules.size(), Never);
     const auto push = [&](int i, WallTime at, SkippedDays skipped) {
         QDate day;
         const Span next = nextSpan(i, at, limit, &day, skipped);
@@ -1501,6 +1504,15 @@ WallTime Combination::nextOpening(int layerLimit, WallTime from, WallTime limit)
                 return next.begin;
             }
             push(next.rule, next.begin + 1, next.skipped);
+            continue;
+        }
+        // A rule whose spans have not applied for as long as a date search reaches applies no more,
+        // as dates not found in that reach never hold: a limit in a far year ("3998") is not reached
+        // by following each of its years. A first span that far ahead, found by a far jump, still counts.
+        WallTime &miss = firstMiss[std::size_t(next.rule)];
+        if (miss == Never) {
+            miss = next.begin;
+        } else if (next.begin - miss > DateSearchDays * SecondsPerDay) {
             continue;
         }
         // Far enough to come after the next candidate: beyond that this rule need not be followed yet.
