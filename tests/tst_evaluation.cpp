@@ -665,6 +665,12 @@ private Q_SLOTS:
         // Wednesday leaves nothing of Wednesday's "05:02+", from whichever day it is looked for.
         QTest::newRow("Zürich on Lord Howe: dusk the morning after") << QByteArray("dusk+,05:02+") << 47.37 << 8.54 << QByteArray("Australia/Lord_Howe")
                                                                     << "2010-04-06T23:00" << "2010-04-06T23:00" << "2010-04-07T05:03" << Interval::Closed;
+        // Zürich's dusk falls at midnight on Kolkata's clock: Saturday's "dusk+" there leaves nothing of
+        // itself, but "dusk-05:02" opens at the same time, also where the search comes from a Friday
+        // that a later rule takes over. 2015-09-04 is a Friday.
+        QTest::newRow("Zürich in Kolkata: a span beside an empty open end") << QByteArray("dusk-05:02,dusk+; Fr 12:00-13:00") << 47.37 << 8.54
+                                                                           << QByteArray("Asia/Kolkata") << "2015-09-04T13:30" << "2015-09-04T13:30"
+                                                                           << "2015-09-06T00:00" << Interval::Closed;
         // While the sun stays up, sunrise is the day's first midnight, and so is the open end from it.
         QTest::newRow("Tromsø midnight sun: an open end from sunrise") << QByteArray("sunrise+") << 69.65 << 18.96 << QByteArray("Europe/Oslo")
                                                                       << "2026-06-21T02:00" << "2026-06-21T00:00" << "2026-06-21T04:00" << Interval::Open;

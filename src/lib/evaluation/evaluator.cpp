@@ -171,6 +171,16 @@ bool isMark(const Span &span)
     return span.openEndTime && span.begin == span.end;
 }
 
+/// Whether @p a opens before @p b: at the same time a span before the mark of an open end time, which
+/// may leave nothing of itself there while the span opens.
+bool opensBefore(const Span &a, const Span &b)
+{
+    if (a.begin != b.begin || isMark(a) == isMark(b)) {
+        return a < b;
+    }
+    return isMark(b);
+}
+
 /// The day whose stretch the mark of an open end time at @p at opens: the day it was written for when
 /// it lies at that day's first midnight ("00:00+", "sunrise+" while the sun stays up), else the day it ends.
 QDate markDay(WallTime at, const QDate &written)
@@ -1068,14 +1078,14 @@ Span Combination::nextSpan(int i, WallTime from, WallTime limit, QDate *day, Ski
         m_scratch.clear();
         placeDay(i, earlierRun, earlier, m_scratch);
         for (const Span &span : m_scratch) {
-            if ((marks || !isMark(span)) && span.begin >= from && span.begin < limit && (!behind.isValid() || span < behind)) {
+            if ((marks || !isMark(span)) && span.begin >= from && span.begin < limit && (!behind.isValid() || opensBefore(span, behind))) {
                 behind = span;
                 behindDay = earlier;
             }
         }
     }
     const auto pick = [&](Span found) {
-        if (behind.isValid() && (!found.isValid() || behind < found)) {
+        if (behind.isValid() && (!found.isValid() || opensBefore(behind, found))) {
             *day = behindDay;
             return behind;
         }
@@ -1120,7 +1130,7 @@ Span Combination::nextSpan(int i, WallTime from, WallTime limit, QDate *day, Ski
         }
         const Span *found = nullptr;
         for (const Span &span : m_scratch) {
-            if (span.begin >= x && (!found || span < *found)) {
+            if (span.begin >= x && (!found || opensBefore(span, *found))) {
                 found = &span;
             }
         }
@@ -1139,7 +1149,7 @@ Span Combination::nextSpan(int i, WallTime from, WallTime limit, QDate *day, Ski
                 m_scratch.clear();
                 placeDay(i, laterRun, later, m_scratch);
                 for (const Span &span : m_scratch) {
-                    if ((marks || !isMark(span)) && span.begin >= x && span.begin < midnight(later) && (!earliest.isValid() || span < earliest)) {
+                    if ((marks || !isMark(span)) && span.begin >= x && span.begin < midnight(later) && (!earliest.isValid() || opensBefore(span, earliest))) {
                         earliest = span;
                         *day = later;
                     }
