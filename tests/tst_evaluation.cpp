@@ -671,6 +671,11 @@ private Q_SLOTS:
         QTest::newRow("Zürich in Kolkata: a span beside an empty open end") << QByteArray("dusk-05:02,dusk+; Fr 12:00-13:00") << 47.37 << 8.54
                                                                            << QByteArray("Asia/Kolkata") << "2015-09-04T13:30" << "2015-09-04T13:30"
                                                                            << "2015-09-06T00:00" << Interval::Closed;
+        // Sunday's "dusk-05:02" opens with Monday's mark of "24:22+", which lies at Monday 00:22, and a
+        // later rule takes Sunday over: the mark still opens there. 2015-04-19 is a Sunday.
+        QTest::newRow("Zürich in Kolkata: a mark beside a span of a day taken over") << QByteArray("dusk-05:02,24:22+; Su 12:00-13:00") << 47.37 << 8.54
+                                                                                 << QByteArray("Asia/Kolkata") << "2015-04-19T13:30" << "2015-04-19T13:30"
+                                                                                 << "2015-04-20T00:22" << Interval::Closed;
         // While the sun stays up, sunrise is the day's first midnight, and so is the open end from it.
         QTest::newRow("Tromsø midnight sun: an open end from sunrise") << QByteArray("sunrise+") << 69.65 << 18.96 << QByteArray("Europe/Oslo")
                                                                       << "2026-06-21T02:00" << "2026-06-21T00:00" << "2026-06-21T04:00" << Interval::Open;

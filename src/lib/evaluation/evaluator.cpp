@@ -534,6 +534,8 @@ struct Opening {
     bool mark;
     /// The days the search that found it passed over, as the rule does not apply on them.
     SkippedDays skipped;
+    /// Where that search began.
+    WallTime searchedFrom;
     bool operator<(const Opening &other) const
     {
         // The earliest first; at the same time the later rule, which is the likelier owner.
@@ -1492,7 +1494,7 @@ WallTime Combination::nextOpening(int layerLimit, WallTime from, WallTime limit)
         QDate day;
         const Span next = nextSpan(i, at, limit, &day, skipped);
         if (next.isValid()) {
-            queue.push_back({std::max(next.begin, at), i, day, isMark(next), skipped});
+            queue.push_back({std::max(next.begin, at), i, day, isMark(next), skipped, at});
             std::push_heap(queue.begin(), queue.end());
         }
     };
@@ -1540,11 +1542,15 @@ WallTime Combination::nextOpening(int layerLimit, WallTime from, WallTime limit)
         if (again < limit) {
             skipped.to = std::max(wallDay(again) + EpochJulianDay, skipped.from + 1);
         }
-        if (next.skipped.from <= skipped.from && skipped.from <= next.skipped.to) {
-            skipped.from = next.skipped.from;
+        // The search goes on from the same time, as a span of another day may open with this one, such
+        // as the mark of an open end time. Spans of passed-over days do not come again, and at one time
+        // the passed-over days only grow, so the days that have spans then are soon used up.
+        const bool sameTime = next.searchedFrom == next.begin && next.skipped.from < next.skipped.to;
+        if (sameTime || (next.skipped.from <= skipped.from && skipped.from <= next.skipped.to)) {
+            skipped.from = std::min(skipped.from, next.skipped.from);
             skipped.to = std::max(skipped.to, next.skipped.to);
         }
-        push(next.rule, next.begin + 1, skipped);
+        push(next.rule, next.begin, skipped);
     }
     return Never;
 }
