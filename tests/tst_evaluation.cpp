@@ -671,8 +671,8 @@ private Q_SLOTS:
         QTest::newRow("Zürich in Kolkata: a span beside an empty open end") << QByteArray("dusk-05:02,dusk+; Fr 12:00-13:00") << 47.37 << 8.54
                                                                            << QByteArray("Asia/Kolkata") << "2015-09-04T13:30" << "2015-09-04T13:30"
                                                                            << "2015-09-06T00:00" << Interval::Closed;
-        // Sunday's "dusk-05:02" opens with Monday's mark of "24:22+", which lies at Monday 00:22, and a
-        // later rule takes Sunday over: the mark still opens there. 2015-04-19 is a Sunday.
+        // Sunday's "dusk-05:02" and the mark of its "24:22+" both begin at Monday 00:22, and a later rule
+        // takes Sunday over: the mark, past Sunday's midnight, still opens there. 2015-04-19 is a Sunday.
         QTest::newRow("Zürich in Kolkata: a mark beside a span of a day taken over") << QByteArray("dusk-05:02,24:22+; Su 12:00-13:00") << 47.37 << 8.54
                                                                                  << QByteArray("Asia/Kolkata") << "2015-04-19T13:30" << "2015-04-19T13:30"
                                                                                  << "2015-04-20T00:22" << Interval::Closed;
